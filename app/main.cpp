@@ -1,0 +1,9 @@
+// The game executable.
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) std::puts("usage: rabbit [--headless] [--frames N] [--screenshot FILE]");
+    return 0;
+}

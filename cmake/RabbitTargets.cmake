@@ -1,0 +1,24 @@
+# Warnings are errors for our own code only; third-party headers are pulled in as SYSTEM.
+function(rabbit_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+endfunction()
+
+# One test binary per folder group under tests/: tests/platform/<area> and tests/<area>.
+# A file named USES_GL in the group folder marks binaries that open a GPU context:
+# Mesa's unloaded driver leaks a little, so LeakSanitizer is switched off for those.
+function(rabbit_test_group name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  rabbit_warnings(${name})
+  target_link_libraries(${name} PRIVATE rabbit_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set(env "RABBIT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(EXISTS ${dir}/USES_GL)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,91 @@
+#include "platform/runtime/EventDispatcher.h"
+
+#include <algorithm>
+
+namespace platform {
+
+EventDispatcher::~EventDispatcher() { *alive_ = false; }
+
+EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener) {
+    return addEventListener(type, nullptr, std::move(listener));
+}
+
+EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, const void* key,
+                                                              Listener listener) {
+    auto& list = listeners_[type];
+    if (key) {
+        for (auto& e : list)
+            if (e.key == key) return e.id;
+    }
+    ListenerId id = nextId_++;
+    list.push_back(Entry{id, key, std::make_shared<Listener>(std::move(listener))});
+    return id;
+}
+
+void EventDispatcher::removeEventListener(ListenerId id) {
+    for (auto& [type, list] : listeners_) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; });
+        if (it != list.end()) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+void EventDispatcher::removeEventListener(const std::string& type, const void* key) {
+    auto found = listeners_.find(type);
+    if (found == listeners_.end()) return;
+    auto& list = found->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.key == key; }), list.end());
+}
+
+void EventDispatcher::removeEventListeners(const std::string& type) {
+    if (type.empty())
+        listeners_.clear();
+    else
+        listeners_.erase(type);
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type) const { return listenerCount(type) > 0; }
+
+std::size_t EventDispatcher::listenerCount(const std::string& type) const {
+    auto found = listeners_.find(type);
+    return found == listeners_.end() ? 0 : found->second.size();
+}
+
+void EventDispatcher::invokeListeners(Event& event) {
+    auto found = listeners_.find(event.type());
+    if (found == listeners_.end()) return;
+    // Work on a snapshot so listeners may add or remove listeners (or dispose this object);
+    // a listener removed during the dispatch is not called afterwards.
+    std::vector<Entry> snapshot = found->second;
+    auto alive = alive_;
+    event.currentTarget_ = this;
+    for (auto& e : snapshot) {
+        if (!*alive) return;
+        auto& now = listeners_[event.type()];
+        bool still = std::any_of(now.begin(), now.end(), [&](const Entry& x) { return x.id == e.id; });
+        if (!still) continue;
+        (*e.fn)(event);
+        if (event.isImmediatePropagationStopped()) return;
+    }
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+    event.target_ = this;
+    auto alive = alive_;
+    invokeListeners(event);
+    if (event.bubbles() && *alive) {
+        for (EventDispatcher* p = bubbleParent(); p && !event.isPropagationStopped(); p = p->bubbleParent())
+            p->invokeListeners(event);
+    }
+    return !event.isDefaultPrevented();
+}
+
+bool EventDispatcher::dispatchEventWith(const std::string& type, std::any data, bool bubbles) {
+    Event e(type, std::move(data));
+    e.setBubbles(bubbles);
+    return dispatchEvent(e);
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+// EventLoop: the one-thread runtime: later-turn callbacks, timers, frames and runtime notices.
+//
+// Order of one turn (fixed): later-turn callbacks queued so far; I/O sources polled; due timers
+// in deadline order (ties in creation order); the frame, when due (frame listeners by priority,
+// higher first, ties in adding order, then the "enterFrame" notice). The later-turn queue is
+// drained after every single callback, so a promise continuation always runs before the next
+// timer or frame.
+//
+// Two clocks: Real (steady wall clock, the loop may wait) and Manual (time moves only through
+// advance(), which runs everything due on the way, deterministically). Game code never reads
+// the wall clock; it asks the loop for now().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Error.h"
+#include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/RuntimeEvents.h"
+
+namespace platform {
+
+class EventLoop : public EventDispatcher {
+public:
+    enum class ClockMode { Real, Manual };
+    using Callback = std::function<void()>;
+    using TimerId = std::uint64_t;
+    using FrameListenerId = std::uint64_t;
+
+    // Something with pending I/O the loop must poll each turn (HTTP transfers, the window).
+    class Source {
+    public:
+        virtual ~Source() = default;
+        // Handles whatever is ready, without blocking.
+        virtual void poll() = 0;
+        // Blocks for at most maxMs waiting for I/O; the default simply returns.
+        virtual void wait(double maxMs) { (void)maxMs; }
+        // True while the source has work in flight.
+        virtual bool busy() const { return false; }
+    };
+
+    static constexpr double DEFAULT_FRAME_RATE = 60.0;
+
+    // The new loop becomes the current one until it is destroyed (loops nest like a stack).
+    explicit EventLoop(ClockMode mode = ClockMode::Real);
+    ~EventLoop() override;
+
+    static EventLoop& current();
+    static EventLoop* currentOrNull();
+
+    ClockMode clockMode() const { return mode_; }
+    // Milliseconds since the loop was made, on its clock.
+    double now() const;
+
+    // Runs fn on a later turn.
+    void post(Callback fn);
+    TimerId setTimeout(double ms, Callback fn);
+    TimerId setInterval(double ms, Callback fn);
+    void clearTimer(TimerId id);
+    std::size_t pendingTimers() const { return timers_.size(); }
+    std::size_t pendingCallbacks() const { return queue_.size(); }
+
+    // Frame listeners; the render step uses priority -1 so it runs after the default ones.
+    FrameListenerId addFrameListener(Callback fn, int priority = 0);
+    void removeFrameListener(FrameListenerId id);
+    bool hasFrameListener(FrameListenerId id) const;
+    std::size_t frameListenerCount() const { return frameListeners_.size(); }
+    // 0 stops frames (the deactivated application); anything else is frames per second.
+    void setFrameRate(double fps);
+    double frameRate() const { return frameRate_; }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // Runtime notices, dispatched on this loop as events of RuntimeEvents.
+    void notifyActivate();
+    void notifyDeactivate();
+    void notifyInvoke(const std::string& reason, const std::vector<std::string>& arguments);
+    void notifyBackKey();
+    void notifyTouch(const RuntimeEvents::TouchData& touch);
+    // Raises the uncaught-error notice; unless a listener prevents it, the error is traced.
+    void reportUncaughtError(const Error& error);
+    std::uint64_t uncaughtErrorCount() const { return uncaughtErrors_; }
+
+    void addSource(Source* source);
+    void removeSource(Source* source);
+
+    // Manual clock: moves time forward by ms, running every timer, frame and later turn that
+    // falls due on the way, in order.
+    void advance(double ms);
+    // Manual clock: advances frame by frame until n frames have run.
+    void advanceFrames(std::uint64_t n);
+    // Runs later-turn callbacks (and polls sources) without moving the clock.
+    void drain();
+
+    // Real or manual: one pass of ready work; on the real clock waits up to maxWaitMs for the
+    // next deadline or I/O when nothing is ready.
+    void runOnce(double maxWaitMs);
+    // Runs until pred() holds or until realTimeoutMs of wall-clock time passed (I/O tests
+    // with real sockets); returns pred(). The manual clock does not move.
+    bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = 10000);
+    // Real clock: runs until quit().
+    void run();
+    void quit() { quit_ = true; }
+
+private:
+    struct Timer {
+        TimerId id;
+        double due;
+        double interval;  // 0 for one-shot
+        std::shared_ptr<Callback> fn;
+    };
+    struct FrameListener {
+        FrameListenerId id;
+        int priority;
+        std::uint64_t order;
+        std::shared_ptr<Callback> fn;
+    };
+
+    void invokeSafely(const Callback& fn);
+    void drainQueue();
+    void pollSources();
+    bool runDueTimer();
+    void runFrame();
+    double nextDeadline() const;
+    void setNow(double t);
+
+    ClockMode mode_;
+    double manualNow_ = 0;
+    double realStart_ = 0;
+    std::deque<Callback> queue_;
+    std::map<std::pair<double, TimerId>, Timer> timers_;
+    std::map<TimerId, std::pair<double, TimerId>> timerIndex_;
+    std::vector<FrameListener> frameListeners_;
+    std::vector<Source*> sources_;
+    TimerId nextTimer_ = 1;
+    FrameListenerId nextFrameListener_ = 1;
+    std::uint64_t nextOrder_ = 0;
+    double frameRate_ = DEFAULT_FRAME_RATE;
+    double nextFrameAt_ = 0;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t uncaughtErrors_ = 0;
+    bool quit_ = false;
+    EventLoop* previous_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// RuntimeEvents: the names and payloads of the notices the runtime dispatches on the EventLoop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::RuntimeEvents {
+
+inline constexpr const char* ACTIVATE = "activate";
+inline constexpr const char* DEACTIVATE = "deactivate";
+// Payload: InvokeData. A link opened in the app's URL scheme arrives as reason "openUrl".
+inline constexpr const char* INVOKE = "invoke";
+// The device's back key (Escape or Backspace on a desktop). Payload: none.
+inline constexpr const char* BACK_KEY = "backKey";
+// Payload: TouchData.
+inline constexpr const char* TOUCH = "touch";
+// Payload: platform::Error. preventDefault() suppresses the default trace on stderr.
+inline constexpr const char* UNCAUGHT_ERROR = "uncaughtError";
+// Dispatched once per frame after the frame listeners. Payload: none.
+inline constexpr const char* ENTER_FRAME = "enterFrame";
+// The window was resized. Payload: none.
+inline constexpr const char* RESIZE = "resize";
+
+inline constexpr const char* OPEN_URL = "openUrl";
+
+struct InvokeData {
+    std::string reason;
+    std::vector<std::string> arguments;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Hover };
+
+struct TouchData {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    double x = 0;  // in screen pixels
+    double y = 0;
+};
+
+}  // namespace platform::RuntimeEvents
