@@ -3,8 +3,8 @@
 namespace platform {
 
 std::string Error::stackTrace() const {
-    if (code_ != 0) return "Error #" + std::to_string(code_) + ": " + message_;
-    return "Error: " + message_;
+    if (code_ != 0) return name_ + " #" + std::to_string(code_) + ": " + message_;
+    return name_ + ": " + message_;
 }
 
 Error Error::fromCurrentException() { return fromException(std::current_exception()); }

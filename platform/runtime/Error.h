@@ -19,10 +19,18 @@ public:
 
     static Error event(std::string text, int id = 0) { return Error(std::move(text), id, Kind::Event); }
     static Error value(std::string text) { return Error(std::move(text), 0, Kind::Value); }
+    // An error of a named class ("IOError", "SecurityError", "ParseError", ...), so callers can
+    // tell failures apart without string-matching the message.
+    static Error named(std::string name, std::string message, int code = 0) {
+        Error e(std::move(message), code);
+        e.name_ = std::move(name);
+        return e;
+    }
 
     const std::string& message() const { return message_; }
     int code() const { return code_; }
     Kind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
     // The text reported as a stack trace: the message, prefixed by the code when there is one.
     std::string stackTrace() const;
 
@@ -36,6 +44,7 @@ private:
     std::string message_;
     int code_ = 0;
     Kind kind_ = Kind::Object;
+    std::string name_ = "Error";
 };
 
 }  // namespace platform
