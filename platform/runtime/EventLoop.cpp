@@ -97,7 +97,7 @@ void EventLoop::notifyInvoke(const std::string& reason, const std::vector<std::s
     dispatchEventWith(RuntimeEvents::INVOKE, RuntimeEvents::InvokeData{reason, arguments});
 }
 
-void EventLoop::notifyBackKey() { dispatchEventWith(RuntimeEvents::BACK_KEY); }
+bool EventLoop::notifyBackKey() { return dispatchEventWith(RuntimeEvents::BACK_KEY); }
 
 void EventLoop::notifyTouch(const RuntimeEvents::TouchData& touch) {
     dispatchEventWith(RuntimeEvents::TOUCH, touch);

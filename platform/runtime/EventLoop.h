@@ -79,7 +79,8 @@ public:
     void notifyActivate();
     void notifyDeactivate();
     void notifyInvoke(const std::string& reason, const std::vector<std::string>& arguments);
-    void notifyBackKey();
+    // Returns false when a listener consumed the key (prevented its default action).
+    bool notifyBackKey();
     void notifyTouch(const RuntimeEvents::TouchData& touch);
     // Raises the uncaught-error notice; unless a listener prevents it, the error is traced.
     void reportUncaughtError(const Error& error);

@@ -1,0 +1,104 @@
+// Terminal: the device facade: platform code, device model and OS release, screen size and
+// content scale factor, the back-key listener stack and the paired deactivate/activate listeners.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/BackKeyListener.h"
+#include "core/GetBuild.h"
+#include "platform/runtime/EventDispatcher.h"
+
+namespace platform {
+class EventLoop;
+}
+
+namespace rabbit {
+
+class Terminal {
+public:
+    // What Terminal reads of the runtime's stage: its full-screen size in pixels, read anew at
+    // every access.
+    struct Stage {
+        std::function<std::uint32_t()> fullScreenWidth;
+        std::function<std::uint32_t()> fullScreenHeight;
+    };
+
+    // A deactivate or activate function; pairs are registered and removed by identity.
+    using FocusListener = std::shared_ptr<const std::function<void()>>;
+    static FocusListener focusListener(std::function<void()> fn) {
+        return std::make_shared<const std::function<void()>>(std::move(fn));
+    }
+
+    // The platform code sent to the server and the web links: "2" in this build ("1" is iOS).
+    static constexpr const char* PLATFORM = "2";
+    static constexpr const char* UNKNOWN = "<unknown>";
+    static constexpr const char* UNPAIRED_FOCUS_LISTENERS =
+        "deactivateとactivateが対応したリスナーではありません";
+
+    // Device model and OS release; nullopt before initialize (or when the extension gave no text).
+    static inline std::optional<std::string> DEVICE_MODEL;
+    static inline std::optional<std::string> DEVICE_OS;
+    // Full-screen size after initialize; after the screen fit the used size (one may be cut).
+    static inline std::uint32_t width = 0;
+    static inline std::uint32_t height = 0;
+    // Pixels per logical unit, set by the screen fit.
+    static inline double contentScaleFactor = 1;
+
+    // Keeps the stage, listens to the current loop's back-key notices, reads the screen size and
+    // the device model and release. Every later call does nothing (until shutdown).
+    static void initialize(Stage stage, GetBuild build = GetBuild(),
+                           std::string osDescription = GetBuild::machineOsDescription());
+    static bool initialized() { return state().initialized; }
+    // Forgets everything initialize set up and unsubscribes from the loop, so that a later
+    // initialize starts afresh. Call it before the loop goes away (end of the run, tests).
+    static void shutdown();
+
+    static std::uint32_t fullScreenWidth();
+    static std::uint32_t fullScreenHeight();
+    // True when the runtime's OS description, lower-cased, contains "windows" or "mac".
+    static bool isDesktop();
+    static bool isDesktopOs(const std::string& osDescription);
+
+    // Back-key stack, newest first. The back key calls only the front listener.
+    static void resetBackKeyListeners();
+    static void attachBackKeyListener(const BackKeyListenerRef& listener);
+    // Removes the front-most occurrence; a listener not on the stack is ignored.
+    static void detachBackKeyListener(const BackKeyListenerRef& listener);
+    static std::size_t backKeyListenerCount() { return state().backKeys.size(); }
+
+    // Deactivate/activate pairs, called strictly alternately (deactivate first), pairs in the
+    // order they were registered. No effect on a desktop OS.
+    static void registerFocusListeners(const FocusListener& deactivate, const FocusListener& activate);
+    // Throws UNPAIRED_FOCUS_LISTENERS (a bare text) when the two were not registered as one pair.
+    static void unregisterFocusListeners(const FocusListener& deactivate, const FocusListener& activate);
+
+private:
+    struct Pair {
+        FocusListener deactivate;
+        FocusListener activate;
+        platform::EventDispatcher::ListenerId deactivateId = 0;
+        platform::EventDispatcher::ListenerId activateId = 0;
+    };
+    struct State {
+        bool initialized = false;
+        Stage stage;
+        std::string osDescription;
+        platform::EventLoop* loop = nullptr;
+        platform::EventDispatcher::ListenerId backKeyId = 0;
+        std::vector<BackKeyListenerRef> backKeys;
+        std::map<const void*, std::shared_ptr<Pair>> deactivatePairs;
+        std::map<const void*, std::shared_ptr<Pair>> activatePairs;
+    };
+    static State& state();
+    static void onBackKey(platform::Event& event);
+    static void subscribeDeactivate(const std::shared_ptr<Pair>& pair);
+    static void subscribeActivate(const std::shared_ptr<Pair>& pair);
+};
+
+}  // namespace rabbit
