@@ -2,44 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
 #include <optional>
 
+#include "platform/files/EnvGuard.h"
 #include "platform/runtime/Error.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using platform::Settings;
-
-// Sets environment variables for one test and puts the previous values back afterwards.
-class EnvGuard {
-public:
-    ~EnvGuard() {
-        for (auto& [name, old] : saved_) {
-            if (old) setenv(name.c_str(), old->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-        Settings::reset();
-    }
-    void set(const std::string& name, const std::string& value) {
-        remember(name);
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    void unset(const std::string& name) {
-        remember(name);
-        unsetenv(name.c_str());
-    }
-
-private:
-    void remember(const std::string& name) {
-        if (saved_.count(name)) return;
-        const char* v = std::getenv(name.c_str());
-        saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using testsupport::EnvGuard;
 
 class SettingsTest : public ::testing::Test {
 protected:
