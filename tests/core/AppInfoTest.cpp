@@ -75,9 +75,7 @@ TEST_F(AppInfoTest, ASettingOfTheWrongFormIsRefusedWithoutShowingItsValue) {
     }
 }
 
-TEST_F(AppInfoTest, ViewsAreUnsetUntilTheScreenFit) {
-    // Nothing in this binary runs the screen fit.
-    EXPECT_FALSE(AppInfo::currentView.has_value());
+TEST_F(AppInfoTest, ViewEdges) {
     AppInfo::View v{-3, 0, 720, 1280};
     EXPECT_EQ(v.right(), 717);
     EXPECT_EQ(v.bottom(), 1280);

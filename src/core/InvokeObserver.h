@@ -1,0 +1,36 @@
+// InvokeObserver: raises every invoke notice of the application again, as it came, under the
+// event type "invoke" (the sign-ins listen on it for the links opened in the app's URL scheme).
+#pragma once
+
+#include <memory>
+
+#include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/RuntimeEvents.h"
+
+namespace platform {
+class EventLoop;
+}
+
+namespace rabbit {
+
+class InvokeObserver : public platform::EventDispatcher {
+public:
+    static constexpr const char* INVOKE = platform::RuntimeEvents::INVOKE;
+
+    // Makes the single observer, listening to the current loop; later calls keep the first one.
+    static void init();
+    // The observer made by init, or null before it.
+    static InvokeObserver* instance() { return instance_.get(); }
+    // Stops listening and drops the observer (end of the run, tests).
+    static void shutdown();
+
+    ~InvokeObserver() override;
+
+private:
+    explicit InvokeObserver(platform::EventLoop& loop);
+    platform::EventLoop* loop_;
+    platform::EventDispatcher::ListenerId listener_ = 0;
+    static inline std::unique_ptr<InvokeObserver> instance_;
+};
+
+}  // namespace rabbit
