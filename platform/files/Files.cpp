@@ -94,7 +94,11 @@ void Files::write(const std::filesystem::path& path, ByteView bytes, mode_t mode
     const std::filesystem::path folder = folderOf(path);
     createDirectories(folder);
 
-    std::string temp = (folder / ("." + path.filename().string() + kTempSuffix)).string();
+    // A hidden name beside the target, unique through mkostemp.
+    std::string tempName = path.filename().string();
+    tempName.insert(0, 1, '.');
+    tempName.append(kTempSuffix);
+    std::string temp = (folder / tempName).string();
     Fd f{::mkostemp(temp.data(), O_CLOEXEC)};
     if (f.fd < 0) fail("cannot create a temporary file in", folder, errno);
     const std::filesystem::path tempPath = temp;
