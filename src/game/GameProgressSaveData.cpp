@@ -50,7 +50,8 @@ std::string GameProgressSaveData::toString() const {
     // Every stored member, name:value, in the stored form (numbers that are not set show as null).
     std::string out = "GameProgressSaveData:{";
     bool first = true;
-    for (const auto& [name, value] : GameProgressSaveDataWriter::toJSON(*this).items()) {
+    const nlohmann::json stored = GameProgressSaveDataWriter::toJSON(*this);
+    for (const auto& [name, value] : stored.items()) {
         if (!first) out += ",";
         out += name + ":" + (value.is_string() ? value.get<std::string>() : value.dump());
         first = false;

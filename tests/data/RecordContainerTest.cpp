@@ -60,7 +60,7 @@ TEST(RecordContainer, RoundTripKeepsNullsAndTextsOutsideAscii) {
 }
 
 TEST(RecordContainer, AnySixBytesInFrontOfAValidStreamAreAccepted) {
-    for (const std::string magic : {"DAT_ZM", "XXXXXX", std::string("\0\0\0\0\0\0", 6), "dat_zm"})
+    for (const std::string& magic : {std::string("DAT_ZM"), std::string("XXXXXX"), std::string(6, '\0'), std::string("dat_zm")})
         EXPECT_EQ(RecordContainer::read(container(magic, 1, R"({"k":1})")), nlohmann::json({{"k", 1}}));
 }
 

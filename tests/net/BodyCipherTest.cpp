@@ -70,7 +70,9 @@ TEST(BodyCipher, AKeyThatIsNot32BytesIsRefusedWithoutQuotingIt) {
             encryptPostData("x", key);
             ADD_FAILURE() << "accepted a bad key";
         } catch (const std::invalid_argument& e) {
-            if (*key) EXPECT_EQ(std::string(e.what()).find(key), std::string::npos);
+            if (*key) {
+                EXPECT_EQ(std::string(e.what()).find(key), std::string::npos);
+            }
         }
     }
 }

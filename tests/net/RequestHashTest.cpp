@@ -40,8 +40,9 @@ TEST(RequestHash, AnswerSourceReplacesOnlyTheFirstTightlyWrittenHashValue) {
         {"doubled member", R"({"hash_code":"one","hash_code":"two"})", R"({"hash_code":"KEY","hash_code":"two"})"},
         {"no member", R"({"result_code":0})", R"({"result_code":0})"},
         {"not a text", R"({"hash_code":123})", R"({"hash_code":123})"},
-        {"inside another text", R"({"m":"\"hash_code\":\"zz","hash_code":"h"})",
-         R"({"m":"\"hash_code\":\"KEY","hash_code":"h"})"},
+        // Quotes inside a JSON text are escaped, so a look-alike there never matches.
+        {"look-alike inside a text", R"({"m":"\"hash_code\":\"zz","hash_code":"h"})",
+         R"({"m":"\"hash_code\":\"zz","hash_code":"KEY"})"},
         {"run broken by a line end", "{\"hash_code\":\"ab\ncd\",\"hash_code\":\"ef\"}",
          "{\"hash_code\":\"ab\ncd\",\"hash_code\":\"KEY\"}"},
     };
