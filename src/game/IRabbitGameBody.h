@@ -1,0 +1,39 @@
+// IRabbitGameBody: the game body of one stage play, as the level model and the step
+// behaviours use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rabbit {
+
+class IActorManager;
+class IPlayActorFactory;
+class IPlayer;
+class Level;
+class StepData;
+
+class IRabbitGameBody {
+public:
+    virtual ~IRabbitGameBody() = default;
+
+    // The play's actor manager; it exists before the level is built.
+    virtual IActorManager& actors() = 0;
+    // Makes the view and effect actors of the play.
+    virtual IPlayActorFactory& actorFactory() = 0;
+    // The play's level, once it is built.
+    virtual Level* level() const = 0;
+    // The play's rabbit.
+    virtual IPlayer* player() const = 0;
+    // The shadow colour of the game node's time of day (0xRRGGBB); step shadows are tinted with it.
+    virtual std::uint32_t shadowColor() const = 0;
+
+    // The name of the current state ("neutral", "jump", "applyitem", ...).
+    virtual std::string state() const = 0;
+    // Sets the state and restarts its step counter; the name is not checked.
+    virtual void changeState(const std::string& state) = 0;
+    // Starts the item cut scene for the step's item; ignored while it already runs.
+    virtual void applyItemCut(StepData& step) = 0;
+};
+
+}  // namespace rabbit

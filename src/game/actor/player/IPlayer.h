@@ -1,0 +1,39 @@
+// IPlayer: the rabbit as the step behaviours see it during their contact hooks.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "game/actor/ICylinderActor.h"
+
+namespace rabbit {
+
+class StepData;
+
+class IPlayer : public ICylinderActor {
+public:
+    // Speed per fixed step.
+    virtual double vx() const = 0;
+    virtual void setVx(double v) = 0;
+    virtual double vy() const = 0;
+    virtual void setVy(double v) = 0;
+    virtual double vz() const = 0;
+    virtual void setVz(double v) = 0;
+    // The current item id ("skim", "skate", "pestle", "balloon", "cloud"), or none.
+    virtual std::optional<std::string> item() const = 0;
+    // True when the current item was bought from the in-game menu rather than taken from a step.
+    virtual bool isItemFromMenu() const = 0;
+
+    // Makes the step the one the rabbit stands on and rides along with.
+    virtual void landOn(StepData& step) = 0;
+    // Switches the rabbit's state ("landing", "hover", "stand", "jump", "warp", "eaten", ...);
+    // with execute the new state's first step runs at once.
+    virtual void changePlayerState(const std::string& state, bool execute = true) = 0;
+    virtual std::string getPlayerState() const = 0;
+    // From "stand" or "grapple" starts the delayed fall; nothing in other states.
+    virtual void startFallIfStanding() = 0;
+    // Stores a respawnable step and the rabbit's offset on it as the respawn point.
+    virtual void updateRespawnPoint(StepData& step) = 0;
+};
+
+}  // namespace rabbit

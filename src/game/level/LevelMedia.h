@@ -1,0 +1,18 @@
+// LevelMedia: the process-wide holder of the level model's media. Until the game installs its
+// asset group, a do-nothing twin answers: no JSON, blank placeholder pictures, silence.
+#pragma once
+
+#include <memory>
+
+#include "game/level/ILevelMedia.h"
+
+namespace rabbit {
+
+class LevelMedia {
+public:
+    static ILevelMedia& get();
+    // Installs the media (none puts the do-nothing twin back); returns the previous one.
+    static std::shared_ptr<ILevelMedia> set(std::shared_ptr<ILevelMedia> media);
+};
+
+}  // namespace rabbit

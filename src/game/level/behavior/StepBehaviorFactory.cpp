@@ -1,0 +1,67 @@
+#include "game/level/behavior/StepBehaviorFactory.h"
+
+#include <map>
+
+#include "game/level/StepData.h"
+#include "game/level/behavior/DefaultStepBehavior.h"
+#include "game/level/behavior/StartBehavior.h"
+#include "platform/runtime/Error.h"
+
+namespace rabbit {
+
+namespace {
+
+// A type whose own behaviour class is not in the game yet keeps every default of the contract.
+StepBehaviorFactory::Creator plain(const char* type) {
+    return [type](StepData& step, const nlohmann::json*) { return std::make_unique<DefaultStepBehavior>(step, type); };
+}
+
+std::map<std::string, StepBehaviorFactory::Creator>& table() {
+    static std::map<std::string, StepBehaviorFactory::Creator> t = [] {
+        std::map<std::string, StepBehaviorFactory::Creator> m;
+        m[StepData::TYPE_BEGIN] = [](StepData& step, const nlohmann::json*) {
+            return std::make_unique<StartBehavior>(step);
+        };
+        for (const char* type :
+             {StepData::TYPE_NORMAL, StepData::TYPE_DIRT, StepData::TYPE_CLOUD, StepData::TYPE_SHARK,
+              StepData::TYPE_SWITCH, StepData::TYPE_LIGHT, StepData::TYPE_ROTATOR, StepData::TYPE_WARP,
+              StepData::TYPE_BREAKABLE, StepData::TYPE_BREAKABLE_ICE, StepData::TYPE_ICE, StepData::TYPE_TRAMPOLINE,
+              StepData::TYPE_UPDRAFT, StepData::TYPE_FLOWER, StepData::TYPE_SUMMON_FROG,
+              StepData::TYPE_SUMMON_JELLYFISH, StepData::TYPE_SUMMON_SEAL, StepData::TYPE_COLOR_SWITCH,
+              StepData::TYPE_POLE, StepData::TYPE_MUSCIPULA, StepData::TYPE_DECORATION}) {
+            m[type] = plain(type);
+        }
+        return m;
+    }();
+    return t;
+}
+
+}  // namespace
+
+std::unique_ptr<IStepBehavior> StepBehaviorFactory::create(const std::string& type, StepData& step,
+                                                           const nlohmann::json* data) {
+    auto it = table().find(type);
+    if (it == table().end()) throw platform::Error("無効なtype(" + type + ")が指定されました");
+    return it->second(step, data);
+}
+
+bool StepBehaviorFactory::isStepType(const std::string& type) { return table().count(type) != 0; }
+
+const std::vector<std::string>& StepBehaviorFactory::stepTypes() {
+    static const std::vector<std::string> types = [] {
+        std::vector<std::string> v;
+        for (const auto& [name, creator] : table()) v.push_back(name);
+        return v;
+    }();
+    return types;
+}
+
+StepBehaviorFactory::Override::Override(std::string type, Creator creator) : type_(std::move(type)) {
+    auto it = table().find(type_);
+    if (it == table().end()) throw platform::Error("無効なtype(" + type_ + ")が指定されました");
+    previous_ = std::exchange(it->second, std::move(creator));
+}
+
+StepBehaviorFactory::Override::~Override() { table()[type_] = std::move(previous_); }
+
+}  // namespace rabbit

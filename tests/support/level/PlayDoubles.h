@@ -1,0 +1,314 @@
+// Test doubles of the play around the level model: pictures, actors, the actor manager, step
+// and goal views, the actor factory, the game body, the rabbit and the game's media. Each
+// records the calls it receives so tests can check what the level and behaviours asked for.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/IRabbitGameBody.h"
+#include "game/actor/IActorGraphic.h"
+#include "game/actor/IActorManager.h"
+#include "game/actor/IGoalView.h"
+#include "game/actor/IItemView.h"
+#include "game/actor/IPlayActorFactory.h"
+#include "game/actor/IStepReflex.h"
+#include "game/actor/IStepView.h"
+#include "game/actor/player/IPlayer.h"
+#include "game/level/ILevelMedia.h"
+
+namespace testsupport {
+
+using namespace rabbit;
+
+class FakeActorManager;
+
+class FakePicture : public IActorGraphic {
+public:
+    explicit FakePicture(std::string name = "") : name_(std::move(name)) {}
+    const std::string& name() const override { return name_; }
+    double x() const override { return x_; }
+    void setX(double v) override { x_ = v; }
+    double y() const override { return y_; }
+    void setY(double v) override { y_ = v; }
+    double scaleX() const override { return sx_; }
+    void setScaleX(double v) override { sx_ = v; }
+    double scaleY() const override { return sy_; }
+    void setScaleY(double v) override { sy_ = v; }
+    double rotation() const override { return rotation_; }
+    void setRotation(double v) override { rotation_ = v; }
+    double alpha() const override { return alpha_; }
+    void setAlpha(double v) override { alpha_ = v; }
+    bool visible() const override { return visible_; }
+    void setVisible(bool v) override { visible_ = v; }
+    std::uint32_t color() const override { return color_; }
+    void setColor(std::uint32_t rgb) override { color_ = rgb; }
+    int currentFrame() const override { return frame_; }
+    void gotoFrame(int frame) override { frame_ = frame; }
+    void addChild(std::shared_ptr<IPicture> child) override { children_.push_back(std::move(child)); }
+    std::size_t numChildren() const override { return children_.size(); }
+    IPicture& childAt(std::size_t index) const override { return *children_.at(index); }
+
+private:
+    std::string name_;
+    double x_ = 0, y_ = 0, sx_ = 1, sy_ = 1, rotation_ = 0, alpha_ = 1;
+    bool visible_ = true;
+    std::uint32_t color_ = 0xFFFFFF;
+    int frame_ = 0;
+    std::vector<std::shared_ptr<IPicture>> children_;
+};
+
+// What every fake actor shares: a place, a graphic, a manager, a kind name for the tests.
+class FakeActorCommon {
+public:
+    virtual ~FakeActorCommon() = default;
+    // Runs when the manager adds the actor (the real actors' initialize()).
+    virtual void initialize() {}
+    std::string kind;
+    FakeActorManager* manager = nullptr;
+    bool vanished = false;
+};
+
+template <class Base>
+class FakeActorOf : public Base, public FakeActorCommon {
+public:
+    double x() const override { return x_; }
+    void setX(double v) override { x_ = v; }
+    double y() const override { return y_; }
+    void setY(double v) override { y_ = v; }
+    double z() const override { return z_; }
+    void setZ(double v) override { z_ = v; }
+    int prio() const override { return prio_; }
+    void setPrio(int v) override { prio_ = v; }
+    IActorGraphic& graphic() override { return graphic_; }
+    IRabbitGameBody* scene() const override;
+    IActor& addObject(std::unique_ptr<IActor> actor) override;
+    void vanish() override { vanished = true; }
+    bool exists() const override { return !vanished; }
+
+    FakePicture graphic_;
+
+protected:
+    double x_ = 0, y_ = 0, z_ = 0;
+    int prio_ = 0;
+};
+
+template <class Base>
+class FakeCylinderOf : public FakeActorOf<Base> {
+public:
+    double radius() const override { return radius_; }
+    void setRadius(double v) override { radius_ = v; }
+    double height() const override { return height_; }
+    void setHeight(double v) override { height_ = v; }
+
+protected:
+    double radius_ = 0, height_ = 1;
+};
+
+// A plain actor (effects, lights, sharks) that records what it was made as.
+class FakeEffect : public FakeActorOf<IActor> {
+public:
+    explicit FakeEffect(std::string k, std::string label = "", double scale = 1) : label(std::move(label)), scale(scale) {
+        kind = std::move(k);
+    }
+    std::string type() const override { return ""; }
+    std::string label;
+    double scale;
+};
+
+class FakeCylinderActor : public FakeCylinderOf<ICylinderActor> {
+public:
+    FakeCylinderActor(double x, double y, double radius, double z = 0) {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+        radius_ = radius;
+    }
+};
+
+class FakeItemView : public FakeCylinderOf<IItemView> {
+public:
+    explicit FakeItemView(std::string item) : name_(std::move(item)) { kind = "ItemView"; }
+    const std::string& name() const override { return name_; }
+    const std::string& itemState() const override { return state_; }
+    void changeItemState(const std::string& state) override {
+        state_ = state;
+        states.push_back(state);
+    }
+    std::vector<std::string> states;
+
+private:
+    std::string name_;
+    std::string state_ = STATE_FLOAT;
+};
+
+class FakeStepReflex : public FakeCylinderOf<IStepReflex> {
+public:
+    FakeStepReflex() { kind = "StepReflex"; }
+    void setScale(double v) override {
+        graphic_.setScaleX(v);
+        graphic_.setScaleY(v);
+    }
+};
+
+class FakeStepView : public FakeCylinderOf<IStepView> {
+public:
+    explicit FakeStepView(StepData& step);
+    void initialize() override;
+    StepData& data() const override { return *step_; }
+    IStepReflex* reflex() const override { return reflex_; }
+    IItemView* getItemView() const override { return item_; }
+    void onStepDataChangeState(const std::string& state) override;
+    void on() override { bursts.push_back("on"); }
+    void crash() override { bursts.push_back("crash"); }
+    void pulverize() override { bursts.push_back("pulverize"); }
+
+    std::vector<std::string> stateChanges;
+    std::vector<std::string> bursts;
+
+private:
+    StepData* step_;
+    FakeStepReflex* reflex_ = nullptr;
+    FakeItemView* item_ = nullptr;
+};
+
+class FakeGoalView : public FakeActorOf<IGoalView> {
+public:
+    explicit FakeGoalView(GoalData& goal);
+    std::string type() const override { return ""; }
+};
+
+class FakeActorManager : public IActorManager {
+public:
+    explicit FakeActorManager(IRabbitGameBody* body = nullptr) : body(body) {}
+    IActor& addObject(std::unique_ptr<IActor> actor) override;
+    // Drops the actors that vanished, as the real manager does at the end of a fixed step.
+    void sweep();
+    // Live (not vanished) actors made as that kind.
+    std::vector<IActor*> live(const std::string& kind) const;
+    std::size_t added(const std::string& kind) const;
+
+    IRabbitGameBody* body;
+    std::vector<std::unique_ptr<IActor>> actors;
+    std::vector<std::string> addedKinds;
+};
+
+class FakeActorFactory : public IPlayActorFactory {
+public:
+    std::unique_ptr<IStepView> newStepView(StepData& step) override { return std::make_unique<FakeStepView>(step); }
+    std::unique_ptr<IGoalView> newGoalView(GoalData& goal) override { return std::make_unique<FakeGoalView>(goal); }
+    std::unique_ptr<IActor> newGoalLineLight(double goalY) override {
+        auto a = std::make_unique<FakeEffect>("GoalLineLight");
+        a->setY(goalY);
+        return a;
+    }
+    std::unique_ptr<IActor> newShark() override { return std::make_unique<FakeEffect>("Shark"); }
+    std::unique_ptr<IActor> newReelGoalEffect() override { return std::make_unique<FakeEffect>("ReelGoalEffect"); }
+    std::unique_ptr<IActor> newReelGimickEffect(const std::string& label, double scale) override {
+        return std::make_unique<FakeEffect>("ReelGimickEffect", label, scale);
+    }
+    std::unique_ptr<IActor> newWaterImpact() override { return std::make_unique<FakeEffect>("WaterImpact"); }
+};
+
+class FakeGameBody : public IRabbitGameBody {
+public:
+    FakeGameBody() : manager(this) {}
+    IActorManager& actors() override { return manager; }
+    IPlayActorFactory& actorFactory() override { return factory; }
+    Level* level() const override { return levelPtr; }
+    IPlayer* player() const override { return playerPtr; }
+    std::uint32_t shadowColor() const override { return shadow; }
+    std::string state() const override { return state_; }
+    void changeState(const std::string& s) override {
+        state_ = s;
+        stateChanges.push_back(s);
+    }
+    void applyItemCut(StepData& step) override { itemCuts.push_back(&step); }
+
+    FakeActorManager manager;
+    FakeActorFactory factory;
+    Level* levelPtr = nullptr;
+    IPlayer* playerPtr = nullptr;
+    std::uint32_t shadow = 0x336699;
+    std::string state_ = "jump";
+    std::vector<std::string> stateChanges;
+    std::vector<StepData*> itemCuts;
+};
+
+class FakePlayer : public FakeCylinderOf<IPlayer> {
+public:
+    explicit FakePlayer(IRabbitGameBody* body = nullptr) : body_(body) {
+        kind = "Player";
+        radius_ = 30;
+    }
+    IRabbitGameBody* scene() const override { return body_; }
+    double vx() const override { return vx_; }
+    void setVx(double v) override { vx_ = v; }
+    double vy() const override { return vy_; }
+    void setVy(double v) override { vy_ = v; }
+    double vz() const override { return vz_; }
+    void setVz(double v) override { vz_ = v; }
+    std::optional<std::string> item() const override { return item_; }
+    bool isItemFromMenu() const override { return fromMenu; }
+    void landOn(StepData& step) override { landedOn.push_back(&step); }
+    void changePlayerState(const std::string& state, bool execute) override {
+        state_ = state;
+        playerStates.push_back(state + (execute ? "" : "(no run)"));
+    }
+    std::string getPlayerState() const override { return state_; }
+    void startFallIfStanding() override { ++fallStarts; }
+    void updateRespawnPoint(StepData& step) override { respawnPoints.push_back(&step); }
+    void place(double x, double y, double z = 0) {
+        x_ = x;
+        y_ = y;
+        z_ = z;
+    }
+
+    std::optional<std::string> item_;
+    bool fromMenu = false;
+    double vx_ = 0, vy_ = 0, vz_ = 0;
+    std::string state_ = "jump";
+    std::vector<StepData*> landedOn;
+    std::vector<std::string> playerStates;
+    std::vector<StepData*> respawnPoints;
+    int fallStarts = 0;
+
+private:
+    IRabbitGameBody* body_;
+};
+
+// The game's media for tests: JSON assets by name, recorded pictures and sounds.
+class FakeLevelMedia : public ILevelMedia {
+public:
+    std::optional<nlohmann::json> getJSON(const std::string& name) override;
+    std::shared_ptr<IPicture> getClip(const std::string& name) override;
+    std::shared_ptr<IPicture> getImage(const std::string& name, int frame) override;
+    void playSound(const std::string& soundId) override { sounds.push_back(soundId); }
+
+    std::map<std::string, nlohmann::json> json;
+    std::vector<std::string> clips;
+    std::vector<std::string> images;
+    std::vector<std::string> sounds;
+};
+
+// Installs media for the lifetime of a test and puts the previous back.
+class ScopedLevelMedia {
+public:
+    ScopedLevelMedia();
+    ~ScopedLevelMedia();
+    ScopedLevelMedia(const ScopedLevelMedia&) = delete;
+    ScopedLevelMedia& operator=(const ScopedLevelMedia&) = delete;
+    FakeLevelMedia& operator*() { return *media_; }
+    FakeLevelMedia* operator->() { return media_.get(); }
+
+private:
+    std::shared_ptr<FakeLevelMedia> media_;
+    std::shared_ptr<ILevelMedia> previous_;
+};
+
+}  // namespace testsupport
