@@ -1,0 +1,105 @@
+// SpriteSheetID: the names of the pictures in the user-interface sprite sheets of the system asset
+// group, as screens pass them to getImage and getClip. Plain text constants, nothing computed.
+#pragma once
+
+namespace rabbit {
+
+struct SpriteSheetID {
+    static constexpr const char* S_03_LABEL_CLEARED = "03_LABEL_CLEARED";
+    static constexpr const char* S_03_LABEL_NOMISS = "03_LABEL_NOMISS";
+    static constexpr const char* S_03_LABEL_TIME = "03_LABEL_TIME";
+    static constexpr const char* S_03_RESULT_TITLE = "03_RESULT_TITLE";
+    static constexpr const char* S_03_STAR = "03_STAR";
+    static constexpr const char* S_03_STAR_EMPTY = "03_STAR_EMPTY";
+    static constexpr const char* BG_0 = "BG_0";
+    static constexpr const char* BG_1 = "BG_1";
+    static constexpr const char* BG_2 = "BG_2";
+    static constexpr const char* BG_3 = "BG_3";
+    static constexpr const char* BG_4 = "BG_4";
+    static constexpr const char* BG_7 = "BG_7";
+    static constexpr const char* BTN_0 = "BTN_0";
+    static constexpr const char* BTN_1 = "BTN_1";
+    static constexpr const char* BTN_2 = "BTN_2";
+    static constexpr const char* BTN_3 = "BTN_3";
+    static constexpr const char* BTN_5 = "BTN_5";
+    static constexpr const char* BTN_6 = "BTN_6";
+    static constexpr const char* BTN_7 = "BTN_7";
+    static constexpr const char* BTN_8 = "BTN_8";
+    static constexpr const char* BTN_9 = "BTN_9";
+    static constexpr const char* BTN_10 = "BTN_10";
+    static constexpr const char* BTN_11 = "BTN_11";
+    static constexpr const char* BTN_BACK = "BTN_BACK";
+    static constexpr const char* BTN_PAUSE = "BTN_PAUSE";
+    static constexpr const char* BTN_CLOSE = "BTN_CLOSE";
+    static constexpr const char* BTN_ITEM_SHOP = "BTN_ITEM_SHOP";
+    static constexpr const char* BTN_ITEM_USE = "BTN_ITEM_USE";
+    static constexpr const char* BTN_MAIL = "BTN_MAIL";
+    static constexpr const char* BTN_PLUS = "BTN_PLUS";
+    static constexpr const char* DG_BIG = "DG_BIG";
+    static constexpr const char* DG_SMALL = "DG_SMALL";
+    static constexpr const char* DG_TITLE = "DG_TITLE";
+    static constexpr const char* GG_RUBY = "GG_RUBY";
+    static constexpr const char* GG_TIMER = "GG_TIMER";
+    static constexpr const char* GG_STAMINA = "GG_STAMINA";
+    static constexpr const char* ICON_ALERT = "ICON_ALERT";
+    static constexpr const char* ICON_CLOCK = "ICON_CLOCK";
+    static constexpr const char* ICON_NEXT = "ICON_NEXT";
+    static constexpr const char* ICON_PHOTO = "ICON_PHOTO";
+    static constexpr const char* ICON_RETRY = "ICON_RETRY";
+    static constexpr const char* ICON_RUBY_LIST = "ICON_RUBY_LIST";
+    static constexpr const char* ICON_SOUND_OFF = "ICON_SOUND_OFF";
+    static constexpr const char* ICON_SOUND_ON = "ICON_SOUND_ON";
+    static constexpr const char* LINE = "LINE";
+    static constexpr const char* LIST_BG = "LIST_BG";
+    static constexpr const char* MAIL_ICON_GM = "MAIL_ICON_GM";
+    static constexpr const char* MAIL_ICON_RUBY = "MAIL_ICON_RUBY";
+    static constexpr const char* MAIL_SIGN_NEW = "MAIL_SIGN_NEW";
+    static constexpr const char* MAIL_SIGN_NEW_HIGHLIGHT = "MAIL_SIGN_NEW_HIGHLIGHT";
+    static constexpr const char* NINJIN_0 = "NINJIN_0";
+    static constexpr const char* NINJIN_1 = "NINJIN_1";
+    static constexpr const char* NINJIN_5 = "NINJIN_5";
+    static constexpr const char* SOUND_0 = "SOUND_0";
+    static constexpr const char* SOUND_1 = "SOUND_1";
+    static constexpr const char* TEXT_ADD_FRIEND_ID = "TEXT_ADD_FRIEND_ID";
+    static constexpr const char* TEXT_ADD_FRIEND_TWITTER = "TEXT_ADD_FRIEND_TWITTER";
+    static constexpr const char* TEXT_AKIRAME = "TEXT_AKIRAME";
+    static constexpr const char* TEXT_BUY = "TEXT_BUY";
+    static constexpr const char* TEXT_CONT = "TEXT_CONT";
+    static constexpr const char* TEXT_DATA = "TEXT_DATA";
+    static constexpr const char* TEXT_DELETE = "TEXT_DELETE";
+    static constexpr const char* TEXT_DISSOLVE = "TEXT_DISSOLVE";
+    static constexpr const char* TEXT_EXCHANGE = "TEXT_EXCHANGE";
+    static constexpr const char* TEXT_FRIEND_LIST = "TEXT_FRIEND_LIST";
+    static constexpr const char* TEXT_FULL = "TEXT_FULL";
+    static constexpr const char* TEXT_GET_ID = "TEXT_GET_ID";
+    static constexpr const char* TEXT_HAI = "TEXT_HAI";
+    static constexpr const char* TEXT_IIE = "TEXT_IIE";
+    static constexpr const char* TEXT_INPUT_ID = "TEXT_INPUT_ID";
+    static constexpr const char* TEXT_MOUICHIDO = "TEXT_MOUICHIDO";
+    static constexpr const char* TEXT_NAME_CHANGE = "TEXT_NAME_CHANGE";
+    static constexpr const char* TEXT_NEXT = "TEXT_NEXT";
+    static constexpr const char* TEXT_OK = "TEXT_OK";
+    static constexpr const char* TEXT_PROFILE = "TEXT_PROFILE";
+    static constexpr const char* TEXT_RECOVERY = "TEXT_RECOVERY";
+    static constexpr const char* TEXT_RETRY = "TEXT_RETRY";
+    static constexpr const char* TEXT_SELECT = "TEXT_SELECT";
+    static constexpr const char* TEXT_SHARE_0 = "TEXT_SHARE_0";
+    static constexpr const char* TEXT_SHARE_1 = "TEXT_SHARE_1";
+    static constexpr const char* TEXT_SLASH = "TEXT_SLASH";
+    static constexpr const char* TEXT_TOJIRU = "TEXT_TOJIRU";
+    static constexpr const char* TEXT_TOKUSHOU = "TEXT_TOKUSHOU";
+    static constexpr const char* TEXT_TUDUKERU = "TEXT_TUDUKERU";
+    static constexpr const char* TEXT_YAMERU = "TEXT_YAMERU";
+    static constexpr const char* STAGE_SELECT_FRIEND = "STAGE_SELECT_FRIEND";
+    static constexpr const char* STAGE_SELECT_EVENT = "STAGE_SELECT_EVENT";
+    static constexpr const char* STAGE_SELECT_PREV = "STAGE_SELECT_PREV";
+    static constexpr const char* STAGE_SELECT_NEXT = "STAGE_SELECT_NEXT";
+    static constexpr const char* STAGE_SELECT_SOON = "STAGE_SELECT_SOON";
+    static constexpr const char* FORBIDDEN = "FORBIDDEN";
+    static constexpr const char* UI_EFFECT_PURPLESMOKE = "UI_EFFECT_PURPLESMOKE";
+    static constexpr const char* UI_EFFECT_LIGHT = "UI_EFFECT_LIGHT";
+    static constexpr const char* UI_EFFECT_CIRCLE = "UI_EFFECT_CIRCLE";
+    static constexpr const char* ITEM_EXPLAIN_MC = "ITEM_EXPLAIN_MC";
+};
+
+}  // namespace rabbit

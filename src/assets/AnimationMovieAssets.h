@@ -1,0 +1,17 @@
+// AnimationMovieAssets: the asset group of the stage map's event animation being played.
+#pragma once
+
+#include <memory>
+
+namespace rabbit {
+
+class AssetProvider;
+
+struct AnimationMovieAssets {
+    static inline std::shared_ptr<AssetProvider> assets;
+
+    // Followed by the event node's id: the animation entry's id and name.
+    static constexpr const char* ID_PREFIX = "MINI_ANIME::";
+};
+
+}  // namespace rabbit
