@@ -1,0 +1,79 @@
+// Rabbit: the application's document object. It sets the program up (device facade, screen
+// fit, focus handling, the start-up chain that makes the 3D scene, the camera and the two 2D
+// trees and then the layer tree with the first scene) and owns the one render step of every
+// frame: clear, background tree, 3D scene, foreground tree, present. Until the layer tree exists
+// it reports uncaught errors to the game server.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/GameCamera.h"
+#include "core/GraphicsProvider.h"
+#include "core/ScreenFit.h"
+#include "core/Terminal.h"
+#include "core/UncaughtErrorReporter.h"
+#include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/EventLoop.h"
+
+namespace rabbit {
+
+class Rabbit : public platform::EventDispatcher {
+public:
+    // The render step runs after every frame listener of the default priority (the scenes').
+    static constexpr int RENDER_PRIORITY = -1;
+
+    // Runs the construction steps and returns while the start-up chain is still pending.
+    // `graphics` must outlive this object.
+    explicit Rabbit(GraphicsProvider& graphics);
+    ~Rabbit() override;
+    Rabbit(const Rabbit&) = delete;
+    Rabbit& operator=(const Rabbit&) = delete;
+
+    // The uncaught errors the document object has handled in this run.
+    static int errorReportCount() { return errorReportCount_; }
+    // For tests that run several programs in one process.
+    static void resetErrorReportCount() { errorReportCount_ = 0; }
+
+    // The document's uncaught-error notices (the boot scene listens here from the layer tree on).
+    platform::EventDispatcher& uncaughtErrorEvents() { return *loop_; }
+    GraphicsProvider& graphics() { return *graphics_; }
+    const ScreenFit& screenFit() const { return fit_; }
+    const GameCamera& camera() const { return camera_; }
+    const GraphicsProvider::Viewport& viewport2D() const { return viewport_; }
+
+    // The start-up chain has finished (layer tree built, render step registered).
+    bool running() const { return running_; }
+    bool renderStepRegistered() const { return renderStep_ != 0; }
+    // Called by the last start-up step, after the 2D trees exist: builds the layer tree. The
+    // default builds nothing; set it before the chain gets there.
+    std::function<void(Rabbit&)> buildLayerTree;
+
+private:
+    void onDeactive();
+    void onActive();
+    void onEnterFrame();
+    void addRenderStep();
+    void removeRenderStep();
+    void initializeComplete();
+    void startUpFailed(const platform::Error& error);
+
+    static inline int errorReportCount_ = 0;
+
+    GraphicsProvider* graphics_;
+    platform::EventLoop* loop_;
+    ScreenFit fit_;
+    GameCamera camera_;
+    GraphicsProvider::Viewport viewport_;
+    UncaughtErrorReporter reporter_;
+    platform::EventDispatcher::ListenerId uncaughtListener_ = 0;
+    platform::EventLoop::FrameListenerId renderStep_ = 0;
+    Terminal::FocusListener deactivate_;
+    Terminal::FocusListener activate_;
+    bool running_ = false;
+    bool inactive_ = false;
+    // Start-up steps run on later turns; they check this before touching the object.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace rabbit
