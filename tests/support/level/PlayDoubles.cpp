@@ -27,6 +27,7 @@ template class FakeActorOf<IStepReflex>;
 template class FakeActorOf<IItemView>;
 template class FakeActorOf<IGoalView>;
 template class FakeActorOf<IPlayer>;
+template class FakeActorOf<IRectangularActor>;
 
 FakeStepView::FakeStepView(StepData& step) : step_(&step) {
     kind = "StepView";

@@ -17,6 +17,7 @@
 #include "game/actor/IGoalView.h"
 #include "game/actor/IItemView.h"
 #include "game/actor/IPlayActorFactory.h"
+#include "game/actor/IRectangularActor.h"
 #include "game/actor/IStepReflex.h"
 #include "game/actor/IStepView.h"
 #include "game/actor/player/IPlayer.h"
@@ -129,6 +130,13 @@ public:
         z_ = z;
         radius_ = radius;
     }
+};
+
+class FakeRectangularActor : public FakeActorOf<IRectangularActor> {
+public:
+    explicit FakeRectangularActor(Rect area) : area(area) {}
+    Rect xyArea() const override { return area; }
+    Rect area;
 };
 
 class FakeItemView : public FakeCylinderOf<IItemView> {
