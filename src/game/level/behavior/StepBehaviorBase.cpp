@@ -42,7 +42,8 @@ bool quietTruth(const nlohmann::json& v) {
 
 StepBehaviorBase::StepBehaviorBase(StepData& owner) : step(&owner) {}
 
-StepBehaviorBase::~StepBehaviorBase() { finishTween(); }
+// The owner token stops whatever still runs: nothing moves a step that is gone.
+StepBehaviorBase::~StepBehaviorBase() = default;
 
 bool StepBehaviorBase::isCausingWave() const { return !step->ghost; }
 
@@ -296,25 +297,62 @@ void StepBehaviorBase::addWaterInpact(double x, double y, double scaleX, double 
 }
 
 void StepBehaviorBase::wobble(double swayRatio, double baseZ) {
+    if (!step) return;
     // A step of radius 0 gives no ratio (0/0): it pops up without a tilt.
     if (std::isnan(swayRatio)) swayRatio = 0;
     const double s = std::clamp(swayRatio, -WOBBLE_MAX_RATIO, WOBBLE_MAX_RATIO) * WOBBLE_TILT_PER_RATIO;
     finishTween();
     step->z = baseZ - WOBBLE_POP;
     step->rotation = -s;
+    const platform::Ease settle = platform::Easing::elasticOutWith(2, 0.0001);
+    playTween(platform::Tween::parallel({
+        platform::Tween::seconds(WOBBLE_Z_SECONDS, settle).to(stepZ(), baseZ),
+        platform::Tween::seconds(WOBBLE_TILT_SECONDS, settle).to(stepRotation(), 0),
+    }));
 }
 
 void StepBehaviorBase::animationOnSpawn(IStepView&) {
+    if (!step) return;
     LevelMedia::get().playSound(SE_GIMMICK_SPAWN);
     finishTween();
+    const double radius = step->radius;
+    playTween(platform::Tween::series({
+        platform::Tween::set(stepRadius(), SPAWN_RADIUS),
+        platform::Tween::wait(SPAWN_WAIT_SECONDS),
+        platform::Tween::seconds(SPAWN_GROW_SECONDS, platform::Easing::elasticOutWith(0, 0.0005)).to(stepRadius(), radius),
+    }));
 }
 
-void StepBehaviorBase::finishTween() {}
+platform::TweenProperty StepBehaviorBase::stepZ() {
+    return {[this] { return step->z; }, [this](double v) { step->z = v; }};
+}
 
-bool StepBehaviorBase::hasRunningTween() const { return false; }
+platform::TweenProperty StepBehaviorBase::stepRotation() {
+    return {[this] { return step->rotation; }, [this](double v) { step->rotation = v; }};
+}
+
+platform::TweenProperty StepBehaviorBase::stepRadius() {
+    return {[this] { return step->radius; }, [this](double v) { step->radius = v; }};
+}
+
+void StepBehaviorBase::playTween(platform::Tween next) {
+    tween = std::move(next);
+    tween.owner(tweenOwner_);
+    if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
+        tween.play(*clock);
+    } else {
+        tween.playManual();
+        tween.finish();
+    }
+}
+
+void StepBehaviorBase::finishTween() { tween.finish(); }
+
+bool StepBehaviorBase::hasRunningTween() const { return tween.isActive(); }
 
 void StepBehaviorBase::dispose() {
-    finishTween();
+    tweenOwner_.dispose();
+    tween = platform::Tween();
     step = nullptr;
 }
 

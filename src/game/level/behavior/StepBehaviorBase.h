@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/level/behavior/IStepBehavior.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenOwner.h"
 
 namespace rabbit {
 
@@ -130,8 +132,16 @@ protected:
     // The one animation slot: starting a wobble, spawn or spring first finishes the running one
     // (its properties jump to their end values).
     void finishTween();
+    // Puts the tween in the slot and plays it on the tween clock under the behaviour's owner
+    // token, so it stops when the behaviour is disposed or destroyed. Without a tween clock
+    // (a headless tool) it lands on its end values at once.
+    void playTween(platform::Tween next);
+    platform::TweenProperty stepZ();
+    platform::TweenProperty stepRotation();
+    platform::TweenProperty stepRadius();
 
     StepData* step;
+    platform::Tween tween;
     std::shared_ptr<IPicture> shadow;
     std::int32_t subTypeNumber = 1;
     bool reversed = false;
@@ -152,6 +162,8 @@ protected:
 
 private:
     bool hasGhostVolume() const;
+
+    platform::TweenOwner tweenOwner_;
 };
 
 }  // namespace rabbit
