@@ -1,31 +1,33 @@
 #include "utils/fixedEncodeURIComponent.h"
 
-#include <cctype>
-#include <cstring>
+#include "utils/encodeURIComponent.h"
 
 namespace rabbit {
 
 std::string fixedEncodeURIComponent(const std::string& text) {
-    static const char* HEX = "0123456789ABCDEF";
+    // The standard encoding, then the five characters it leaves alone escaped in lower-case hex,
+    // and every encoded blank written as "+".
     std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || std::strchr("-_.~", c)) {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else if (std::strchr("!'()*", c)) {
-            // These five pass the standard encoding and are then escaped in lower-case hex.
-            static const char* hex = "0123456789abcdef";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
+    for (char c : encodeURIComponent(text)) {
+        switch (c) {
+        case '!': out += "%21"; break;
+        case '\'': out += "%27"; break;
+        case '(': out += "%28"; break;
+        case ')': out += "%29"; break;
+        case '*': out += "%2a"; break;
+        default: out += c;
         }
     }
-    return out;
+    std::string result;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out.compare(i, 3, "%20") == 0) {
+            result += '+';
+            i += 2;
+        } else {
+            result += out[i];
+        }
+    }
+    return result;
 }
 
 }  // namespace rabbit
