@@ -1,0 +1,57 @@
+// RawHttpsServer: a minimal HTTPS server on 127.0.0.1 that records each request exactly as it
+// arrived (request line, header lines in their order, body) and answers every one with the same
+// canned response, then closes the connection. For tests of what goes on the wire: header order,
+// form field order, exact bytes. One connection at a time, on its own thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/http/HttpHeader.h"
+#include "support/https/TestCertificates.h"
+
+namespace testsupport {
+
+class RawHttpsServer {
+public:
+    struct Request {
+        std::string requestLine;                    // "POST /path HTTP/1.1"
+        std::vector<platform::HttpHeader> headers;  // in arrival order, as written
+        std::string body;
+    };
+
+    explicit RawHttpsServer(const CertificateSet& certificates = TestCertificates::shared().trusted());
+    ~RawHttpsServer();
+    RawHttpsServer(const RawHttpsServer&) = delete;
+    RawHttpsServer& operator=(const RawHttpsServer&) = delete;
+
+    int port() const { return port_; }
+    std::string url(const std::string& path = "/") const;
+
+    // The answer to every request (default: 200 with an empty body).
+    void setResponse(int status, std::string body, std::vector<platform::HttpHeader> headers = {});
+
+    std::size_t requestCount() const;
+    std::vector<Request> requests() const;
+
+private:
+    void run();
+    void serve(int socket);
+
+    void* context_ = nullptr;  // SSL_CTX
+    int listener_ = -1;
+    int port_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    int status_ = 200;
+    std::string body_;
+    std::vector<platform::HttpHeader> headers_;
+    std::vector<Request> requests_;
+};
+
+}  // namespace testsupport
