@@ -149,7 +149,7 @@ void TweenNode::detach() {
 }
 
 void TweenNode::play(TweenClock* clock) {
-    if (inGroup) throw std::logic_error("[Tween] a tween inside a group plays with its group");
+    requireRoot();
     if (advancing_ || skipping_) {
         // Asked from one of its own callbacks: a running tween just keeps running.
         if (state == TweenState::Paused) state = TweenState::Playing;
@@ -174,17 +174,24 @@ void TweenNode::play(TweenClock* clock) {
     if (fresh) tick(0);
 }
 
+void TweenNode::requireRoot() const {
+    if (inGroup) throw std::logic_error("[Tween] a tween inside a group is controlled through its group");
+}
+
 void TweenNode::pause() {
+    requireRoot();
     if (state == TweenState::Playing) state = TweenState::Paused;
 }
 
 void TweenNode::resume() {
+    requireRoot();
     if (state != TweenState::Paused) return;
     state = TweenState::Playing;
     if (!advancing_) tick(0);
 }
 
 void TweenNode::stop() {
+    requireRoot();
     if (state == TweenState::Completed || state == TweenState::Stopped) return;
     state = TweenState::Stopped;
     pendingFinish_ = pendingRestart_ = false;
@@ -192,7 +199,7 @@ void TweenNode::stop() {
 }
 
 void TweenNode::finish() {
-    if (inGroup) throw std::logic_error("[Tween] a tween inside a group finishes with its group");
+    requireRoot();
     if (state == TweenState::Completed || state == TweenState::Stopped || skipping_) return;
     if (advancing_) {
         pendingFinish_ = true;
@@ -218,7 +225,7 @@ void TweenNode::finish() {
 }
 
 void TweenNode::restart() {
-    if (inGroup) throw std::logic_error("[Tween] a tween inside a group restarts with its group");
+    requireRoot();
     if (advancing_ || skipping_) {
         pendingRestart_ = true;
         return;
@@ -232,6 +239,7 @@ void TweenNode::restart() {
 }
 
 void TweenNode::tick(double amount) {
+    requireRoot();
     if (state != TweenState::Playing || advancing_ || skipping_) return;
     auto keep = shared_from_this();
     std::optional<double> left;

@@ -94,6 +94,7 @@ protected:
 
 private:
     friend class platform::TweenClock;
+    void requireRoot() const;
     void attach(TweenClock* clock);
     void detach();
     void completeRoot();

@@ -447,6 +447,8 @@ TEST(Tween, MisuseIsRefused) {
     auto part = Tween::seconds(1).to(x.prop(), 1);
     auto group = Tween::series({part});
     EXPECT_THROW(part.play(clock), std::logic_error);
+    EXPECT_THROW(part.stop(), std::logic_error);
+    EXPECT_THROW(part.step(), std::logic_error);
     EXPECT_THROW(Tween::parallel({part}), std::logic_error);
     group.play(clock);
     EXPECT_THROW(group.to(x.prop(), 2), std::logic_error);
