@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "game/GameProgressSaveData.h"
@@ -10,6 +11,7 @@
 #include "game/actor/IGoalView.h"
 #include "game/actor/IPlayActorFactory.h"
 #include "game/actor/IStepView.h"
+#include "game/level/JsonConvert.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelData.h"
 #include "game/level/StepData.h"
@@ -18,13 +20,21 @@
 
 namespace rabbit {
 
+namespace {
+
+// A rectangle made of numbers beyond range (a step of infinite size) has no place: it sorts
+// last, where the cursors never reach it, instead of breaking the sort.
+double sortKey(double v) { return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v; }
+
+}  // namespace
+
 Level::Level(IRabbitGameBody& gameBody) : gameBody_(&gameBody), actors_(&gameBody.actors()) {}
 
 Level::~Level() = default;
 
 void Level::generateSequence(const nlohmann::json& levelObject, double targetTime, const GameProgressSaveData* record,
                              const std::string& levelName) {
-    data_ = LevelBuilder::getLevelFromMapData(levelObject, static_cast<std::int32_t>(targetTime), levelName);
+    data_ = LevelBuilder::getLevelFromMapData(levelObject, JsonConvert::toInt(targetTime), levelName);
     if (!data_) {
         throw platform::Error("level " + levelName + ": map: no start (\"begin\") or no goal (\"goal\") record");
     }
@@ -34,13 +44,14 @@ void Level::generateSequence(const nlohmann::json& levelObject, double targetTim
     // Entry order: the group reaching lowest on the screen first. Stable, so equal bottoms keep
     // the file order and a build is the same every time.
     std::stable_sort(groups.begin(), groups.end(), [](const StepGroup& a, const StepGroup& b) {
-        return a.getGroupViewRect().bottom() > b.getGroupViewRect().bottom();
+        return sortKey(a.getGroupViewRect().bottom()) > sortKey(b.getGroupViewRect().bottom());
     });
     // Exit order: by whole-number view tops, the largest first.
     reverseSteps_.resize(groups.size());
     std::iota(reverseSteps_.begin(), reverseSteps_.end(), std::size_t{0});
     std::stable_sort(reverseSteps_.begin(), reverseSteps_.end(), [&groups](std::size_t a, std::size_t b) {
-        return std::trunc(groups[a].getGroupViewRect().top()) > std::trunc(groups[b].getGroupViewRect().top());
+        return sortKey(std::trunc(groups[a].getGroupViewRect().top())) >
+               sortKey(std::trunc(groups[b].getGroupViewRect().top()));
     });
 
     allSteps_.clear();
