@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "net/RemoteRequest.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
 
 namespace {
 UncaughtErrorReporter::ReportFunction defaultReportFunction() {
-    // The request channel is wired in here once it exists; until then a report cannot be sent.
-    return {};
+    // The reporters neither wait for the report nor read its answer.
+    return [](const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
+              const std::string& description, const std::string& playData, int errorCode) {
+        RemoteRequest::errorReport(uuid, userID, description, playData, errorCode);
+    };
 }
 }  // namespace
 

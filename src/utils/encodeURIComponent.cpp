@@ -1,24 +1,16 @@
 #include "utils/encodeURIComponent.h"
 
-#include <string_view>
-
 namespace rabbit {
 
-namespace {
+std::string encodeURIComponent(const std::string& text) { return percentEncode(text, "-_.!~*'()"); }
 
-bool unreserved(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-}  // namespace
-
-std::string encodeURIComponent(const std::string& text) {
+std::string percentEncode(const std::string& text, std::string_view kept) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (unreserved(c)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum || (c != 0 && kept.find(static_cast<char>(c)) != std::string_view::npos)) {
             out += static_cast<char>(c);
         } else {
             out += '%';

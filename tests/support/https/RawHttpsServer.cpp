@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -85,6 +86,11 @@ std::string RawHttpsServer::url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+void RawHttpsServer::setResponder(Responder responder) {
+    std::lock_guard lock(mutex_);
+    responder_ = std::move(responder);
+}
+
 void RawHttpsServer::setResponse(int status, std::string body, std::vector<platform::HttpHeader> headers) {
     std::lock_guard lock(mutex_);
     status_ = status;
@@ -142,16 +148,25 @@ void RawHttpsServer::serve(int socket) {
     }
     if (headEnd != std::string::npos) {
         r.body = data.substr(headEnd + 4, contentLength);
-        std::string answer;
+        Reply reply;
+        Responder responder;
         {
             std::lock_guard lock(mutex_);
-            requests_.push_back(std::move(r));
-            answer = "HTTP/1.1 " + std::to_string(status_) + " Canned\r\nContent-Length: " + std::to_string(body_.size()) +
-                     "\r\nConnection: close\r\n";
-            for (auto& h : headers_) answer += h.name + ": " + h.value + "\r\n";
-            answer += "\r\n" + body_;
+            requests_.push_back(r);
+            reply = Reply{Reply::Action::Answer, status_, body_, headers_};
+            responder = responder_;
         }
-        SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+        if (responder) reply = responder(r);
+        if (reply.action == Reply::Action::Hold) {
+            while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(ACCEPT_POLL_MS));
+        } else if (reply.action == Reply::Action::Answer) {
+            std::string answer = "HTTP/1.1 " + std::to_string(reply.status) +
+                                 " Canned\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                 "\r\nConnection: close\r\n";
+            for (auto& h : reply.headers) answer += h.name + ": " + h.value + "\r\n";
+            answer += "\r\n" + reply.body;
+            SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+        }
     }
     SSL_shutdown(ssl);
     SSL_free(ssl);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +36,24 @@ public:
     // The answer to every request (default: 200 with an empty body).
     void setResponse(int status, std::string body, std::vector<platform::HttpHeader> headers = {});
 
+    // A reply made for one request (see setResponder).
+    struct Reply {
+        enum class Action {
+            Answer,  // status, headers and body, then the connection is closed
+            Close,   // the connection is closed with no answer
+            Hold,    // no answer and the connection held open until the server goes away
+        };
+        Action action = Action::Answer;
+        int status = 200;
+        std::string body;
+        std::vector<platform::HttpHeader> headers;
+    };
+    using Responder = std::function<Reply(const Request&)>;
+    // Replies to each request with what the responder makes of it, in place of the canned
+    // response (servers that speak a protocol). It runs on the server's thread, after the request
+    // was recorded. Set it before requests arrive.
+    void setResponder(Responder responder);
+
     std::size_t requestCount() const;
     std::vector<Request> requests() const;
 
@@ -51,6 +70,7 @@ private:
     int status_ = 200;
     std::string body_;
     std::vector<platform::HttpHeader> headers_;
+    Responder responder_;
     std::vector<Request> requests_;
 };
 
