@@ -2,7 +2,6 @@
 // behaviours use it.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace rabbit {
@@ -12,6 +11,7 @@ class IPlayActorFactory;
 class IPlayer;
 class Level;
 class StepData;
+class TimeZone;
 
 class IRabbitGameBody {
 public:
@@ -25,8 +25,8 @@ public:
     virtual Level* level() const = 0;
     // The play's rabbit.
     virtual IPlayer* player() const = 0;
-    // The shadow colour of the game node's time of day (0xRRGGBB); step shadows are tinted with it.
-    virtual std::uint32_t shadowColor() const = 0;
+    // The game node's time of day; step shadows are tinted with its shadow colour.
+    virtual const TimeZone& timeZone() const = 0;
 
     // The name of the current state ("neutral", "jump", "applyitem", ...).
     virtual std::string state() const = 0;

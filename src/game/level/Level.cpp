@@ -17,6 +17,7 @@
 #include "game/level/StepData.h"
 #include "game/level/behavior/IStepBehavior.h"
 #include "platform/runtime/Error.h"
+#include "stage/GameNode.h"
 
 namespace rabbit {
 
@@ -38,7 +39,6 @@ void Level::generateSequence(const nlohmann::json& levelObject, double targetTim
     if (!data_) {
         throw platform::Error("level " + levelName + ": map: no start (\"begin\") or no goal (\"goal\") record");
     }
-    data_->targetTime = targetTime;
     auto& groups = data_->sequence();
 
     // Entry order: the group reaching lowest on the screen first. Stable, so equal bottoms keep
@@ -78,6 +78,11 @@ void Level::generateSequence(const nlohmann::json& levelObject, double targetTim
         if (record && record->hasStepStatus(step->uniqueId)) b.setDataOnLoad(record->getStepStatus(step->uniqueId));
     }
     if (record) frame_ = record->frame;
+}
+
+void Level::generateSequence(const nlohmann::json& levelObject, const GameNode& node,
+                             const GameProgressSaveData* record) {
+    generateSequence(levelObject, node.targetTime, record, node.nodeId);
 }
 
 void Level::update() {

@@ -15,6 +15,7 @@
 
 namespace rabbit {
 
+class GameNode;
 class GameProgressSaveData;
 class GoalData;
 class IActor;
@@ -42,6 +43,9 @@ public:
     // reading pass on unchanged.
     void generateSequence(const nlohmann::json& levelObject, double targetTime,
                           const GameProgressSaveData* record = nullptr, const std::string& levelName = "level");
+    // The same for a game node: its target time, and its id names the level in errors.
+    void generateSequence(const nlohmann::json& levelObject, const GameNode& node,
+                          const GameProgressSaveData* record = nullptr);
 
     // One fixed step: groups enter and leave the screen, every step moves and runs its
     // behaviour, the goal follows, the frame counter advances unless locked, the goal view

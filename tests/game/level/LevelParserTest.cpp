@@ -2,6 +2,7 @@
 // step types and the errors of bad level files.
 #include <gtest/gtest.h>
 
+#include "game/level/LevelAlternativeData.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelParser.h"
 #include "game/level/StepData.h"
@@ -207,6 +208,22 @@ INSTANTIATE_TEST_SUITE_P(
         AltCase{"lowerCaseSpellingIsWildcard", "normal@0,700 viewTypeNumber=7", {},
                 {Json{{"targetType", "normal"}, {"targetSubtypeNumber", 2}, {"alternativeType", "ice"}}}, "ice", 1}),
     [](const ::testing::TestParamInfo<AltCase>& i) { return std::string(i.param.name); });
+
+TEST(LevelAlternativeDataTest, LooksUpExactThenWildcard) {
+    LevelAlternativeData alt;
+    EXPECT_FALSE(alt.hasAlternative("normal", 2));
+    EXPECT_EQ(alt.getAlternativeSubTypeNumber("normal", 2), 1);
+    alt.setAlternativeType("normal", -1, std::string("ice"));
+    alt.setAlternativeType("normal", 3, std::nullopt, 5);
+    EXPECT_EQ(alt.getAlternativeType("normal", 2), std::optional<std::string>("ice"));
+    EXPECT_EQ(alt.getAlternativeSubTypeNumber("normal", 2), 1);
+    EXPECT_FALSE(alt.hasAlternative("normal", 3));  // the exact entry without a type hides the wildcard
+    EXPECT_EQ(alt.getAlternativeSubTypeNumber("normal", 3), 5);
+    alt.setAlternativeType("normal", 0, std::string("dirt"), 4);  // replaces the wildcard
+    EXPECT_EQ(alt.getAlternativeType("normal", 9), std::optional<std::string>("dirt"));
+    EXPECT_EQ(alt.getAlternativeSubTypeNumber("normal", 9), 4);
+    EXPECT_EQ(alt.size(), 2u);
+}
 
 TEST_F(LevelParserTest, ReadsEveryStepTypeAndMotionName) {
     LevelMapBuilder b("begin@0,10000");

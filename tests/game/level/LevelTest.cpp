@@ -14,6 +14,9 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "stage/GameKind.h"
+#include "stage/GameNode.h"
+#include "stage/TimeZone.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
 
@@ -252,6 +255,19 @@ TEST_F(LevelTest, UnderStepIsTheFirstSolidStepInEntryOrder) {
     Point abs = level.getAbsoluteCoord(Point{10, 100});
     EXPECT_DOUBLE_EQ(abs.x, 10 - level.getBeginStep()->x);
     EXPECT_DOUBLE_EQ(abs.y, 100 - level.getBeginStep()->y);
+}
+
+TEST_F(LevelTest, AGameNodeGivesTargetTimeAndName) {
+    GameNode node("3-7", "AREA3", std::nullopt, TimeZone::NIGHT, 0, 0, "lake", GameKind::NORMAL, 45, 100);
+    level.generateSequence(LevelMapBuilder("begin@0,0; goal@0,-500").build(), node);
+    EXPECT_DOUBLE_EQ(level.targetTime(), 45);
+    Level broken(body);
+    try {
+        broken.generateSequence(LevelMapBuilder("goal@0,-500").build(), node);
+        FAIL() << "built without a start";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message().rfind("level 3-7: map:", 0), 0u) << e.message();
+    }
 }
 
 TEST_F(LevelTest, BuildErrorsNameTheLevel) {

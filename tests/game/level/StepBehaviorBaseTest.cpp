@@ -102,7 +102,7 @@ TEST_F(StepBehaviorBaseTest, ShadowIsSubtypeOneOfTheShadowClipScaledByTheStepsSi
         ASSERT_EQ(g.numChildren(), 1u);
         EXPECT_EQ(g.childAt(0).name(), c.clip);
         EXPECT_EQ(g.childAt(0).currentFrame(), c.frame);
-        EXPECT_EQ(g.childAt(0).color(), body.shadow);
+        EXPECT_EQ(g.childAt(0).color(), 0xA04010u);  // the evening shadow
         EXPECT_DOUBLE_EQ(g.scaleX(), c.sx);
         EXPECT_DOUBLE_EQ(g.scaleY(), c.sy);
         view.setX(12);

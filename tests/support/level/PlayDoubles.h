@@ -22,6 +22,7 @@
 #include "game/actor/IStepView.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/level/ILevelMedia.h"
+#include "stage/TimeZone.h"
 
 namespace testsupport {
 
@@ -230,7 +231,7 @@ public:
     IPlayActorFactory& actorFactory() override { return factory; }
     Level* level() const override { return levelPtr; }
     IPlayer* player() const override { return playerPtr; }
-    std::uint32_t shadowColor() const override { return shadow; }
+    const TimeZone& timeZone() const override { return *zone; }
     std::string state() const override { return state_; }
     void changeState(const std::string& s) override {
         state_ = s;
@@ -242,7 +243,7 @@ public:
     FakeActorFactory factory;
     Level* levelPtr = nullptr;
     IPlayer* playerPtr = nullptr;
-    std::uint32_t shadow = 0x336699;
+    const TimeZone* zone = &TimeZone::EVENING;
     std::string state_ = "jump";
     std::vector<std::string> stateChanges;
     std::vector<StepData*> itemCuts;

@@ -16,6 +16,7 @@
 #include "game/level/LevelConfigData.h"
 #include "game/level/LevelMedia.h"
 #include "game/level/StepData.h"
+#include "stage/TimeZone.h"
 #include "utils/lpad.h"
 
 namespace rabbit {
@@ -214,7 +215,7 @@ void StepBehaviorBase::onReflexInit(IStepReflex& reflection, IStepView& view) {
     const double k = view.radius() / conf_BaseRadius;
     reflection.graphic().setScaleX(k * reflexTextureScaleXRate());
     reflection.graphic().setScaleY(k * reflexTextureScaleYRate());
-    if (IRabbitGameBody* body = gameBody() ? gameBody() : view.scene()) shadow->setColor(body->shadowColor());
+    if (IRabbitGameBody* body = gameBody() ? gameBody() : view.scene()) shadow->setColor(body->timeZone().shadowColor());
     reflection.graphic().addChild(shadow);
 }
 
