@@ -1,8 +1,9 @@
 # Warnings are errors for our own code only; third-party headers are pulled in as SYSTEM.
 function(rabbit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-    # GCC 12 reports false -Wrestrict positives inside std::string at -O2/-O3.
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    # GCC 12 reports false -Wrestrict and -Wstringop-overflow positives inside the standard
+    # library's inlined string and vector code at -O2/-O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
 endfunction()
 
 # One test binary per folder group under tests/: tests/platform/<area> and tests/<area>.
