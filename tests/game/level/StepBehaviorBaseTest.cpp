@@ -113,6 +113,28 @@ TEST_F(StepBehaviorBaseTest, ShadowIsSubtypeOneOfTheShadowClipScaledByTheStepsSi
     }
 }
 
+struct NameProbe : StepBehaviorBase {
+    using StepBehaviorBase::pictureName;
+};
+
+TEST_F(StepBehaviorBaseTest, PicturesAreNamedByTwoDigitSubtype) {
+    EXPECT_EQ(NameProbe::pictureName("OBJ_STEP", 3), "OBJ_STEP_03$");
+    EXPECT_EQ(NameProbe::pictureName("OBJ_STEP", 12), "OBJ_STEP_12$");
+    // The start step draws frame 0 of its picture, never wobbles and plays no sound.
+    StepData& start = make({{"motion", "stop"}, {"px", 0}, {"py", 0}}, "begin");
+    EXPECT_DOUBLE_EQ(start.radius, 20);
+    show(start);
+    EXPECT_EQ(media->images, (std::vector<std::string>{"OBJ_START_01$#0"}));
+    rabbit.place(15, 0);
+    start.behavior().onPlayerJumping(rabbit);
+    start.behavior().onPlayerStand(rabbit);
+    EXPECT_DOUBLE_EQ(start.z, 0);
+    EXPECT_TRUE(media->sounds.empty());
+    EXPECT_EQ(rabbit.respawnPoints, (std::vector<StepData*>{&start}));
+    EXPECT_EQ(body.stateChanges, (std::vector<std::string>{"neutral"}));
+    EXPECT_FALSE(start.behavior().isCausingWave());
+}
+
 TEST_F(StepBehaviorBaseTest, DefaultsOfTheQueries) {
     StepData& s = make({{"radius", 90}, {"px", 10}, {"py", 40}});
     IStepBehavior& b = s.behavior();
