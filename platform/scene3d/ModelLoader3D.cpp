@@ -1,0 +1,482 @@
+#include "platform/scene3d/ModelLoader3D.h"
+
+#include <algorithm>
+#include <map>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+#include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
+
+#include "platform/gpu/BitmapData.h"
+#include "platform/runtime/Error.h"
+#include "platform/scene3d/Animator.h"
+#include "platform/zip/ZipArchive.h"
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+
+// glTF sampler enums.
+constexpr int GLTF_CLAMP_TO_EDGE = 33071;
+constexpr int GLTF_NEAREST = 9728;
+constexpr int GLTF_TRIANGLES = 4;
+
+struct Context {
+    std::string asset;
+    const ZipArchive* zip = nullptr;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw Error::named("Model3DError", "[Model3D] '" + asset + "': " + what);
+    }
+};
+
+// The mirror from glTF's right-handed space to ours: x is negated.
+glm::vec3 mirror(glm::vec3 v) { return {-v.x, v.y, v.z}; }
+glm::quat mirror(glm::quat q) { return {q.w, q.x, -q.y, -q.z}; }
+glm::mat4 mirror(const glm::mat4& m) {
+    const glm::mat4 s = glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1));
+    return s * m * s;
+}
+
+// tinygltf reads image files through these: they come out of the zip, never off the disk.
+bool zipFileExists(const std::string& path, void* user) { return static_cast<const ZipArchive*>(user)->contains(path); }
+std::string zipExpandPath(const std::string& path, void*) { return path; }
+bool zipReadFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    auto* zip = static_cast<const ZipArchive*>(user);
+    try {
+        Bytes b = zip->read(path);
+        out->assign(b.begin(), b.end());
+        return true;
+    } catch (const Error& e) {
+        if (err) *err += e.message();
+        return false;
+    }
+}
+bool zipWriteFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "models are read-only";
+    return false;
+}
+
+// Images: PNG through the GPU layer's decoder, always as 8-bit RGBA.
+bool decodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void* user) {
+    const auto* ctx = static_cast<const Context*>(user);
+    std::string_view data(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    if (!BitmapData::looksLikePng(data)) {
+        if (err) *err += "image " + std::to_string(index) + " ('" + image->uri + "') is not a PNG file";
+        return false;
+    }
+    try {
+        BitmapData picture = BitmapData::decodePng(data, ctx->asset + ":" + image->uri);
+        if (picture.premultiplied()) picture.unpremultiply();
+        image->width = picture.width();
+        image->height = picture.height();
+        image->component = 4;
+        image->bits = 8;
+        image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+        image->image = std::move(picture.pixels());
+        return true;
+    } catch (const Error& e) {
+        if (err) *err += e.message();
+        return false;
+    }
+}
+
+// Reads an accessor as floats (count × components), converting normalised integers; checks
+// every index against the buffer it reads.
+std::vector<float> readAccessor(const Context& ctx, const tinygltf::Model& m, int index, int wantComponents,
+                                const char* what) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size()) ctx.fail(std::string(what) + ": no accessor");
+    const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(index)];
+    if (a.sparse.isSparse) ctx.fail(std::string(what) + ": sparse accessors are not supported");
+    int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+    int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+    if (comps <= 0 || csize <= 0 || (wantComponents > 0 && comps != wantComponents))
+        ctx.fail(std::string(what) + ": unexpected accessor type");
+    std::vector<float> out(a.count * static_cast<std::size_t>(comps), 0.0f);
+    if (a.bufferView < 0) return out;  // all zeros, as glTF says
+    if (static_cast<std::size_t>(a.bufferView) >= m.bufferViews.size()) ctx.fail(std::string(what) + ": no buffer view");
+    const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+    if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m.buffers.size()) ctx.fail(std::string(what) + ": no buffer");
+    const std::vector<unsigned char>& data = m.buffers[static_cast<std::size_t>(v.buffer)].data;
+    std::size_t elem = static_cast<std::size_t>(comps * csize);
+    std::size_t stride = v.byteStride ? v.byteStride : elem;
+    std::size_t start = v.byteOffset + a.byteOffset;
+    if (a.count > 0 && (start + stride * (a.count - 1) + elem > data.size() || start + stride * (a.count - 1) + elem >
+                                                                                     v.byteOffset + v.byteLength))
+        ctx.fail(std::string(what) + ": accessor reads past its buffer");
+    for (std::size_t i = 0; i < a.count; ++i) {
+        const unsigned char* p = data.data() + start + i * stride;
+        for (int c = 0; c < comps; ++c) {
+            const unsigned char* q = p + c * csize;
+            float f = 0;
+            switch (a.componentType) {
+                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, q, 4); break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f = a.normalized ? *q / 255.0f : *q; break;
+                case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                    auto s = static_cast<std::int8_t>(*q);
+                    f = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                    std::uint16_t s;
+                    std::memcpy(&s, q, 2);
+                    f = a.normalized ? s / 65535.0f : s;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                    std::int16_t s;
+                    std::memcpy(&s, q, 2);
+                    f = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                    std::uint32_t s;
+                    std::memcpy(&s, q, 4);
+                    f = static_cast<float>(s);
+                    break;
+                }
+                default: ctx.fail(std::string(what) + ": unsupported component type");
+            }
+            out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = f;
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> readIndices(const Context& ctx, const tinygltf::Model& m, int index, std::size_t vertices) {
+    std::vector<float> raw = readAccessor(ctx, m, index, 1, "indices");
+    std::vector<std::uint32_t> out(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        out[i] = static_cast<std::uint32_t>(raw[i]);
+        if (out[i] >= vertices) ctx.fail("an index points past the mesh's vertices");
+    }
+    return out;
+}
+
+struct Manifest {
+    std::string model;
+    double frameRate = 0;
+    std::string timeline;
+    struct Label {
+        std::string name;
+        int first, last;
+    };
+    std::vector<Label> labels;
+};
+
+Manifest readManifest(const Context& ctx) {
+    Manifest mf;
+    if (!ctx.zip->contains(ModelLoader3D::MANIFEST_ENTRY)) return mf;
+    json j;
+    try {
+        j = json::parse(toString(ctx.zip->read(ModelLoader3D::MANIFEST_ENTRY)));
+    } catch (const json::exception& e) {
+        ctx.fail(std::string("manifest.json does not parse: ") + e.what());
+    }
+    if (!j.is_object()) ctx.fail("manifest.json must hold an object");
+    auto text = [&](const char* key) -> std::string {
+        if (!j.contains(key) || j[key].is_null()) return {};
+        if (!j[key].is_string()) ctx.fail(std::string("manifest member '") + key + "' must be a text");
+        return j[key].get<std::string>();
+    };
+    std::string format = text("format");
+    if (!format.empty() && format != "rabbit-model") ctx.fail("manifest format '" + format + "' is not a model");
+    if (j.contains("version") && (!j["version"].is_number_integer() || j["version"].get<int>() != 1))
+        ctx.fail("manifest version must be 1");
+    mf.model = text("model");
+    mf.timeline = text("timeline");
+    if (j.contains("frameRate")) {
+        if (!j["frameRate"].is_number() || j["frameRate"].get<double>() <= 0)
+            ctx.fail("manifest member 'frameRate' must be a positive number");
+        mf.frameRate = j["frameRate"].get<double>();
+    }
+    if (j.contains("labels")) {
+        if (!j["labels"].is_array()) ctx.fail("manifest member 'labels' must be a list");
+        for (const json& l : j["labels"]) {
+            if (!l.is_object() || !l.contains("name") || !l["name"].is_string() || !l.contains("first") ||
+                !l["first"].is_number_integer() || !l.contains("last") || !l["last"].is_number_integer())
+                ctx.fail("manifest 'labels' entries need a text 'name' and whole 'first' and 'last'");
+            Manifest::Label label{l["name"].get<std::string>(), l["first"].get<int>(), l["last"].get<int>()};
+            if (label.last < label.first) ctx.fail("label '" + label.name + "' ends before it starts");
+            mf.labels.push_back(label);
+        }
+    }
+    return mf;
+}
+
+std::shared_ptr<Texture3D> makeTexture(const Context& ctx, const tinygltf::Model& m, int textureIndex,
+                                       std::map<int, std::shared_ptr<Texture3D>>& cache) {
+    if (auto it = cache.find(textureIndex); it != cache.end()) return it->second;
+    if (textureIndex < 0 || static_cast<std::size_t>(textureIndex) >= m.textures.size()) ctx.fail("a material names a missing texture");
+    const tinygltf::Texture& t = m.textures[static_cast<std::size_t>(textureIndex)];
+    if (t.source < 0 || static_cast<std::size_t>(t.source) >= m.images.size()) ctx.fail("a texture names a missing image");
+    const tinygltf::Image& img = m.images[static_cast<std::size_t>(t.source)];
+    if (img.image.empty() || img.component != 4) ctx.fail("image '" + img.uri + "' did not decode");
+    bool repeat = true, smoothing = true;
+    if (t.sampler >= 0 && static_cast<std::size_t>(t.sampler) < m.samplers.size()) {
+        const tinygltf::Sampler& s = m.samplers[static_cast<std::size_t>(t.sampler)];
+        repeat = s.wrapS != GLTF_CLAMP_TO_EDGE;
+        smoothing = s.magFilter != GLTF_NEAREST;
+    }
+    auto tex = std::make_shared<Texture3D>(img.name.empty() ? img.uri : img.name,
+                                           BitmapData(img.width, img.height, img.image), repeat, smoothing);
+    cache[textureIndex] = tex;
+    return tex;
+}
+
+}  // namespace
+
+std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::string& assetName) {
+    ZipArchive zip = ZipArchive::open(zipBytes, assetName);
+    Context ctx{assetName, &zip};
+    Manifest mf = readManifest(ctx);
+
+    std::string glbName = mf.model;
+    if (glbName.empty()) {
+        for (const std::string& e : zip.entries()) {
+            if (e.size() > 4 && e.compare(e.size() - 4, 4, ".glb") == 0) {
+                if (!glbName.empty()) ctx.fail("the archive holds more than one .glb file and no manifest names one");
+                glbName = e;
+            }
+        }
+    }
+    if (glbName.empty() || !zip.contains(glbName)) ctx.fail("the archive holds no model file" + (glbName.empty() ? "" : " '" + glbName + "'"));
+    Bytes glb = zip.read(glbName);
+
+    tinygltf::TinyGLTF reader;
+    reader.SetFsCallbacks({zipFileExists, zipExpandPath, zipReadFile, zipWriteFile, const_cast<ZipArchive*>(&zip)});
+    reader.SetImageLoader(decodeImage, &ctx);
+    tinygltf::Model gm;
+    std::string err, warn;
+    if (glb.size() > std::numeric_limits<unsigned int>::max()) ctx.fail("model file too large");
+    if (!reader.LoadBinaryFromMemory(&gm, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()), "")) {
+        ctx.fail("'" + glbName + "' is not a readable binary glTF file: " + (err.empty() ? warn : err));
+    }
+
+    // Materials, shared by every mesh that uses them.
+    std::map<int, std::shared_ptr<Texture3D>> textures;
+    std::vector<std::shared_ptr<Material3D>> materials;
+    for (const tinygltf::Material& gmat : gm.materials) {
+        const auto& pbr = gmat.pbrMetallicRoughness;
+        glm::vec4 base(1.0f);
+        if (pbr.baseColorFactor.size() == 4)
+            base = glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2], pbr.baseColorFactor[3]);
+        std::shared_ptr<Texture3D> tex;
+        if (pbr.baseColorTexture.index >= 0) tex = makeTexture(ctx, gm, pbr.baseColorTexture.index, textures);
+        materials.push_back(std::make_shared<Material3D>(gmat.name, base, tex));
+    }
+
+    // Nodes, first as plain objects; meshes replace them below.
+    const std::size_t nodeCount = gm.nodes.size();
+    std::vector<std::shared_ptr<Object3D>> nodes(nodeCount);
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        const tinygltf::Node& gn = gm.nodes[i];
+        std::string name = gn.name;
+        if (name.empty() && gn.mesh >= 0 && static_cast<std::size_t>(gn.mesh) < gm.meshes.size())
+            name = gm.meshes[static_cast<std::size_t>(gn.mesh)].name;
+        if (gn.mesh >= 0) {
+            if (static_cast<std::size_t>(gn.mesh) >= gm.meshes.size()) ctx.fail("node '" + name + "' names a missing mesh");
+            const tinygltf::Mesh& mesh = gm.meshes[static_cast<std::size_t>(gn.mesh)];
+            auto geometry = std::make_shared<MeshGeometry>();
+            std::vector<std::shared_ptr<Material3D>> parts;
+            for (const tinygltf::Primitive& prim : mesh.primitives) {
+                if (prim.mode != GLTF_TRIANGLES && prim.mode != -1)
+                    ctx.fail("mesh '" + mesh.name + "': only triangle lists are supported");
+                auto attr = [&](const char* key) {
+                    auto it = prim.attributes.find(key);
+                    return it == prim.attributes.end() ? -1 : it->second;
+                };
+                if (attr("POSITION") < 0) ctx.fail("mesh '" + mesh.name + "' has no positions");
+                std::vector<float> pos = readAccessor(ctx, gm, attr("POSITION"), 3, "positions");
+                std::size_t n = pos.size() / 3;
+                std::size_t base = geometry->positions.size();
+                std::vector<float> nor = attr("NORMAL") >= 0 ? readAccessor(ctx, gm, attr("NORMAL"), 3, "normals") : std::vector<float>(n * 3, 0.0f);
+                std::vector<float> uv = attr("TEXCOORD_0") >= 0 ? readAccessor(ctx, gm, attr("TEXCOORD_0"), 2, "texture coordinates") : std::vector<float>(n * 2, 0.0f);
+                if (nor.size() != n * 3 || uv.size() != n * 2) ctx.fail("mesh '" + mesh.name + "': attribute counts differ");
+                for (std::size_t v = 0; v < n; ++v) {
+                    geometry->positions.push_back(mirror(glm::vec3(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2])));
+                    geometry->normals.push_back(mirror(glm::vec3(nor[v * 3], nor[v * 3 + 1], nor[v * 3 + 2])));
+                    geometry->uvs.emplace_back(uv[v * 2], uv[v * 2 + 1]);
+                }
+                if (gn.skin >= 0) {
+                    if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0)
+                        ctx.fail("mesh '" + mesh.name + "' is skinned but has no joints or weights");
+                    std::vector<float> js = readAccessor(ctx, gm, attr("JOINTS_0"), 4, "joints");
+                    std::vector<float> ws = readAccessor(ctx, gm, attr("WEIGHTS_0"), 4, "weights");
+                    if (js.size() != n * 4 || ws.size() != n * 4) ctx.fail("mesh '" + mesh.name + "': skin counts differ");
+                    for (std::size_t v = 0; v < n; ++v) {
+                        geometry->joints.emplace_back(js[v * 4], js[v * 4 + 1], js[v * 4 + 2], js[v * 4 + 3]);
+                        glm::vec4 w(ws[v * 4], ws[v * 4 + 1], ws[v * 4 + 2], ws[v * 4 + 3]);
+                        float sum = w.x + w.y + w.z + w.w;
+                        geometry->weights.push_back(sum > 0 ? w / sum : glm::vec4(1, 0, 0, 0));
+                    }
+                }
+                MeshGeometry::Part part;
+                if (prim.indices >= 0) {
+                    part.indices = readIndices(ctx, gm, prim.indices, n);
+                } else {
+                    part.indices.resize(n);
+                    for (std::size_t v = 0; v < n; ++v) part.indices[v] = static_cast<std::uint32_t>(v);
+                }
+                if (part.indices.size() % 3) ctx.fail("mesh '" + mesh.name + "': a triangle list of " + std::to_string(part.indices.size()) + " indices");
+                for (auto& idx : part.indices) idx += static_cast<std::uint32_t>(base);
+                if (prim.material >= 0) {
+                    if (static_cast<std::size_t>(prim.material) >= materials.size()) ctx.fail("mesh '" + mesh.name + "' names a missing material");
+                    parts.push_back(materials[static_cast<std::size_t>(prim.material)]);
+                } else {
+                    parts.push_back(nullptr);
+                }
+                part.material = static_cast<int>(parts.size()) - 1;
+                geometry->parts.push_back(std::move(part));
+            }
+            nodes[i] = std::make_shared<Mesh3D>(name, geometry, parts, nullptr, assetName);
+        } else {
+            nodes[i] = std::make_shared<Object3D>(name);
+        }
+        // Transform.
+        glm::vec3 t(0.0f), s(1.0f);
+        glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
+        if (gn.matrix.size() == 16) {
+            glm::mat4 m = glm::make_mat4(gn.matrix.data());
+            glm::vec3 skew;
+            glm::vec4 persp;
+            glm::decompose(m, s, r, t, skew, persp);
+        } else {
+            if (gn.translation.size() == 3) t = glm::vec3(gn.translation[0], gn.translation[1], gn.translation[2]);
+            if (gn.rotation.size() == 4) r = glm::normalize(glm::quat(static_cast<float>(gn.rotation[3]), static_cast<float>(gn.rotation[0]), static_cast<float>(gn.rotation[1]), static_cast<float>(gn.rotation[2])));
+            if (gn.scale.size() == 3) s = glm::vec3(gn.scale[0], gn.scale[1], gn.scale[2]);
+        }
+        nodes[i]->setPosition(mirror(t));
+        nodes[i]->setOrientation(mirror(r));
+        nodes[i]->setScale3(s);
+    }
+    // Skins (after all nodes exist: joints may be anywhere).
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        const tinygltf::Node& gn = gm.nodes[i];
+        if (gn.skin < 0) continue;
+        auto* mesh = dynamic_cast<Mesh3D*>(nodes[i].get());
+        if (!mesh) continue;
+        if (static_cast<std::size_t>(gn.skin) >= gm.skins.size()) ctx.fail("node '" + gn.name + "' names a missing skin");
+        const tinygltf::Skin& gs = gm.skins[static_cast<std::size_t>(gn.skin)];
+        auto skin = std::make_unique<Skin>();
+        std::vector<float> ibm;
+        if (gs.inverseBindMatrices >= 0) ibm = readAccessor(ctx, gm, gs.inverseBindMatrices, 16, "inverse bind matrices");
+        if (!ibm.empty() && ibm.size() != gs.joints.size() * 16) ctx.fail("skin '" + gs.name + "': bind matrices and joints differ");
+        for (std::size_t j = 0; j < gs.joints.size(); ++j) {
+            int jn = gs.joints[j];
+            if (jn < 0 || static_cast<std::size_t>(jn) >= nodeCount) ctx.fail("skin '" + gs.name + "' names a missing joint");
+            skin->joints.push_back(nodes[static_cast<std::size_t>(jn)]);
+            skin->inverseBind.push_back(ibm.empty() ? glm::mat4(1.0f) : mirror(glm::make_mat4(ibm.data() + j * 16)));
+        }
+        for (const glm::u16vec4& js : mesh->geometry().joints)
+            if (std::max({js.x, js.y, js.z, js.w}) >= skin->joints.size()) ctx.fail("mesh '" + mesh->name() + "': a vertex names a missing joint");
+        mesh->setSkin(std::move(skin));
+    }
+    // Hierarchy.
+    std::vector<bool> hasParent(nodeCount, false);
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        for (int c : gm.nodes[i].children) {
+            if (c < 0 || static_cast<std::size_t>(c) >= nodeCount || hasParent[static_cast<std::size_t>(c)] || static_cast<std::size_t>(c) == i)
+                ctx.fail("the node tree is broken");
+            hasParent[static_cast<std::size_t>(c)] = true;
+            nodes[i]->addChild(nodes[static_cast<std::size_t>(c)]);
+        }
+    }
+
+    // Animations.
+    auto library = std::make_shared<AnimationLibrary>();
+    library->frameRate = mf.frameRate > 0 ? mf.frameRate : 60.0;
+    for (const tinygltf::Animation& ga : gm.animations) {
+        AnimationClip clip;
+        clip.name = ga.name;
+        bool any = false;
+        for (const tinygltf::AnimationChannel& gc : ga.channels) {
+            if (gc.sampler < 0 || static_cast<std::size_t>(gc.sampler) >= ga.samplers.size()) ctx.fail("animation '" + ga.name + "' names a missing sampler");
+            if (gc.target_node < 0 || static_cast<std::size_t>(gc.target_node) >= nodeCount) continue;
+            const tinygltf::AnimationSampler& gs = ga.samplers[static_cast<std::size_t>(gc.sampler)];
+            AnimationChannel ch;
+            ch.target = nodes[static_cast<std::size_t>(gc.target_node)];
+            if (gc.target_path == "translation") ch.path = AnimationChannel::Path::Translation;
+            else if (gc.target_path == "rotation") ch.path = AnimationChannel::Path::Rotation;
+            else if (gc.target_path == "scale") ch.path = AnimationChannel::Path::Scale;
+            else continue;  // morph weights: not used by our models
+            ch.interpolation = gs.interpolation == "STEP" ? AnimationChannel::Interpolation::Step : AnimationChannel::Interpolation::Linear;
+            ch.times = readAccessor(ctx, gm, gs.input, 1, "animation times");
+            const int comps = ch.path == AnimationChannel::Path::Rotation ? 4 : 3;
+            std::vector<float> out = readAccessor(ctx, gm, gs.output, comps, "animation values");
+            const bool cubic = gs.interpolation == "CUBICSPLINE";
+            std::size_t perKey = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents around the value
+            if (out.size() != ch.times.size() * perKey * static_cast<std::size_t>(comps))
+                ctx.fail("animation '" + ga.name + "': times and values differ");
+            if (!std::is_sorted(ch.times.begin(), ch.times.end())) ctx.fail("animation '" + ga.name + "': times go backwards");
+            for (std::size_t k = 0; k < ch.times.size(); ++k) {
+                const float* v = out.data() + (k * perKey + (cubic ? 1 : 0)) * static_cast<std::size_t>(comps);
+                if (ch.path == AnimationChannel::Path::Rotation) {
+                    glm::quat q = mirror(glm::normalize(glm::quat(v[3], v[0], v[1], v[2])));
+                    ch.values.emplace_back(q.x, q.y, q.z, q.w);
+                } else if (ch.path == AnimationChannel::Path::Translation) {
+                    ch.values.emplace_back(mirror(glm::vec3(v[0], v[1], v[2])), 0.0f);
+                } else {
+                    ch.values.emplace_back(v[0], v[1], v[2], 0.0f);
+                }
+            }
+            if (ch.times.empty()) continue;
+            clip.start = any ? std::min(clip.start, ch.times.front()) : ch.times.front();
+            clip.end = any ? std::max(clip.end, ch.times.back()) : ch.times.back();
+            any = true;
+            clip.channels.push_back(std::move(ch));
+        }
+        library->clips.push_back(std::move(clip));
+    }
+    if (!mf.timeline.empty()) {
+        library->timeline = library->findClip(mf.timeline);
+        if (library->timeline < 0) ctx.fail("the manifest's timeline '" + mf.timeline + "' is not an animation of the model");
+    }
+    if (!mf.labels.empty() && library->clips.empty()) ctx.fail("the manifest labels frames of a model without animations");
+
+    // The model root holds the scene's root nodes.
+    auto model = std::make_shared<Model3D>(assetName, library, mf.frameRate);
+    std::vector<int> roots;
+    if (!gm.scenes.empty()) {
+        int sceneIndex = gm.defaultScene >= 0 && static_cast<std::size_t>(gm.defaultScene) < gm.scenes.size() ? gm.defaultScene : 0;
+        roots = gm.scenes[static_cast<std::size_t>(sceneIndex)].nodes;
+    } else {
+        for (std::size_t i = 0; i < nodeCount; ++i)
+            if (!hasParent[i]) roots.push_back(static_cast<int>(i));
+    }
+    for (int r : roots) {
+        if (r < 0 || static_cast<std::size_t>(r) >= nodeCount || hasParent[static_cast<std::size_t>(r)]) ctx.fail("the scene names a node that is not a root");
+        model->addChild(nodes[static_cast<std::size_t>(r)]);
+    }
+    // Every mesh plays the model's labels.
+    if (!library->clips.empty()) {
+        for (auto& node : nodes) {
+            if (auto* mesh = dynamic_cast<Mesh3D*>(node.get())) {
+                auto animator = std::make_unique<Animator>(*mesh, library);
+                for (const auto& l : mf.labels) animator->addLabel(l.name, l.first, l.last);
+                mesh->setAnimator(std::move(animator));
+            }
+        }
+    }
+    return model;
+}
+
+Promise<std::shared_ptr<Model3D>> ModelLoader3D::load(Bytes zipBytes, std::string assetName) {
+    Deferred<std::shared_ptr<Model3D>> d;
+    auto bytes = std::make_shared<Bytes>(std::move(zipBytes));
+    EventLoop::current().post([d, bytes, assetName] {
+        try {
+            d.resolve(parse(*bytes, assetName));
+        } catch (...) {
+            d.reject(Error::fromCurrentException());
+        }
+    });
+    return d.promise();
+}
+
+}  // namespace platform

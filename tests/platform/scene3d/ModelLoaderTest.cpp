@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/gpu/BitmapData.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/scene3d/Animator.h"
+#include "platform/scene3d/ModelLoader3D.h"
+#include "platform/zip/ZipArchive.h"
+#include "platform/zip/ZipWriter.h"
+#include "support/ModelFixtures.h"
+#include "support/TestSupport.h"
+#include "tools/modelzip/ModelZipBuilder.h"
+
+using namespace platform;
+
+namespace {
+
+struct Extent {
+    glm::vec3 lo{1e9f}, hi{-1e9f};
+};
+
+Extent extentOf(const Mesh3D& mesh) {
+    std::vector<glm::vec3> p;
+    mesh.computeWorldVertices(p);
+    Extent e;
+    for (const auto& v : p) {
+        e.lo = glm::min(e.lo, v);
+        e.hi = glm::max(e.hi, v);
+    }
+    return e;
+}
+
+std::string loadError(const Bytes& zip, const std::string& asset) {
+    try {
+        ModelLoader3D::parse(zip, asset);
+    } catch (const Error& e) {
+        EXPECT_NE(e.message().find(asset), std::string::npos) << e.message();
+        return e.message();
+    }
+    ADD_FAILURE() << "loaded a bad model";
+    return {};
+}
+
+// The fixture's zip with one entry replaced (or removed when `data` is null).
+Bytes withEntry(const std::string& entry, const Bytes* data) {
+    auto original = ZipArchive::open(testsupport::twoBoneModelZip(), "fixture");
+    ZipWriter w;
+    for (const auto& e : original.entries())
+        if (e != entry) w.add(e, original.read(e));
+    if (data) w.add(entry, *data);
+    return w.finish();
+}
+
+TEST(ModelLoaderTest, LoadsTheSkinnedMeshItsMaterialAndLabels) {
+    auto model = ModelLoader3D::parse(testsupport::twoBoneModelZip(), "USAGI_TEST");
+    EXPECT_EQ(model->assetName(), "USAGI_TEST");
+    EXPECT_EQ(model->frameRate(), 60);
+    Mesh3D& mesh = model->requireMesh("mesh");
+    EXPECT_TRUE(mesh.skinned());
+    EXPECT_EQ(mesh.geometry().positions.size(), 2u * 6 * 4);
+    Material3D& material = mesh.requireMaterial("usagi-material");
+    ASSERT_NE(material.textureMapFilter(), nullptr);
+    EXPECT_EQ(material.textureMapFilter()->texture()->picture().getPixel32(1, 0), testsupport::TEXTURE_TOP_RIGHT);
+    EXPECT_EQ(material.colorTintFilter().color(), glm::vec4(1));
+    ASSERT_NE(mesh.animator(), nullptr);
+    auto labels = mesh.animator()->labelNames();
+    for (const char* name : {"timeline", "bend", "unbend", "still", "tip"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), name), labels.end()) << name;
+    const Animator::Label* timeline = mesh.animator()->label("timeline");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->first, 0);
+    EXPECT_EQ(timeline->last, 120);
+    EXPECT_EQ(mesh.animator()->label("bend")->length(), 61);
+}
+
+TEST(ModelLoaderTest, TheRestPoseStandsUpAndATimelineFrameBendsTheTopToTheRight) {
+    auto model = ModelLoader3D::parse(testsupport::twoBoneModelZip(), "USAGI_TEST");
+    Mesh3D& mesh = model->requireMesh("mesh");
+    Extent rest = extentOf(mesh);
+    EXPECT_NEAR(rest.lo.x, -10, 1e-4);
+    EXPECT_NEAR(rest.hi.x, 10, 1e-4);
+    EXPECT_NEAR(rest.lo.y, 0, 1e-4);
+    EXPECT_NEAR(rest.hi.y, 100, 1e-4);
+    mesh.animator()->gotoAndStop(60);
+    Extent bent = extentOf(mesh);
+    EXPECT_NEAR(bent.hi.x, 50, 1e-3) << "the top half lies along +x";
+    EXPECT_NEAR(bent.hi.y, 60, 1e-3);
+    EXPECT_NEAR(bent.lo.x, -10, 1e-3);
+    // Moving, scaling and turning the model root carries the skin with it.
+    model->setPosition({100, 0, 0});
+    model->setScale(2);
+    bent = extentOf(mesh);
+    EXPECT_NEAR(bent.hi.x, 200, 1e-3);
+    EXPECT_NEAR(bent.lo.x, 80, 1e-3);
+    EXPECT_NEAR(bent.hi.y, 120, 1e-3);
+}
+
+TEST(ModelLoaderTest, ParsingLaterTurnsAndFailures) {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    auto good = ModelLoader3D::load(testsupport::twoBoneModelZip(), "USAGI_TEST");
+    auto bad = ModelLoader3D::load(toBytes("junk"), "USAGI_JUNK");
+    EXPECT_TRUE(good.isPending()) << "models are made on a later turn";
+    loop.drain();
+    ASSERT_TRUE(good.isFulfilled());
+    EXPECT_NE(good.value()->findMesh("mesh"), nullptr);
+    ASSERT_TRUE(bad.isRejected());
+    EXPECT_NE(bad.error().message().find("USAGI_JUNK"), std::string::npos);
+}
+
+TEST(ModelLoaderTest, BadFilesGiveClearErrorsNamingTheAsset) {
+    Bytes good = testsupport::twoBoneModelZip();
+    Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3));
+    loadError(truncated, "USAGI_CUT");
+    loadError(toBytes("PK\x03\x04 but nothing else"), "USAGI_FAKE");
+
+    Bytes garbage = toBytes("glTF but not really a binary glTF file");
+    EXPECT_NE(loadError(withEntry("model.glb", &garbage), "USAGI_GLB").find("glTF"), std::string::npos);
+    EXPECT_NE(loadError(withEntry("model.glb", nullptr), "USAGI_NOGLB").find("no model file"), std::string::npos);
+    EXPECT_NE(loadError(withEntry("textures/quadrants.png", nullptr), "USAGI_NOTEX").find("quadrants"), std::string::npos);
+    Bytes notPng = toBytes("this is no picture");
+    loadError(withEntry("textures/quadrants.png", &notPng), "USAGI_BADTEX");
+    Bytes badManifest = toBytes(R"({"frameRate": "fast"})");
+    EXPECT_NE(loadError(withEntry("manifest.json", &badManifest), "USAGI_MANIFEST").find("frameRate"), std::string::npos);
+    Bytes badLabels = toBytes(R"({"labels": [{"name": "x", "first": 5, "last": 2}]})");
+    loadError(withEntry("manifest.json", &badLabels), "USAGI_LABELS");
+    Bytes badTimeline = toBytes(R"({"timeline": "nothing"})");
+    EXPECT_NE(loadError(withEntry("manifest.json", &badTimeline), "USAGI_TIMELINE").find("nothing"), std::string::npos);
+}
+
+TEST(ModelLoaderTest, AMissingMeshOrMaterialIsNamedInTheError) {
+    tools::ModelSource src = testsupport::twoBoneModelSource();
+    src.meshes[0].name = "body";
+    src.materials[0].name = "other-material";
+    src.meshes[0].material = "other-material";
+    auto model = ModelLoader3D::parse(tools::ModelZipBuilder::buildZip(src), "USAGI_0001");
+    EXPECT_EQ(model->findMesh("mesh"), nullptr);
+    try {
+        model->requireMesh("mesh");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.name(), "Model3DError");
+        EXPECT_EQ(e.message(), "[Model3D] 'USAGI_0001': no mesh named 'mesh'");
+    }
+    Mesh3D& body = model->requireMesh("body");
+    EXPECT_EQ(body.material("usagi-material"), nullptr);
+    try {
+        body.requireMaterial("usagi-material");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "[Model3D] 'USAGI_0001': mesh 'body' has no material named 'usagi-material'");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModelZipToolTest, TheJsonSourceBuildsAModelThatLoads) {
+    testsupport::TempDir dir;
+    BitmapData eyes(4, 4, 0xFF336699);
+    testsupport::writeFile(dir / "eyes.png", eyes.encodePng());
+    auto source = tools::ModelSource::fromJson(nlohmann::json::parse(R"({
+      "frameRate": 30,
+      "joints": [{"name": "root"}, {"name": "upper", "parent": "root", "translation": [0, 50, 0]}],
+      "meshes": [{"name": "mesh", "material": "usagi-material", "boxes": [
+        {"min": [-10, 0, -10], "max": [10, 100, 10], "subdivisions": 4, "gradient": ["root", "upper"]}]}],
+      "textures": [{"name": "eyes", "file": "eyes.png"}],
+      "materials": [{"name": "usagi-material", "texture": "eyes"}],
+      "animations": [{"name": "timeline", "channels": [
+        {"node": "upper", "path": "translation", "times": [0, 1], "values": [[0, 50, 0], [0, 70, 0]]}]}],
+      "labels": [{"name": "stretch", "first": 0, "last": 30}]
+    })"), dir.path());
+    auto model = ModelLoader3D::parse(tools::ModelZipBuilder::buildZip(source), "USAGI_JSON");
+    EXPECT_EQ(model->frameRate(), 30);
+    Mesh3D& mesh = model->requireMesh("mesh");
+    EXPECT_EQ(mesh.geometry().positions.size(), 6u * 25);
+    EXPECT_EQ(mesh.requireMaterial("usagi-material").textureMapFilter()->texture()->picture().getPixel32(2, 2), 0xFF336699u);
+    ASSERT_TRUE(mesh.animator()->play("stretch", Animator::Mode::Once));
+    for (int i = 0; i < 30; ++i) mesh.animator()->advance();
+    // The top follows "upper" fully (+20), the bottom stays with "root", the middle goes half way.
+    Extent e = extentOf(mesh);
+    EXPECT_NEAR(e.hi.y, 120, 1e-3);
+    EXPECT_NEAR(e.lo.y, 0, 1e-3);
+
+    try {
+        tools::ModelSource::fromJson(nlohmann::json::parse(R"({"joints": [{"name": "a", "translation": [1, 2]}]})"), dir.path());
+        ADD_FAILURE();
+    } catch (const std::runtime_error& err) {
+        EXPECT_NE(std::string(err.what()).find("translation"), std::string::npos) << err.what();
+    }
+}
+
+}  // namespace

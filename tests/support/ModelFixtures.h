@@ -1,0 +1,27 @@
+// Model fixtures made with the modelzip tool: a two-bone skinned bar with a four-colour texture.
+//
+// In glTF space (what the tool takes): joint "root" at the origin, joint "upper" 50 above it;
+// box "lower" x -10..10, y 0..50, z -10..10 on "root", box "upper" y 50..100 on "upper". The mesh
+// is "mesh" with the material "usagi-material", whose nearest-sampled 2 × 2 texture is red, green
+// (top row) and blue, yellow (bottom row) on every face. The animation "timeline" (60 frames a
+// second) turns "upper" about z from 0 at frame 0 to 90 degrees at frame 60 and back at 120,
+// which bends the top half towards the viewer's right (+x in the scene). Labels: "bend" 0..60,
+// "unbend" 60..120, "still" 0..0 and "tip" 30..31.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/codec/Bytes.h"
+#include "tools/modelzip/ModelSource.h"
+
+namespace testsupport {
+
+inline constexpr std::uint32_t TEXTURE_TOP_LEFT = 0xFFFF0000;
+inline constexpr std::uint32_t TEXTURE_TOP_RIGHT = 0xFF00FF00;
+inline constexpr std::uint32_t TEXTURE_BOTTOM_LEFT = 0xFF0000FF;
+inline constexpr std::uint32_t TEXTURE_BOTTOM_RIGHT = 0xFFFFFF00;
+
+tools::ModelSource twoBoneModelSource();
+platform::Bytes twoBoneModelZip();
+
+}  // namespace testsupport
