@@ -11,7 +11,16 @@
 #include "data/GameProgressSaveDataWriter.h"
 #include "data/GoodsKind.h"
 #include "data/ValueConversion.h"
+#include "game/GameLog.h"
+#include "net/RemoteRequest.h"
+#include "net/RequestHash.h"
+#include "net/URLDefines.h"
+#include "platform/crypto/Uuid.h"
+#include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
+#include "shop/Commodity.h"
+#include "utils/compress.h"
+#include "utils/encodeURIComponent.h"
 
 namespace rabbit {
 
@@ -204,6 +213,243 @@ const Json& UserData::syncRemoteProperties(const Json& answer) {
     syncCounter(answer, "num_stars", numStars_, changed);
     if (changed) dispatchEventWith(CHANGE);
     return answer;
+}
+
+// --- Endpoint calls ---
+
+namespace {
+
+// The spent items under the server's item keys; an item the map lacks counts 0.
+Json spendItems(const UserData::ItemCounts& spent) {
+    Json out = Json::object();
+    for (const GoodsKind* kind : GoodsKind::items()) {
+        auto it = spent.find(std::string(kind->itemId()));
+        out[kind->toString()] = it == spent.end() ? 0 : it->second;
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& ids) {
+    std::string out;
+    for (const auto& id : ids) out += (out.empty() ? "" : ",") + id;
+    return out;
+}
+
+Json textOrNull(const std::optional<std::string>& t) { return t ? Json(*t) : Json(); }
+
+std::size_t characterCount(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::int32_t resultCode(const Json& answer) { return VC::toInt32(VC::member(answer, "result_code")); }
+
+// What is left after paying; never below 0 where the server expects a balance, not a debt.
+std::int64_t leftAfter(std::int64_t total, std::int64_t price) { return std::max<std::int64_t>(total - price, 0); }
+
+}  // namespace
+
+UserData::Answer UserData::signedCall(const std::string& url, Json body, void (UserData::*beforeSync)(const Json&),
+                                      void (UserData::*afterSync)(const Json&)) {
+    std::weak_ptr<bool> alive = alive_;
+    Json* data = body.is_null() ? nullptr : &body;
+    return RemoteRequest::requestAPI(url, uuid(), userID(), system_, treeRevision_, data)
+        .then([this, alive, beforeSync, afterSync](const Json& answer) -> Json {
+            if (alive.expired()) throw platform::Error("[UserData] an answer arrived after the player state was gone");
+            if (beforeSync) (this->*beforeSync)(answer);
+            syncRemoteProperties(answer);
+            if (afterSync) (this->*afterSync)(answer);
+            return answer;
+        });
+}
+
+Json UserData::playerOf(const std::string& nodeId) const { return {{"node_id", nodeId}, {"play_id", playId_}}; }
+
+void UserData::raisePaymentMenuUpdate(const Json& answer) {
+    const std::int32_t code = resultCode(answer);
+    if (code == 0 || code == 200) dispatchEventWith(PAYMENT_MENU_UPDATE, answer);
+}
+
+void UserData::raisePaymentFinished(const Json& answer) { dispatchEventWith(PAYMENT_FINISHED, answer); }
+
+UserData::Answer UserData::player_load() { return signedCall(URLDefines::PLAYER_LOAD(), nullptr); }
+
+UserData::Answer UserData::player_progress() { return signedCall(URLDefines::PLAYER_PROGRESS(), nullptr); }
+
+UserData::Answer UserData::sns_posted_notify(int type) {
+    return signedCall(URLDefines::SNS_POSTED_NOTIFY(), {{"type", type}});
+}
+
+UserData::Answer UserData::stage_start(const std::string& nodeId) {
+    // The new id stays even when the start fails.
+    playId_ = makePlayId();
+    return signedCall(URLDefines::STAGE_START(), {{"player", playerOf(nodeId)}});
+}
+
+UserData::Answer UserData::stage_again(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
+                                       const ItemCounts& spentItems, const GameLog& log) {
+    // Only the next id changes; the caller shifts it in once the retry succeeded.
+    nextPlayId_ = makePlayId();
+    Json player = playerOf(nodeId);
+    player["new_play_id"] = *nextPlayId_;
+    player["clear_time"] = clearTime;
+    player["num_miss"] = numMiss;
+    return signedCall(URLDefines::STAGE_AGAIN(),
+                      {{"player", player}, {"spend_items", spendItems(spentItems)}, {"log", log.outputArray()}});
+}
+
+UserData::Answer UserData::stage_finish(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
+                                        const ItemCounts& spentItems, const GameLog& log) {
+    Json player = playerOf(nodeId);
+    player["clear_time"] = clearTime;
+    player["num_miss"] = numMiss;
+    return signedCall(URLDefines::STAGE_FINISH(),
+                      {{"player", player}, {"spend_items", spendItems(spentItems)}, {"log", log.outputArray()}});
+}
+
+UserData::Answer UserData::stage_cancel(const std::string& nodeId) {
+    return signedCall(URLDefines::STAGE_CANCEL(), {{"player", playerOf(nodeId)}});
+}
+
+UserData::Answer UserData::stage_abort(const std::string& nodeId, const ItemCounts& spentItems, const GameLog& log) {
+    return signedCall(URLDefines::STAGE_ABORT(),
+                      {{"player", playerOf(nodeId)}, {"spend_items", spendItems(spentItems)}, {"log", log.outputArray()}});
+}
+
+UserData::Answer UserData::stage_play_continue(const std::string& nodeId, std::int32_t rubies, const GameLog& log) {
+    Json player = playerOf(nodeId);
+    player["use_vmoney"] = rubies;
+    player["after_vmoney"] = leftAfter(totalToken(), rubies);
+    return signedCall(URLDefines::STAGE_PLAY_CONTINUE(), {{"player", player}, {"log", log.outputArray()}});
+}
+
+UserData::Answer UserData::stage_unlock(const std::string& nodeId) {
+    return signedCall(URLDefines::STAGE_UNLOCK(), {{"player", {{"node_id", nodeId}}}});
+}
+
+UserData::Answer UserData::stage_gift(const std::string& nodeId) {
+    return signedCall(URLDefines::STAGE_GIFT(), {{"player", {{"node_id", nodeId}}}});
+}
+
+UserData::Answer UserData::stage_event(const std::string& nodeId) {
+    return signedCall(URLDefines::STAGE_EVENT(), {{"player", {{"node_id", nodeId}}}});
+}
+
+UserData::Answer UserData::shop_stamina_buy() {
+    const std::int32_t price = staminaShopPrice();
+    return signedCall(URLDefines::STAMINA_BUY(),
+                      {{"player", {{"use_vmoney", price}, {"after_vmoney", leftAfter(totalToken(), price)}}}});
+}
+
+UserData::Answer UserData::shop_item_menu(const std::optional<ItemCounts>& spentItems) {
+    return signedCall(URLDefines::ITEM_MENU(), {{"spend_items", spendItems(spentItems.value_or(ItemCounts{}))}});
+}
+
+UserData::Answer UserData::shop_item_buy(const Commodity& commodity) {
+    // Not held at 0 here: the server judges a purchase the player cannot afford.
+    const std::int64_t after = totalToken() - commodity.price;
+    return signedCall(URLDefines::ITEM_BUY(),
+                      {{"player", {{"commodity_id", commodity.key}, {"use_vmoney", commodity.price}, {"after_vmoney", after}}}});
+}
+
+UserData::Answer UserData::payment_menu(const Text& birthday) {
+    return signedCall(URLDefines::PAYMENT_MENU(), birthday ? Json{{"birthday", *birthday}} : Json(),
+                      &UserData::raisePaymentMenuUpdate);
+}
+
+UserData::Answer UserData::payment_start(const std::string& productKey) {
+    return signedCall(URLDefines::PAYMENT_START(), {{"payment", {{"product_key", productKey}}}});
+}
+
+UserData::Answer UserData::payment_finish(const std::string& productKey, const std::string& purchaseData,
+                                          const std::string& signature) {
+    Json payment = {{"product_key", productKey},
+                    {"payment_key", encodeURIComponent(purchaseData)},
+                    {"original_reciept", encodeURIComponent(signature)}};
+    return signedCall(URLDefines::PAYMENT_FINISH(), {{"payment", payment}}, nullptr, &UserData::raisePaymentFinished);
+}
+
+UserData::Answer UserData::friends_get_list(int page) {
+    return signedCall(URLDefines::FRIENDS_GET_LIST(), {{"page", page}, {"amount", FRIENDS_PER_PAGE}});
+}
+
+UserData::Answer UserData::friends_bye(const std::vector<std::string>& userIds) {
+    return signedCall(URLDefines::FRIENDS_BYE(), {{"data", compress(joined(userIds))}});
+}
+
+UserData::Answer UserData::friends_add_friend(const std::string& oneTimeId) {
+    return signedCall(URLDefines::FRIENDS_ADD_FRIEND(), {{"friend_temp_id", oneTimeId}});
+}
+
+UserData::Answer UserData::friends_publish_id() { return signedCall(URLDefines::FRIENDS_PUBLISH_ID(), nullptr); }
+
+UserData::Answer UserData::friends_register(const std::vector<std::string>& followerIds, const Text& name,
+                                            const Text& twitter_id, const Text& screen_name,
+                                            const Text& profile_image_url) {
+    Json body = {{"profile",
+                  {{"name", textOrNull(name)},
+                   {"twitter_id", textOrNull(twitter_id)},
+                   {"screen_name", textOrNull(screen_name)},
+                   {"profile_image_url", textOrNull(profile_image_url)}}}};
+    if (!followerIds.empty()) body["data"] = compress(joined(followerIds));
+    return signedCall(URLDefines::FRIENDS_REGISTER(), std::move(body));
+}
+
+UserData::Answer UserData::friends_update_profile(const std::string& name) {
+    return signedCall(URLDefines::FRIENDS_UPDATE_PROFILE(), {{"name", name}});
+}
+
+UserData::Answer UserData::friends_association(const std::string& areaId) {
+    return signedCall(URLDefines::FRIENDS_ASSOCIATION(), {{"area_id", areaId}});
+}
+
+UserData::Answer UserData::friends_dissolve() { return signedCall(URLDefines::FRIENDS_DISSOLVE(), nullptr); }
+
+UserData::Answer UserData::mail_inbox() { return signedCall(URLDefines::MAIL_INBOX(), nullptr); }
+
+UserData::Answer UserData::mail_receive(const std::string& mailId) {
+    return signedCall(URLDefines::MAIL_RECEIVE(), {{"mail_id", mailId}});
+}
+
+UserData::Answer UserData::tool_json_record(const std::string& saveData) {
+    if (characterCount(saveData) > MAX_SAVE_DATA_LENGTH) throw platform::Error("セーブデータの長さは 128文字までです");
+    return signedCall(URLDefines::TOOL_JSON_RECORD(), {{"save_data", saveData}});
+}
+
+UserData::Answer UserData::tool_generate(int service) {
+    return signedCall(URLDefines::TOOL_GENERATE(), {{"service", service}});
+}
+
+UserData::Answer UserData::tool_candidates(int service, const std::string& oauthCode, const Text& requestToken) {
+    Json body = {{"service", service}, {"oauth_code", oauthCode}};
+    if (requestToken) body["request_token"] = *requestToken;
+    return signedCall(URLDefines::TOOL_CANDIDATES(), std::move(body));
+}
+
+UserData::Answer UserData::tool_takeover_start(int service, const std::string& to) {
+    return signedCall(URLDefines::TOOL_TAKEOVER_START(), {{"service", service}, {"to", to}});
+}
+
+UserData::Answer UserData::tool_register(int service, const std::string& individual) {
+    return signedCall(URLDefines::TOOL_REGISTER(), {{"service", service}, {"individual", individual}});
+}
+
+UserData::Answer UserData::tool_self_certificate(const Json& list) {
+    return signedCall(URLDefines::TOOL_SELF_CERTIFICATE(), {{"service", 2}, {"myself", list}});
+}
+
+UserData::Answer UserData::game_commit_transaction(const std::string& transactionId) {
+    const std::string url = URLDefines::COMMIT_TRANSACTION();
+    const std::string clientTime = RequestHash::drawClientTime();
+    // The stored device id enters only the hash; the request carries a fresh one.
+    Json fields = {{"uuid", platform::Uuid::v4()},
+                   {"user_id", textOrNull(userID())},
+                   {"client_time", clientTime},
+                   {"hash", RequestHash::clientTimeHash(uuid(), url, clientTime, userID())},
+                   {"transaction_id", transactionId}};
+    return RemoteRequest::getAPI(url, fields);
 }
 
 }  // namespace rabbit

@@ -31,8 +31,12 @@
 #include "friend/InvitationID.h"
 #include "game/GameProgressSaveData.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/Promise.h"
 
 namespace rabbit {
+
+class Commodity;
+class GameLog;
 
 class UserData : public platform::EventDispatcher, public NodeRecordSource {
 public:
@@ -40,6 +44,7 @@ public:
     using Text = std::optional<std::string>;
     // Item id to a count ("skim", "balloon", "skate", "cloud", "pestle").
     using ItemCounts = std::map<std::string, std::int32_t>;
+    using Answer = platform::Promise<Json>;
 
     static constexpr const char* CHANGE = "change";
     static constexpr const char* PAYMENT_MENU_UPDATE = "PAYMENT_MENU_UPDATE";
@@ -48,6 +53,10 @@ public:
     // A play id: this many characters, each drawn on its own from PLAY_ID_CHARACTERS.
     static constexpr std::size_t PLAY_ID_LENGTH = 64;
     static constexpr const char* PLAY_ID_CHARACTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    // The longest save-data text the takeover record call accepts, in characters.
+    static constexpr std::size_t MAX_SAVE_DATA_LENGTH = 128;
+    // Friends per page of the friend list.
+    static constexpr int FRIENDS_PER_PAGE = 5;
 
     // Empty records, no progress, no items; numbers 0, texts null, the clocks not a number.
     UserData();
@@ -166,7 +175,64 @@ public:
     // throws; the keys after it are then not applied.
     const Json& syncRemoteProperties(const Json& answer);
 
+    // --- Endpoint calls. Each resolves with the answer after the sync, whatever its code; it
+    // rejects when the channel fails or the sync does. ---
+    Answer player_load();
+    Answer player_progress();
+    Answer sns_posted_notify(int type = 1);
+
+    Answer stage_start(const std::string& nodeId);
+    Answer stage_again(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
+                       const ItemCounts& spentItems, const GameLog& log);
+    Answer stage_finish(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
+                        const ItemCounts& spentItems, const GameLog& log);
+    Answer stage_cancel(const std::string& nodeId);
+    Answer stage_abort(const std::string& nodeId, const ItemCounts& spentItems, const GameLog& log);
+    Answer stage_play_continue(const std::string& nodeId, std::int32_t rubies, const GameLog& log);
+    Answer stage_unlock(const std::string& nodeId);
+    Answer stage_gift(const std::string& nodeId);
+    Answer stage_event(const std::string& nodeId);
+
+    Answer shop_stamina_buy();
+    Answer shop_item_menu(const std::optional<ItemCounts>& spentItems = std::nullopt);
+    Answer shop_item_buy(const Commodity& commodity);
+    // Raises PAYMENT_MENU_UPDATE with the answer before the sync when its code is 0 or 200.
+    Answer payment_menu(const Text& birthday = std::nullopt);
+    Answer payment_start(const std::string& productKey);
+    // Raises PAYMENT_FINISHED with the answer after the sync, whatever its code.
+    Answer payment_finish(const std::string& productKey, const std::string& purchaseData, const std::string& signature);
+
+    Answer friends_get_list(int page);
+    Answer friends_bye(const std::vector<std::string>& userIds);
+    Answer friends_add_friend(const std::string& oneTimeId);
+    Answer friends_publish_id();
+    Answer friends_register(const std::vector<std::string>& followerIds, const Text& name, const Text& twitter_id,
+                            const Text& screen_name, const Text& profile_image_url);
+    Answer friends_update_profile(const std::string& name);
+    Answer friends_association(const std::string& areaId);
+    Answer friends_dissolve();
+    Answer mail_inbox();
+    Answer mail_receive(const std::string& mailId);
+
+    // A text over MAX_SAVE_DATA_LENGTH characters is refused at once: it throws, and nothing is sent.
+    Answer tool_json_record(const std::string& saveData);
+    Answer tool_generate(int service = 1);
+    Answer tool_candidates(int service, const std::string& oauthCode, const Text& requestToken = std::nullopt);
+    Answer tool_takeover_start(int service, const std::string& to);
+    Answer tool_register(int service, const std::string& individual);
+    Answer tool_self_certificate(const Json& list);
+
+    // The unsigned commit of a pending takeover; its answer is not synced.
+    Answer game_commit_transaction(const std::string& transactionId);
+
 private:
+    // Sends a signed call and syncs its answer; `beforeSync` and `afterSync` run around the sync.
+    Answer signedCall(const std::string& url, Json body, void (UserData::*beforeSync)(const Json&) = nullptr,
+                      void (UserData::*afterSync)(const Json&) = nullptr);
+    void raisePaymentMenuUpdate(const Json& answer);
+    void raisePaymentFinished(const Json& answer);
+    Json playerOf(const std::string& nodeId) const;
+
     EncryptedStorage encryptedStorage_;
     DeviceStorage deviceStorage_;
     std::optional<GameProgressSaveData> gameProgress_;
