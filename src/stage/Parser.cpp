@@ -66,7 +66,7 @@ std::shared_ptr<Node> makeGift(const Json& object, const std::string& id, std::s
 std::shared_ptr<Node> makeNode(const std::string& id, const Json& object) {
     if (!object.is_object()) fail("node \"" + id + "\" is not an object");
     const std::string where = nodeWhere(id);
-    std::string areaId = VC::requiredText(object, "area_id", where);
+    std::string areaId = VC::optionalText(object, "area_id", where).value_or("");
     double x = coordinate(object, "x");
     double y = coordinate(object, "y");
     const NodeKind& kind = kindOf(object, id);

@@ -171,8 +171,10 @@ TEST_F(StageTreeParseTest, NumbersGivenAsTextOrFractions) {
 TEST_F(StageTreeParseTest, ParentNullOrAbsentHangsUnderTheRoot) {
     Json json = StageTreeGenerator::build("AREA1: s1 > s2\nAREA2: t1");
     json["tree"]["t1"].erase("parent");
+    json["tree"]["s2"].erase("area_id");
     auto tree = initTree(json);
     EXPECT_FALSE(tree->getNodeById("t1")->parentNodeId.has_value());
+    EXPECT_EQ(tree->getNodeById("s2")->areaId, "");  // a node without an area belongs to none
     EXPECT_FALSE(tree->getNodeById("s1")->parentNodeId.has_value());
 }
 
@@ -200,6 +202,7 @@ TEST_F(StageTreeParseTest, BrokenTreesFailWithAClearError) {
         {"missing node_kind", [](Json& j) { j["tree"]["s2"].erase("node_kind"); }, "no \"node_kind\""},
         {"missing time_zone", [](Json& j) { j["tree"]["s2"].erase("time_zone"); }, "no \"time_zone\""},
         {"node_kind not text", [](Json& j) { j["tree"]["s2"]["node_kind"] = 3; }, "\"node_kind\" must be text"},
+        {"area_id not text", [](Json& j) { j["tree"]["s2"]["area_id"] = 1; }, "\"area_id\" must be text"},
         {"node not an object", [](Json& j) { j["tree"]["s2"] = 5; }, "is not an object"},
         {"area not an object", [](Json& j) { j["area"]["AREA1"] = Json::array(); }, "is not an object"},
         {"no tree member", [](Json& j) { j.erase("tree"); }, "has no \"tree\""},
