@@ -51,12 +51,22 @@ std::unique_ptr<GpuContext> GpuContext::create(const Options& options) {
 GpuContext* GpuContext::current() { return g_current; }
 
 GpuContext::~GpuContext() {
+    shutdown();
     *alive_ = false;
     detach();
-    // Resources that outlive the context become do-nothing resources.
-    for (GpuResource* r : resources_) r->context_ = nullptr;
-    resources_.clear();
     if (g_current == this) g_current = nullptr;
+}
+
+void GpuContext::shutdown() {
+    shared_.clear();
+    programs_.clear();
+    available_ = false;
+    // Resources that outlive the context become do-nothing resources.
+    for (GpuResource* r : resources_) {
+        r->onContextLost();
+        r->context_ = nullptr;
+    }
+    resources_.clear();
 }
 
 void GpuContext::created() {

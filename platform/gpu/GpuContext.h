@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gpu/BitmapData.h"
 #include "platform/gpu/GpuTypes.h"
+#include "platform/gpu/ProgramCache.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/EventLoop.h"
 
@@ -93,6 +95,12 @@ public:
     void detach();
     void poll() override {}
 
+    // The programs of this context by name.
+    ProgramCache& programs() { return programs_; }
+    // Objects shared by everyone who draws on this context (the 2D painter), released with it
+    // while the context still exists.
+    std::shared_ptr<void>& sharedObject(const std::string& key) { return shared_[key]; }
+
 protected:
     GpuContext() = default;
     // Finishes construction: the first generation and the CONTEXT_CREATED notice on a later turn.
@@ -103,6 +111,9 @@ protected:
     virtual void presentNative() = 0;
     // Sets the GL state every user expects at the start of a context's life.
     void initialState();
+    // Releases shared objects and programs while the native context still exists, and turns
+    // the remaining resources into do-nothing ones. Backends call it first in their destructor.
+    void shutdown();
 
     int width_ = 0;
     int height_ = 0;
@@ -114,6 +125,8 @@ private:
     void remove(GpuResource* r);
 
     std::vector<GpuResource*> resources_;
+    ProgramCache programs_;
+    std::map<std::string, std::shared_ptr<void>> shared_;
     std::uint64_t generation_ = 0;
     std::uint64_t presents_ = 0;
     bool available_ = false;

@@ -40,6 +40,7 @@ public:
     }
 
     ~HeadlessGpuContext() override {
+        shutdown();
         destroyNative();
         if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
     }

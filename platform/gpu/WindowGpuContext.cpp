@@ -53,6 +53,7 @@ public:
     }
 
     ~WindowGpuContext() override {
+        shutdown();
         destroyNative();
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

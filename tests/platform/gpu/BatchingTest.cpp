@@ -1,0 +1,113 @@
+// Draw calls: what batches and what breaks a batch; quad batches; context loss.
+#include "RenderFixture.h"
+#include "platform/display/QuadBatch.h"
+#include "platform/display/RenderTexture.h"
+#include "platform/display/TextureAtlas.h"
+
+using namespace platform;
+using namespace rendertest;
+
+namespace {
+
+struct Batching : RenderFixture {
+    std::shared_ptr<Texture> sheet = picture(16, 16, [](int x, int y) {
+        return 0xFF000000u | (x < 8 ? 0xFF0000u : 0x00FF00u) | (y < 8 ? 0 : 0x0000FFu);
+    });
+    TextureAtlas atlas{sheet, R"(<TextureAtlas><SubTexture name="a" x="0" y="0" width="8" height="8"/>
+        <SubTexture name="b" x="8" y="0" width="8" height="8"/><SubTexture name="c" x="0" y="8" width="8" height="8"/>
+        </TextureAtlas>)", "sheet"};
+};
+
+TEST_F(Batching, AThousandImagesOfOneAtlasInThreeLevelsTakeOneDrawCall) {
+    const char* names[] = {"a", "b", "c"};
+    for (int i = 0; i < 10; ++i) {
+        auto group = root->addChild(std::make_shared<Sprite>());
+        group->setPosition(i * 9, 0);
+        for (int j = 0; j < 10; ++j) {
+            auto row = group->addChild(std::make_shared<Sprite>());
+            row->setY(j * 9);
+            for (int k = 0; k < 10; ++k) {
+                auto img = row->addChild(std::make_shared<Image>(atlas.getTexture(names[(i + j + k) % 3])));
+                img->setScale(0.1 * (k + 1));
+                img->setAlpha(0.5 + 0.05 * k);
+            }
+        }
+    }
+    frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 1);
+    EXPECT_EQ(tree.frameStats().quads, 1000);
+    EXPECT_EQ(tree.frameStats().textureChanges, 1);
+}
+
+TEST_F(Batching, AlternationCostsNoMoreCallsThanItDemands) {
+    auto other = Texture::fromColor(8, 8, 0xFFFFFFFF);
+    const int n = 25;
+    for (int i = 0; i < n; ++i) {
+        root->addChild(std::make_shared<Image>(sheet));
+        root->addChild(std::make_shared<Image>(other));
+    }
+    frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 2 * n) << "every switch of texture is one call";
+
+    root->removeChildren(0, -1, true);
+    for (int i = 0; i < n; ++i) root->addChild(std::make_shared<Image>(sheet));
+    for (int i = 0; i < n; ++i) root->addChild(std::make_shared<Image>(other));
+    frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 2);
+
+    // Blend modes and untextured quads split batches too; a same-texture run with one mode
+    // does not.
+    root->removeChildren(0, -1, true);
+    for (int i = 0; i < 4; ++i) root->addChild(std::make_shared<Image>(sheet))->setBlendMode(i < 2 ? "add" : "normal");
+    root->addChild(std::make_shared<Quad>(4, 4));
+    root->addChild(std::make_shared<Quad>(4, 4));
+    frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 3);
+    EXPECT_EQ(tree.frameStats().programChanges, 2);
+}
+
+TEST_F(Batching, QuadBatchDrawsReplaceableQuadsInOneCall) {
+    auto batch = root->addChild(std::make_shared<QuadBatch>());
+    Image red(atlas.getTexture("a"));
+    red.setSmoothing(false);
+    for (int i = 0; i < 5; ++i) {
+        red.setPosition(i * 10, 0);
+        batch->addQuad(red);
+    }
+    Image blue(atlas.getTexture("c"));
+    blue.setPosition(20, 30);
+    blue.setSmoothing(false);
+    batch->setQuad(2, blue);
+    BitmapData shot = frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 1);
+    EXPECT_EQ(batch->numQuads(), 5);
+    EXPECT_TRUE(near(at(shot, 4, 4), {255, 0, 0}));
+    EXPECT_TRUE(near(at(shot, 24, 4), {0, 0, 0})) << "quad 2 moved away";
+    EXPECT_TRUE(near(at(shot, 24, 34), {255, 0, 255}));
+    Rectangle b = batch->getBounds(batch.get());
+    EXPECT_EQ(b, Rectangle(0, 0, 48, 38));
+    Quad plain(4, 4);
+    EXPECT_THROW(batch->addQuad(plain), Error) << "one texture per batch";
+}
+
+TEST_F(Batching, TexturesComeBackAfterAContextLossAndRenderTexturesAreEmpty) {
+    auto img = root->addChild(std::make_shared<Image>(atlas.getTexture("b")));
+    img->setScale(2);
+    auto rt = std::make_shared<RenderTexture>(16, 16);
+    Quad q(16, 16, 0xFFFFFF);
+    rt->draw(q);
+    auto shown = root->addChild(std::make_shared<Image>(rt));
+    shown->setX(40);
+    BitmapData before = frame();
+    EXPECT_TRUE(near(at(before, 8, 8), {0, 255, 0}));
+    EXPECT_TRUE(near(at(before, 48, 8), {255, 255, 255}));
+    int notices = 0;
+    tree.addEventListener(DisplayEvents::CONTEXT_CREATED, [&](Event&) { ++notices; });
+    gpu->simulateContextLoss();
+    EXPECT_EQ(notices, 1);
+    BitmapData after = frame();
+    EXPECT_TRUE(near(at(after, 8, 8), {0, 255, 0})) << "the atlas texture was uploaded again";
+    EXPECT_TRUE(near(at(after, 48, 8), {0, 0, 0})) << "render texture content is lost";
+}
+
+}  // namespace
