@@ -132,6 +132,7 @@ TEST_F(RemoteRequestTest, AnswerHashRules) {
     } cases[] = {
         {"sound answer", 0, Fault::None, true},
         {"sound non-zero code", 50, Fault::None, true},
+        {"sound code outside the table", 12345, Fault::None, true},
         {"code 20 without hash", 20, Fault::NoHash, true},
         {"code 800 with a wrong hash", 800, Fault::WrongHash, true},
         {"code 811 without hash", 811, Fault::NoHash, true},

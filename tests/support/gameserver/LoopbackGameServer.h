@@ -4,7 +4,9 @@
 // thread, each read exactly as it arrived (header order included).
 //
 // Configure game() before requests are in flight; read what arrived with requests(), which is
-// safe while the server runs.
+// safe while the server runs. Handlers run on the server's thread. Since connections are served
+// one after another, a request held by Fault::NeverAnswer holds back every later one until the
+// server goes away: make it the last of its test.
 #pragma once
 
 #include <filesystem>
