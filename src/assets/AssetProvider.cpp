@@ -1,0 +1,379 @@
+#include "assets/AssetProvider.h"
+
+#include <pugixml.hpp>
+
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "assets/Assets.h"
+#include "assets/Downloader.h"
+#include "assets/decryptAsset.h"
+#include "core/AppInfo.h"
+#include "platform/files/Directories.h"
+#include "platform/files/Files.h"
+#include "platform/files/Settings.h"
+#include "platform/runtime/EventLoop.h"
+#include "utils/lpad.h"
+
+namespace rabbit {
+
+namespace {
+
+// The words of the file traces are padded so that their colons line up.
+constexpr std::size_t TRACE_WORD_WIDTH = 27;
+constexpr std::size_t SCHEME_LENGTH = 7;
+
+bool& traceEnabled() {
+    static bool on = true;
+    return on;
+}
+
+void trace(const std::string& line) {
+    if (traceEnabled()) std::clog << "[AssetProvider] " << line << '\n';
+}
+
+void traceFile(const std::string& words, const std::filesystem::path& file) {
+    std::string w = words;
+    if (w.size() < TRACE_WORD_WIDTH) w.append(TRACE_WORD_WIDTH - w.size(), ' ');
+    trace(w + ": " + file.string());
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+platform::Error providerError(const std::string& message, const char* name = "AssetError") {
+    return platform::Error::named(name, "[AssetProvider] " + message);
+}
+
+// Downloads in flight, by destination file: two loads of one file (in one provider or in two)
+// share one transfer instead of writing the same file twice at once.
+std::map<std::string, platform::Promise<void>>& downloadsInFlight() {
+    static std::map<std::string, platform::Promise<void>> m;
+    return m;
+}
+
+}  // namespace
+
+AssetProvider::AssetProvider(platform::HttpClient* client) : client_(client) {}
+
+AssetProvider::~AssetProvider() {
+    *token_ = false;
+    dispose();
+}
+
+void AssetProvider::setTraceEnabled(bool on) { traceEnabled() = on; }
+
+std::string AssetProvider::frameName(const std::string& name, int frame) {
+    std::string digits = "000" + std::to_string(frame);
+    return name + digits.substr(digits.size() - 4);
+}
+
+std::string AssetProvider::assetBaseAddress() {
+    std::string origin = platform::Settings::get(ASSET_SERVER_SETTING, "");
+    if (origin.empty()) origin = AppInfo::GAME_SERVER_ORIGIN();
+    // Assets are trusted because of the connection they come over: only https.
+    if (!startsWith(origin, "https://") || origin.back() != '/')
+        throw std::invalid_argument(std::string("[AssetProvider] the setting ") + ASSET_SERVER_SETTING +
+                                    " must be an https address ending in \"/\"");
+    return origin + ASSETS_PATH;
+}
+
+std::filesystem::path AssetProvider::resolveLocal(const std::string& local) {
+    if (startsWith(local, LOCAL_PREFIX))
+        return platform::Directories::resolve(platform::Directories::application(), local.substr(SCHEME_LENGTH));
+    if (startsWith(local, CACHE_PREFIX))
+        return platform::Directories::resolve(platform::Directories::cache() / CACHE_BASE_DIRECTORY,
+                                              local.substr(SCHEME_LENGTH));
+    throw providerError("Unexpected local prefix : " + local);
+}
+
+std::string AssetProvider::resolveRemote(const std::string& remote) {
+    if (startsWith(remote, REMOTE_PREFIX_FS)) {
+        std::string rest = remote.substr(SCHEME_LENGTH);
+        // A relative path below the asset folder, never an address of its own.
+        if (rest.find("://") != std::string::npos || startsWith(rest, "/") || rest.find("..") != std::string::npos)
+            throw providerError("Undefined remote prefix = " + remote);
+        return assetBaseAddress() + rest;
+    }
+    if (startsWith(remote, REMOTE_PREFIX_PI)) {
+        std::string address = remote.substr(SCHEME_LENGTH);
+        bool web = startsWith(address, "https://") || startsWith(address, "http://");
+        if (!web || address.size() > PROFILE_ADDRESS_MAX_LENGTH ||
+            address.find_first_of(" \r\n\t") != std::string::npos)
+            throw providerError("Unaccepted picture address for " + remote.substr(0, 64));
+        return address;
+    }
+    throw providerError("Undefined remote prefix = " + remote);
+}
+
+platform::Promise<void> AssetProvider::load(const std::string& id, AssetRevisionStore& store) {
+    try {
+        return loadAsset(Assets::getByName(id), store);
+    } catch (...) {
+        return platform::Promise<void>::rejected(platform::Error::fromCurrentException());
+    }
+}
+
+std::function<platform::Promise<void>()> AssetProvider::makeLoad(const std::string& id, AssetRevisionStore& store) {
+    std::weak_ptr<bool> token = token_;
+    return [this, token, id, &store] {
+        if (token.expired()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id));
+        return load(id, store);
+    };
+}
+
+platform::Promise<void> AssetProvider::loadFamily(const std::string& family, AssetRevisionStore& store) {
+    auto ids = Assets::getFamily(family);
+    if (!ids) return platform::Promise<void>::rejected(providerError("no family " + family + " in the catalogue"));
+    if (ids->empty()) return platform::Promise<void>::rejected(providerError("the family " + family + " has no ids"));
+    platform::Promise<void> chain = platform::Promise<void>::resolved();
+    for (const auto& id : *ids) chain = chain.then(makeLoad(id, store));
+    return chain;
+}
+
+platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, AssetRevisionStore& store) {
+    if (disposed_) return platform::Promise<void>::rejected(providerError("disposed before loading " + entry.getId()));
+    const std::string& id = entry.getId();
+    if (deployed_.count(id)) {
+        trace("DEPLOYED id = " + id);
+        return platform::Promise<void>::resolved();
+    }
+    if (auto it = loading_.find(id); it != loading_.end()) return it->second;
+    auto p = loadEntry(entry, store);
+    if (!p.isPending()) return p;
+    loading_.insert_or_assign(id, p);
+    std::weak_ptr<bool> token = token_;
+    return p.always([this, token, id] {
+        if (!token.expired()) loading_.erase(id);
+    });
+}
+
+std::vector<std::filesystem::path> AssetProvider::localFilesOf(const Asset& entry) const {
+    std::vector<std::filesystem::path> files{resolveLocal(entry.getLocal())};
+    if (entry.getType().isSpriteSheet()) files.push_back(resolveLocal(entry.atlasPathOf(entry.getLocal())));
+    return files;
+}
+
+platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, AssetRevisionStore& store) {
+    const double started = platform::EventLoop::current().now();
+    std::vector<std::filesystem::path> files;
+    bool current = false;
+    try {
+        files = localFilesOf(entry);
+        current = entry.getRevision() <= store.getRevision(entry.getId());
+        for (const auto& f : files) current = current && platform::Files::exists(f);
+    } catch (...) {
+        return platform::Promise<void>::rejected(platform::Error::fromCurrentException());
+    }
+    auto entryCopy = std::make_shared<Asset>(entry);
+    std::weak_ptr<bool> token = token_;
+    auto check = [this, token, entryCopy] {
+        if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId());
+    };
+    platform::Promise<void> fetched;
+    if (current) {
+        trace("FOPEN    id = " + entry.getId());
+        fetched = platform::Promise<void>::resolved();
+    } else {
+        trace("DOWNLOAD id = " + entry.getId());
+        fetched = downloadEntry(entry);
+    }
+    const bool downloaded = !current;
+    return fetched
+        .then([this, check, entryCopy] {
+            check();
+            return decode(*entryCopy);
+        })
+        .then([this, check, entryCopy, downloaded, &store, started] {
+            check();
+            // The revision is recorded only once the file decoded, so a bad download is fetched
+            // again next time instead of being taken for current.
+            if (downloaded) {
+                store.setRevision(entryCopy->getId(), entryCopy->getRevision());
+                store.writeDeviceStorage();
+            }
+            deployed_.insert(entryCopy->getId());
+            double elapsed = platform::EventLoop::current().now() - started;
+            trace(lpad(static_cast<double>(static_cast<long long>(elapsed)), "0", 8) + " (" + entryCopy->getId() + ")");
+        })
+        .otherwise([files, entryCopy](const platform::Error& e) {
+            // A cached file that does not decode is dropped, so the next load fetches it anew.
+            if (e.name() != "IOError" && startsWith(entryCopy->getLocal(), CACHE_PREFIX)) {
+                for (const auto& f : files) {
+                    std::error_code ignored;
+                    std::filesystem::remove(f, ignored);
+                }
+            }
+            throw e;
+        });
+}
+
+platform::Promise<void> AssetProvider::downloadEntry(const Asset& entry) {
+    if (!entry.getRemote())
+        return platform::Promise<void>::rejected(providerError("Undefined 'remote' asset = " + entry.getId()));
+    const std::string remote = *entry.getRemote();
+    if (!entry.getType().isSpriteSheet()) return downloadFile(entry, remote, entry.getLocal());
+    auto entryCopy = std::make_shared<Asset>(entry);
+    std::weak_ptr<bool> token = token_;
+    return downloadFile(entry, remote, entry.getLocal()).then([this, token, entryCopy, remote] {
+        if (token.expired()) throw providerError("disposed while loading " + entryCopy->getId());
+        return downloadFile(*entryCopy, entryCopy->atlasPathOf(remote), entryCopy->atlasPathOf(entryCopy->getLocal()));
+    });
+}
+
+platform::Promise<void> AssetProvider::downloadFile(const Asset& entry, const std::string& remote,
+                                                    const std::string& local) {
+    std::string address;
+    std::filesystem::path file;
+    try {
+        address = resolveRemote(remote);
+        file = resolveLocal(local);
+    } catch (...) {
+        return platform::Promise<void>::rejected(platform::Error::fromCurrentException());
+    }
+    auto& inFlight = downloadsInFlight();
+    const std::string key = file.string();
+    if (auto it = inFlight.find(key); it != inFlight.end()) return it->second;
+
+    platform::HttpClient& client = client_ ? *client_ : Downloader::defaultClient();
+    auto downloader = std::make_shared<Downloader>(client, address, file);
+    platform::Deferred<void> done;
+    const bool picture = startsWith(remote, REMOTE_PREFIX_PI);
+    // Traces name the remote path, not the resolved address, which holds the server's origin.
+    const std::string where = "request = " + remote + ", local = " + file.string();
+    downloader->addEventListener(Downloader::COMPLETE, [done, downloader, where, picture, file](platform::Event&) {
+        std::error_code ec;
+        if (picture && std::filesystem::file_size(file, ec) > PROFILE_IMAGE_MAX_BYTES) {
+            std::filesystem::remove(file, ec);
+            trace("Download Failed    " + where);
+            done.reject(platform::Error::named("IOError", "[AssetProvider] picture too large: " + file.filename().string()));
+        } else {
+            trace("Download Completed " + where);
+            done.resolve();
+        }
+        // Released on a later turn: the downloader is still dispatching this notice.
+        platform::EventLoop::current().post([downloader] { downloader->removeEventListeners(); });
+    });
+    downloader->addEventListener(Downloader::IO_ERROR, [done, downloader, where](platform::Event& event) {
+        trace("Download Failed    " + where + " (" + downloader->reason() + ")");
+        const auto* error = event.dataAs<platform::Error>();
+        done.reject(error ? *error : platform::Error::named("IOError", "connect_failure"));
+        platform::EventLoop::current().post([downloader] { downloader->removeEventListeners(); });
+    });
+    trace("Download Start     " + where);
+    platform::EventLoop::current().post([downloader] { downloader->download(); });
+    (void)entry;
+    auto p = done.promise().always([key] { downloadsInFlight().erase(key); });
+    inFlight.insert_or_assign(key, p);
+    return p;
+}
+
+platform::Bytes AssetProvider::readPlain(const std::filesystem::path& file) const {
+    traceFile("FileStream open", file);
+    return platform::Files::read(file);
+}
+
+platform::Bytes AssetProvider::readSigned(const std::filesystem::path& file) const {
+    platform::Bytes bytes = readPlain(file);
+    const auto skip = static_cast<std::size_t>(AppInfo::ASSET_SIGNATURE_LENGTH);
+    if (bytes.size() < skip) throw providerError(file.filename().string() + " is shorter than its signature");
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(skip));
+    return bytes;
+}
+
+platform::Bytes AssetProvider::readEnciphered(const std::filesystem::path& file, const std::string& name) const {
+    platform::Bytes bytes = readPlain(file);
+    decryptAsset(bytes, name);
+    return bytes;
+}
+
+platform::Promise<void> AssetProvider::decode(const Asset& entry) {
+    const AssetType& type = entry.getType();
+    const std::string& name = entry.getName();
+    const std::filesystem::path file = resolveLocal(entry.getLocal());
+    if (type == AssetType::SE || type == AssetType::BGM) {
+        traceFile("Load Sound ...", file);
+        auto clip = platform::SoundClip::decode(readSigned(file), name);
+        traceFile("Load Sound Complete", file);
+        if (type == AssetType::SE) {
+            sounds_[name] = std::move(clip);
+        } else {
+            auto bgm = std::make_shared<BGM>();
+            bgm->sound = std::move(clip);
+            if (auto m = entry.optionNumber("marker")) bgm->marker = *m;
+            if (auto s = entry.optionNumber("span")) bgm->span = *s;
+            objects_[name] = std::shared_ptr<const BGM>(std::move(bgm));
+        }
+        return platform::Promise<void>::resolved();
+    }
+    if (type == AssetType::XML) {
+        traceFile("Load XML ...", file);
+        platform::Bytes text = readEnciphered(file, name);
+        auto doc = std::make_shared<pugi::xml_document>();
+        pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size());
+        if (!r) throw providerError(name + " is not XML: " + r.description(), "ParseError");
+        traceFile("Load XML Complete", file);
+        xml_[name] = std::move(doc);
+        return platform::Promise<void>::resolved();
+    }
+    if (type == AssetType::JSON) {
+        traceFile("Load JSON ...", file);
+        platform::Bytes text = readEnciphered(file, name);
+        auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        if (json.is_discarded()) throw providerError(name + " is not JSON", "ParseError");
+        traceFile("Load JSON Complete", file);
+        objects_[name] = std::make_shared<const nlohmann::json>(std::move(json));
+        return platform::Promise<void>::resolved();
+    }
+    throw providerError(type.toString() + " assets cannot be decoded on this platform yet (" + entry.getId() + ")");
+}
+
+void AssetProvider::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    trace("dispose ...");
+    sounds_.clear();
+    xml_.clear();
+    objects_.clear();
+    pivots_.clear();
+    loading_.clear();
+}
+
+std::shared_ptr<const platform::SoundClip> AssetProvider::getSound(const std::string& name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const BGM> AssetProvider::getBGM(const std::string& name) const {
+    auto it = objects_.find(name);
+    if (it == objects_.end()) return nullptr;
+    auto* bgm = std::get_if<std::shared_ptr<const BGM>>(&it->second);
+    return bgm ? *bgm : nullptr;
+}
+
+std::shared_ptr<const pugi::xml_document> AssetProvider::getXML(const std::string& name) const {
+    auto it = xml_.find(name);
+    return it == xml_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const nlohmann::json> AssetProvider::getJSON(const std::string& name) const {
+    auto it = objects_.find(name);
+    if (it == objects_.end()) return nullptr;
+    auto* json = std::get_if<std::shared_ptr<const nlohmann::json>>(&it->second);
+    return json ? *json : nullptr;
+}
+
+void AssetProvider::addSound(const std::string& name, std::shared_ptr<const platform::SoundClip> sound) {
+    sounds_[name] = std::move(sound);
+}
+
+void AssetProvider::addBGM(const std::string& name, std::shared_ptr<const BGM> bgm) { objects_[name] = std::move(bgm); }
+
+std::optional<AssetProvider::Point> AssetProvider::getPivot(const std::string& name) const {
+    auto it = pivots_.find(name);
+    if (it == pivots_.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace rabbit

@@ -1,0 +1,134 @@
+// AssetProvider: one loaded asset group: loads catalogue entries (from the device cache when the
+// stored revision is current, downloading them first otherwise), decodes them by kind and serves
+// them by name.
+//
+// Lifetime: a provider is held by its group holder; loads still running when it is disposed or
+// destroyed are dropped (their promises reject with "disposed"). The revision store passed to a
+// load must outlive that load (UserData lives for the whole run).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "assets/Asset.h"
+#include "assets/AssetRevisionStore.h"
+#include "media/BGM.h"
+#include "platform/audio/SoundClip.h"
+#include "platform/codec/Bytes.h"
+#include "platform/runtime/Promise.h"
+
+namespace pugi {
+class xml_document;
+}
+
+namespace platform {
+class HttpClient;
+}
+
+namespace rabbit {
+
+class AssetProvider {
+public:
+    static constexpr const char* CACHE_BASE_DIRECTORY = "jp.co.quendari.zembrola/";
+    static constexpr const char* LOCAL_PREFIX = "local:/";
+    static constexpr const char* CACHE_PREFIX = "cache:/";
+    static constexpr const char* REMOTE_PREFIX_FS = "netwk:/";
+    static constexpr const char* REMOTE_PREFIX_PI = "profs:/";
+    // The asset folder below the asset server's origin.
+    static constexpr const char* ASSETS_PATH = "assets/1_0_7/2/";
+    // The asset server's origin: the setting ASSET_SERVER_ORIGIN, else the game server's.
+    static constexpr const char* ASSET_SERVER_SETTING = "ASSET_SERVER_ORIGIN";
+    // Profile picture addresses come from the game server: only http(s), at most this long, and
+    // the picture at most PROFILE_IMAGE_MAX_BYTES.
+    static constexpr std::size_t PROFILE_ADDRESS_MAX_LENGTH = 2048;
+    static constexpr std::uintmax_t PROFILE_IMAGE_MAX_BYTES = 4 * 1024 * 1024;
+
+    struct Point {
+        double x = 0;
+        double y = 0;
+        bool operator==(const Point&) const = default;
+    };
+
+    // Uses Downloader::defaultClient() unless given a client (which must outlive the provider).
+    explicit AssetProvider(platform::HttpClient* client = nullptr);
+    ~AssetProvider();
+    AssetProvider(const AssetProvider&) = delete;
+    AssetProvider& operator=(const AssetProvider&) = delete;
+
+    // The catalogue entry of that id, loaded with loadAsset.
+    platform::Promise<void> load(const std::string& id, AssetRevisionStore& store);
+    // Every id of the family, strictly one after another; stops at the first failure. An absent
+    // or empty family fails before any load.
+    platform::Promise<void> loadFamily(const std::string& family, AssetRevisionStore& store);
+    std::function<platform::Promise<void>()> makeLoad(const std::string& id, AssetRevisionStore& store);
+    // One entry, which need not be in the catalogue. Resolves when it is decoded and stored.
+    platform::Promise<void> loadAsset(const Asset& entry, AssetRevisionStore& store);
+
+    // Frees everything; a second call does nothing.
+    void dispose();
+    bool isDisposed() const { return disposed_; }
+    bool isDeployed(const std::string& id) const { return deployed_.count(id) != 0; }
+
+    std::shared_ptr<const platform::SoundClip> getSound(const std::string& name) const;
+    // Null when there is none or the object of that name is not a music track.
+    std::shared_ptr<const BGM> getBGM(const std::string& name) const;
+    std::shared_ptr<const pugi::xml_document> getXML(const std::string& name) const;
+    std::shared_ptr<const pugi::xml_document> getLocale(const std::string& name) const { return getXML(name); }
+    std::shared_ptr<const nlohmann::json> getJSON(const std::string& name) const;
+    // Puts decoded content in the store under a name, as a load does (sounds made by code, tests).
+    void addSound(const std::string& name, std::shared_ptr<const platform::SoundClip> sound);
+    void addBGM(const std::string& name, std::shared_ptr<const BGM> bgm);
+
+    // The pivot recorded for a picture base name; nothing when none is.
+    std::optional<Point> getPivot(const std::string& name) const;
+
+    // The picture name of frame `frame` of `name`: the name and the last four digits of
+    // "000" followed by the frame number ("0000" for frame 0).
+    static std::string frameName(const std::string& name, int frame);
+    // "https://..../assets/1_0_7/2/" from the settings.
+    static std::string assetBaseAddress();
+    // The file a local path stands for, and the address a remote path stands for; malformed
+    // paths are the errors "Unexpected local prefix : ...", "Undefined remote prefix = ...".
+    static std::filesystem::path resolveLocal(const std::string& local);
+    static std::string resolveRemote(const std::string& remote);
+
+    // Traces on std::clog (on by default; benchmarks switch them off).
+    static void setTraceEnabled(bool on);
+
+private:
+    using Object = std::variant<std::shared_ptr<const nlohmann::json>, std::shared_ptr<const BGM>>;
+
+    platform::Promise<void> loadEntry(const Asset& entry, AssetRevisionStore& store);
+    platform::Promise<void> downloadEntry(const Asset& entry);
+    platform::Promise<void> downloadFile(const Asset& entry, const std::string& remote, const std::string& local);
+    platform::Promise<void> decode(const Asset& entry);
+    platform::Bytes readSigned(const std::filesystem::path& file) const;
+    platform::Bytes readEnciphered(const std::filesystem::path& file, const std::string& name) const;
+    platform::Bytes readPlain(const std::filesystem::path& file) const;
+    // The local files of the entry: its own, and a sprite sheet's atlas description.
+    std::vector<std::filesystem::path> localFilesOf(const Asset& entry) const;
+    bool alive() const { return !disposed_; }
+
+    platform::HttpClient* client_;
+    std::map<std::string, std::shared_ptr<const platform::SoundClip>> sounds_;
+    std::map<std::string, std::shared_ptr<const pugi::xml_document>> xml_;
+    std::map<std::string, Object> objects_;
+    std::map<std::string, Point> pivots_;
+    std::set<std::string> deployed_;
+    // Loads of this provider in flight, by id: a second load of the same id shares the first.
+    std::map<std::string, platform::Promise<void>> loading_;
+    bool disposed_ = false;
+    std::shared_ptr<bool> token_ = std::make_shared<bool>(true);
+};
+
+}  // namespace rabbit

@@ -1,0 +1,63 @@
+// Downloader: fetches one asset file into the cache. The body goes to a temporary file beside the
+// destination, which replaces the cached file only when the transfer is complete, so a failed or
+// cut download never leaves a broken file where an older good one stood.
+//
+// Notices: "progress" (data: Progress, bytes so far and in all), then exactly one of "complete"
+// or "ioError" (data: platform::Error with the locale text "connect_failure" and the code 4201
+// transfer failed, 4202 file not written, 4203 not done within TIMEOUT_MS).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/http/HttpCancel.h"
+#include "platform/http/HttpClient.h"
+#include "platform/runtime/EventDispatcher.h"
+
+namespace rabbit {
+
+class Downloader : public platform::EventDispatcher {
+public:
+    static constexpr double TIMEOUT_MS = 120000;
+    static constexpr const char* PROGRESS = "progress";
+    static constexpr const char* COMPLETE = "complete";
+    static constexpr const char* IO_ERROR = "ioError";
+
+    struct Progress {
+        std::uint64_t loaded = 0;
+        std::uint64_t total = 0;
+    };
+
+    // `request` is a complete address (GET); `file` the resolved destination.
+    Downloader(platform::HttpClient& client, std::string request, std::filesystem::path file);
+    ~Downloader() override;
+
+    // Starts the transfer; one download per downloader.
+    void download();
+
+    const std::string& request() const { return request_; }
+    const std::filesystem::path& file() const { return file_; }
+    // Why the last download failed, for traces (the notice carries only the locale text).
+    const std::string& reason() const { return reason_; }
+
+    // The client that downloads assets unless a provider is given another: the one installed,
+    // else one made on the current event loop at first use. install(nullptr) drops it (tests,
+    // the end of a run, before the loop goes away).
+    static platform::HttpClient& defaultClient();
+    static void install(std::shared_ptr<platform::HttpClient> client);
+
+private:
+    void fail(int code, const std::string& reason);
+
+    platform::HttpClient& client_;
+    std::string request_;
+    std::filesystem::path file_;
+    platform::HttpCancel cancel_;
+    std::string reason_;
+    bool started_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace rabbit

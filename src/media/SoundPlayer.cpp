@@ -1,0 +1,29 @@
+#include "media/SoundPlayer.h"
+
+#include <iostream>
+
+#include "assets/AssetProvider.h"
+#include "platform/audio/AudioDevice.h"
+
+namespace rabbit {
+
+SoundPlayer::State& SoundPlayer::state() {
+    static State s;
+    return s;
+}
+
+std::shared_ptr<platform::SoundChannel> SoundPlayer::play(const AssetProvider& assets, const std::string& name) {
+    auto sound = assets.getSound(name);
+    if (!sound) {
+        std::clog << "[SoundPlayer] no sound " << name << " in the group\n";
+        return nullptr;
+    }
+    return platform::AudioDevice::instance().play(std::move(sound), 0, 0, state().transform);
+}
+
+void SoundPlayer::setMasterVolume(double value) {
+    state().transform.volume = value;
+    if (state().listener) state().listener(value);
+}
+
+}  // namespace rabbit
