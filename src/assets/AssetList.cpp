@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "assets/decryptAsset.h"
+#include "data/UserData.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -67,6 +68,14 @@ nlohmann::json AssetList::parseCatalogue(platform::ByteView catalogueFile, const
 std::int32_t AssetList::readCatalogue(platform::ByteView catalogueFile, const std::string& fileName) {
     Assets::init(parseCatalogue(catalogueFile, fileName));
     return Assets::getTreeRevision();
+}
+
+}  // namespace rabbit
+
+namespace rabbit {
+
+void AssetList::readCatalogue(platform::ByteView catalogueFile, UserData& userData, const std::string& fileName) {
+    userData.setTreeRevision(readCatalogue(catalogueFile, fileName));
 }
 
 }  // namespace rabbit

@@ -14,6 +14,8 @@
 
 namespace rabbit {
 
+class UserData;
+
 class AssetList {
 public:
     AssetList() = delete;
@@ -38,6 +40,9 @@ public:
     // "STAGE_TREE"), which the caller keeps in the player state. A catalogue without
     // "STAGE_TREE" fails with the error of Assets::getByName.
     static std::int32_t readCatalogue(platform::ByteView catalogueFile, const std::string& fileName = DEFAULT_CATALOGUE);
+    // readCatalogue, and the player state's tree revision set from it.
+    static void readCatalogue(platform::ByteView catalogueFile, UserData& userData,
+                              const std::string& fileName = DEFAULT_CATALOGUE);
 };
 
 }  // namespace rabbit

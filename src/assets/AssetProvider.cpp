@@ -107,7 +107,7 @@ std::string AssetProvider::resolveRemote(const std::string& remote) {
     throw providerError("Undefined remote prefix = " + remote);
 }
 
-platform::Promise<void> AssetProvider::load(const std::string& id, AssetRevisionStore& store) {
+platform::Promise<void> AssetProvider::load(const std::string& id, RevisionStoreRef store) {
     try {
         return loadAsset(Assets::getByName(id), store);
     } catch (...) {
@@ -115,15 +115,15 @@ platform::Promise<void> AssetProvider::load(const std::string& id, AssetRevision
     }
 }
 
-std::function<platform::Promise<void>()> AssetProvider::makeLoad(const std::string& id, AssetRevisionStore& store) {
+std::function<platform::Promise<void>()> AssetProvider::makeLoad(const std::string& id, RevisionStoreRef store) {
     std::weak_ptr<bool> token = token_;
-    return [this, token, id, &store] {
+    return [this, token, id, store] {
         if (token.expired()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id));
         return load(id, store);
     };
 }
 
-platform::Promise<void> AssetProvider::loadFamily(const std::string& family, AssetRevisionStore& store) {
+platform::Promise<void> AssetProvider::loadFamily(const std::string& family, RevisionStoreRef store) {
     auto ids = Assets::getFamily(family);
     if (!ids) return platform::Promise<void>::rejected(providerError("no family " + family + " in the catalogue"));
     if (ids->empty()) return platform::Promise<void>::rejected(providerError("the family " + family + " has no ids"));
@@ -132,7 +132,7 @@ platform::Promise<void> AssetProvider::loadFamily(const std::string& family, Ass
     return chain;
 }
 
-platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, AssetRevisionStore& store) {
+platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, RevisionStoreRef store) {
     if (disposed_) return platform::Promise<void>::rejected(providerError("disposed before loading " + entry.getId()));
     const std::string& id = entry.getId();
     if (deployed_.count(id)) {
@@ -155,13 +155,13 @@ std::vector<std::filesystem::path> AssetProvider::localFilesOf(const Asset& entr
     return files;
 }
 
-platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, AssetRevisionStore& store) {
+platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionStoreRef store) {
     const double started = platform::EventLoop::current().now();
     std::vector<std::filesystem::path> files;
     bool current = false;
     try {
         files = localFilesOf(entry);
-        current = entry.getRevision() <= store.getRevision(entry.getId());
+        current = entry.getRevision() <= store->getRevision(entry.getId());
         for (const auto& f : files) current = current && platform::Files::exists(f);
     } catch (...) {
         return platform::Promise<void>::rejected(platform::Error::fromCurrentException());
@@ -185,13 +185,13 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, AssetRevisi
             check();
             return decode(*entryCopy);
         })
-        .then([this, check, entryCopy, downloaded, &store, started] {
+        .then([this, check, entryCopy, downloaded, store, started] {
             check();
             // The revision is recorded only once the file decoded, so a bad download is fetched
             // again next time instead of being taken for current.
             if (downloaded) {
-                store.setRevision(entryCopy->getId(), entryCopy->getRevision());
-                store.writeDeviceStorage();
+                store->setRevision(entryCopy->getId(), entryCopy->getRevision());
+                store->writeDeviceStorage();
             }
             deployed_.insert(entryCopy->getId());
             double elapsed = platform::EventLoop::current().now() - started;

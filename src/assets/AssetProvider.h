@@ -3,8 +3,8 @@
 // them by name.
 //
 // Lifetime: a provider is held by its group holder; loads still running when it is disposed or
-// destroyed are dropped (their promises reject with "disposed"). The revision store passed to a
-// load must outlive that load (UserData lives for the whole run).
+// destroyed are dropped (their promises reject with "disposed"). The revision store (the player
+// state, UserData) must outlive the loads it is given to; it lives for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/Asset.h"
-#include "assets/AssetRevisionStore.h"
+#include "assets/RevisionStoreRef.h"
 #include "media/BGM.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/codec/Bytes.h"
@@ -66,13 +66,13 @@ public:
     AssetProvider& operator=(const AssetProvider&) = delete;
 
     // The catalogue entry of that id, loaded with loadAsset.
-    platform::Promise<void> load(const std::string& id, AssetRevisionStore& store);
+    platform::Promise<void> load(const std::string& id, RevisionStoreRef store);
     // Every id of the family, strictly one after another; stops at the first failure. An absent
     // or empty family fails before any load.
-    platform::Promise<void> loadFamily(const std::string& family, AssetRevisionStore& store);
-    std::function<platform::Promise<void>()> makeLoad(const std::string& id, AssetRevisionStore& store);
+    platform::Promise<void> loadFamily(const std::string& family, RevisionStoreRef store);
+    std::function<platform::Promise<void>()> makeLoad(const std::string& id, RevisionStoreRef store);
     // One entry, which need not be in the catalogue. Resolves when it is decoded and stored.
-    platform::Promise<void> loadAsset(const Asset& entry, AssetRevisionStore& store);
+    platform::Promise<void> loadAsset(const Asset& entry, RevisionStoreRef store);
 
     // Frees everything; a second call does nothing.
     void dispose();
@@ -108,7 +108,7 @@ public:
 private:
     using Object = std::variant<std::shared_ptr<const nlohmann::json>, std::shared_ptr<const BGM>>;
 
-    platform::Promise<void> loadEntry(const Asset& entry, AssetRevisionStore& store);
+    platform::Promise<void> loadEntry(const Asset& entry, RevisionStoreRef store);
     platform::Promise<void> downloadEntry(const Asset& entry);
     platform::Promise<void> downloadFile(const Asset& entry, const std::string& remote, const std::string& local);
     platform::Promise<void> decode(const Asset& entry);

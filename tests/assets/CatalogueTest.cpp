@@ -4,6 +4,7 @@
 #include "assets/AssetList.h"
 #include "assets/Assets.h"
 #include "assets/decryptAsset.h"
+#include "data/UserData.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/Error.h"
 
@@ -91,6 +92,12 @@ TEST(AssetCatalogue, ReadsEntriesFamiliesAndTheTreeRevision) {
     EXPECT_EQ(Assets::getFamily("EMPTY"), std::vector<std::string>{});
     EXPECT_EQ(Assets::getFamily("NONE"), std::nullopt);
     EXPECT_EQ(thrownMessage([] { Assets::getByName("X"); }), "id = X not found");
+}
+
+TEST(AssetCatalogue, SetsThePlayerStatesTreeRevision) {
+    UserData userData;
+    AssetList::readCatalogue(enciphered(kCatalogue), userData);
+    EXPECT_EQ(userData.treeRevision(), 7);
 }
 
 TEST(AssetCatalogue, ACatalogueWithoutTheStageTreeFails) {

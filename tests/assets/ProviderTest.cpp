@@ -9,6 +9,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/Downloader.h"
+#include "data/UserData.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
@@ -257,6 +258,18 @@ TEST_F(ProviderTest, GettersAnswerNullForWhatTheGroupLacksOrHoldsUnderAnotherKin
     EXPECT_FALSE(provider.getJSON("LEVEL"));
     EXPECT_TRUE(failureOf(provider.load("LEVEL", store)).message().find("disposed") != std::string::npos);
     provider.dispose();
+}
+
+TEST_F(ProviderTest, ThePlayerStateKeepsTheRevisionsInItsDeviceRecord) {
+    testsupport::TempDir storage;
+    platform::Settings::set("STORAGE_DIR", storage.path().string());
+    UserData userData;
+    AssetProvider provider(client.get());
+    auto p = provider.load("LEVEL", userData);
+    settle(p);
+    ASSERT_TRUE(p.isFulfilled()) << p.error().message();
+    EXPECT_EQ(userData.getRevision("LEVEL"), 2);
+    EXPECT_FALSE(platform::Files::list(storage.path()).empty());  // the record was written
 }
 
 TEST_F(ProviderTest, AProfilePictureAddressIsFetchedAsItIs) {
