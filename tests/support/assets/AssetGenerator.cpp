@@ -103,8 +103,11 @@ std::vector<AssetGenerator::Picture> parsePictures(const std::string& spec, cons
 platform::Bytes AssetGenerator::enciphered(std::string_view text) { return rabbit::encryptAsset(platform::bytesOf(text)); }
 
 platform::Bytes AssetGenerator::signedFile(platform::ByteView content) {
-    platform::Bytes out{'S', 'I', 'G', '4'};
-    out.insert(out.end(), content.begin(), content.end());
+    // Built by copy, not vector insert, which GCC 12 misreads at -O3.
+    static constexpr std::uint8_t kSignature[4] = {'S', 'I', 'G', '4'};
+    platform::Bytes out(sizeof kSignature + content.size());
+    std::copy(std::begin(kSignature), std::end(kSignature), out.begin());
+    std::copy(content.begin(), content.end(), out.begin() + sizeof kSignature);
     return out;
 }
 
@@ -121,7 +124,9 @@ platform::Bytes AssetGenerator::png(int width, int height, std::uint32_t rgba) {
         [](void* ctx, void* data, int size) {
             auto* o = static_cast<platform::Bytes*>(ctx);
             auto* d = static_cast<std::uint8_t*>(data);
-            o->insert(o->end(), d, d + size);
+            const std::size_t at = o->size();
+            o->resize(at + static_cast<std::size_t>(size));
+            std::copy(d, d + size, o->begin() + static_cast<std::ptrdiff_t>(at));
         },
         &out, width, height, 4, pixels.data(), width * 4);
     return out;
