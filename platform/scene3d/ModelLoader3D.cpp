@@ -216,6 +216,8 @@ std::shared_ptr<Texture3D> makeTexture(const Context& ctx, const tinygltf::Model
     const tinygltf::Texture& t = m.textures[static_cast<std::size_t>(textureIndex)];
     if (t.source < 0 || static_cast<std::size_t>(t.source) >= m.images.size()) ctx.fail("a texture names a missing image");
     const tinygltf::Image& img = m.images[static_cast<std::size_t>(t.source)];
+    if (img.image.empty() && !img.uri.empty() && img.uri.rfind("data:", 0) != 0 && !ctx.zip->contains(img.uri))
+        ctx.fail("the picture '" + img.uri + "' is missing from the archive");
     if (img.image.empty() || img.component != 4) ctx.fail("image '" + img.uri + "' did not decode");
     bool repeat = true, smoothing = true;
     if (t.sampler >= 0 && static_cast<std::size_t>(t.sampler) < m.samplers.size()) {
@@ -467,16 +469,9 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
 }
 
 Promise<std::shared_ptr<Model3D>> ModelLoader3D::load(Bytes zipBytes, std::string assetName) {
-    Deferred<std::shared_ptr<Model3D>> d;
+    // A handler runs on a later turn, and what it throws rejects the promise.
     auto bytes = std::make_shared<Bytes>(std::move(zipBytes));
-    EventLoop::current().post([d, bytes, assetName] {
-        try {
-            d.resolve(parse(*bytes, assetName));
-        } catch (...) {
-            d.reject(Error::fromCurrentException());
-        }
-    });
-    return d.promise();
+    return Promise<void>::resolved().then([bytes, assetName] { return parse(*bytes, assetName); });
 }
 
 }  // namespace platform

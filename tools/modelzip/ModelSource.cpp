@@ -1,8 +1,8 @@
 #include "tools/modelzip/ModelSource.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/files/Files.h"
 
 namespace tools {
 
@@ -70,13 +70,6 @@ const json& list(const json& j, const char* key, const std::string& where) {
     return *m;
 }
 
-std::string readFile(const std::filesystem::path& p, const std::string& where) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) fail(where, "cannot read " + p.string());
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 }  // namespace
 
@@ -119,8 +112,7 @@ ModelSource ModelSource::fromJson(const json& j, const std::filesystem::path& ba
         std::string w = "textures[" + text(jt, "name", "texture") + "]";
         std::string file = text(jt, "file", w);
         if (file.empty()) fail(w + ".file", "is missing");
-        std::string png = readFile(baseDir / file, w + ".file");
-        TextureSource t{text(jt, "name", w), platform::Bytes(png.begin(), png.end())};
+        TextureSource t{text(jt, "name", w), platform::Files::read(baseDir / file)};
         if (const json* sm = member(jt, "smoothing", w)) {
             if (!sm->is_boolean()) fail(w + ".smoothing", "must be true or false");
             t.smoothing = sm->get<bool>();

@@ -2,8 +2,8 @@
 //   modelzip <source.json> <out.zip>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 
+#include "platform/files/Files.h"
 #include "tools/modelzip/ModelZipBuilder.h"
 
 int main(int argc, char** argv) {
@@ -12,14 +12,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::ifstream in(argv[1]);
-        if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
-        nlohmann::json j = nlohmann::json::parse(in);
+        nlohmann::json j = nlohmann::json::parse(platform::Files::readText(argv[1]));
         auto source = tools::ModelSource::fromJson(j, std::filesystem::path(argv[1]).parent_path());
         platform::Bytes zip = tools::ModelZipBuilder::buildZip(source);
-        std::ofstream out(argv[2], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
-        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        platform::Files::write(argv[2], zip);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "modelzip: %s\n", e.what());
         return 1;

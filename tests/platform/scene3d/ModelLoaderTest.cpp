@@ -118,7 +118,7 @@ TEST(ModelLoaderTest, BadFilesGiveClearErrorsNamingTheAsset) {
     Bytes garbage = toBytes("glTF but not really a binary glTF file");
     EXPECT_NE(loadError(withEntry("model.glb", &garbage), "USAGI_GLB").find("glTF"), std::string::npos);
     EXPECT_NE(loadError(withEntry("model.glb", nullptr), "USAGI_NOGLB").find("no model file"), std::string::npos);
-    EXPECT_NE(loadError(withEntry("textures/quadrants.png", nullptr), "USAGI_NOTEX").find("quadrants"), std::string::npos);
+    EXPECT_NE(loadError(withEntry("textures/quadrants.png", nullptr), "USAGI_NOTEX").find("'textures/quadrants.png' is missing"), std::string::npos);
     Bytes notPng = toBytes("this is no picture");
     loadError(withEntry("textures/quadrants.png", &notPng), "USAGI_BADTEX");
     Bytes badManifest = toBytes(R"({"frameRate": "fast"})");
