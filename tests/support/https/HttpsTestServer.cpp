@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "support/https/TestCertificates.h"
@@ -35,7 +36,10 @@ HttpsTestServer::HttpsTestServer(Certificate certificate)
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ < 0) throw std::runtime_error("[HttpsTestServer] no free port on 127.0.0.1");
     // The socket listens from here on: connections wait in its backlog until the thread accepts.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_.listen_after_bind();
+        listenReturned_ = true;
+    });
 }
 
 HttpsTestServer::~HttpsTestServer() {
@@ -44,6 +48,9 @@ HttpsTestServer::~HttpsTestServer() {
         stopping_ = true;
     }
     released_.notify_all();
+    // httplib's stop() does nothing until the thread has started listening, and the listen that
+    // starts after it would never end: wait for the listen to begin (or to have failed) first.
+    while (!server_.is_running() && !listenReturned_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_.stop();
     if (thread_.joinable()) thread_.join();
 }

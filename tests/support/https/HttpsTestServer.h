@@ -80,6 +80,7 @@ private:
     httplib::SSLServer server_;
     int port_ = -1;
     std::thread thread_;
+    std::atomic<bool> listenReturned_{false};
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool stall_ = false;
