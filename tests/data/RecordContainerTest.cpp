@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/codec/Zlib.h"
 #include "platform/runtime/Error.h"
 #include "utils/compressZLIB.h"
@@ -103,6 +105,45 @@ TEST(RecordContainer, CompressZlibLeavesItsInputAlone) {
     const platform::Bytes out = compressZLIB(input);
     EXPECT_EQ(input, copy);
     EXPECT_EQ(uncompressZLIB(out), input);
+}
+
+}  // namespace
+}  // namespace rabbit
+
+namespace rabbit {
+namespace {
+
+// Damaged records of every shape either read or fail with a platform::Error: nothing else
+// escapes and nothing crashes.
+TEST(RecordContainer, RandomDamageFailsCleanly) {
+    const platform::Bytes sound = RecordContainer::write({{"userID", "1"}, {"uuid", "u"}, {"certNum", nullptr}});
+    std::mt19937 random(20261227);
+    int failed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        platform::Bytes bytes = sound;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            switch (random() % 3) {
+                case 0:
+                    bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+                    break;
+                case 1:
+                    bytes.resize(random() % bytes.size());
+                    break;
+                default:
+                    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(random() % (bytes.size() + 1)),
+                                 static_cast<std::uint8_t>(random()));
+            }
+            if (bytes.empty()) break;
+        }
+        try {
+            RecordContainer::read(bytes);
+        } catch (const platform::Error&) {
+            ++failed;
+        }
+    }
+    // Most damage is noticed (the stream's checksum); what is not, still read as a record.
+    EXPECT_GT(failed, 2500);
 }
 
 }  // namespace

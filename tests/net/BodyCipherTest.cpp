@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/codec/Base64.h"
 #include "platform/runtime/Error.h"
 #include "utils/decryptResponse.h"
@@ -75,6 +77,39 @@ TEST(BodyCipher, AKeyThatIsNot32BytesIsRefusedWithoutQuotingIt) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace rabbit
+
+namespace rabbit {
+namespace {
+
+// Whatever arrives, decryptResponse gives a text or a "ParseError".
+TEST(BodyCipher, RandomMessagesFailCleanly) {
+    std::mt19937 random(7);
+    const std::string sound = encryptPostData("{\"result_code\":0,\"result_message\":\"\"}", KEY);
+    int parsed = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = sound;
+        switch (i % 3) {
+            case 0:
+                text[random() % text.size()] = "ABCxyz019+/=!"[random() % 13];
+                break;
+            case 1:
+                text.resize(random() % text.size());
+                break;
+            default:
+                text = platform::Base64::encode(platform::Bytes(random() % 80, static_cast<std::uint8_t>(random())));
+        }
+        try {
+            decryptResponse(text, KEY);
+            ++parsed;
+        } catch (const platform::Error& e) {
+            ASSERT_EQ(e.name(), "ParseError") << text;
+        }
+    }
+    EXPECT_LT(parsed, 3000);
 }
 
 }  // namespace
