@@ -11,6 +11,13 @@
 #include "assets/Downloader.h"
 #include "assets/decryptAsset.h"
 #include "core/AppInfo.h"
+#include "game/actor/player/controller/MotionControllerFactory.h"
+#include "platform/display/Image.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Texture.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/scene3d/ModelLoader3D.h"
+#include "platform/scene3d/Model3D.h"
 #include "platform/files/Directories.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
@@ -326,13 +333,167 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
         objects_[name] = std::make_shared<const nlohmann::json>(std::move(json));
         return platform::Promise<void>::resolved();
     }
+    if (type == AssetType::PNG_TEXTURE || type == AssetType::PACKED_TEXTURE) return decodeTexture(entry, file);
+    if (type.isSpriteSheet()) {
+        // The atlas description first: a sheet whose description does not parse loads no image.
+        const auto atlasFile = resolveLocal(entry.atlasPathOf(entry.getLocal()));
+        traceFile("Load XML ...", atlasFile);
+        platform::Bytes atlasText = readEnciphered(atlasFile, name);
+        auto xml = std::make_shared<std::string>(platform::toString(atlasText));
+        pugi::xml_document probe;
+        if (!probe.load_buffer(xml->data(), xml->size()))
+            throw providerError(name + ": the atlas description is not XML", "ParseError");
+        traceFile("Load XML Complete", atlasFile);
+        auto entryCopy = std::make_shared<Asset>(entry);
+        std::weak_ptr<bool> token = token_;
+        return decodeTexture(entry, file).then([this, token, entryCopy, xml, atlasFile] {
+            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId());
+            // decodeTexture stored the image under the sheet's name; the atlas takes it over.
+            auto it = textures_.find(entryCopy->getName());
+            std::shared_ptr<platform::Texture> image = it == textures_.end() ? nullptr : it->second;
+            if (it != textures_.end()) textures_.erase(it);
+            auto atlas = std::make_shared<platform::TextureAtlas>(image, *xml, entryCopy->getName());
+            atlases_[entryCopy->getName()] = atlas;
+            // Pivots: every picture named "<base>0000" gives its base name the picture's pivot.
+            pugi::xml_document doc;
+            doc.load_buffer(xml->data(), xml->size());
+            for (pugi::xml_node sub : doc.document_element().children()) {
+                std::string n = sub.attribute("name").as_string();
+                if (n.size() < 4 || n.compare(n.size() - 4, 4, "0000") != 0) continue;
+                pivots_[n.substr(0, n.size() - 4)] = {sub.attribute("pivotX").as_double(0), sub.attribute("pivotY").as_double(0)};
+            }
+        });
+    }
+    if (type == AssetType::MODEL3D) {
+        traceFile("Load Model3D ...", file);
+        auto entryCopy = std::make_shared<Asset>(entry);
+        std::weak_ptr<bool> token = token_;
+        return loadModel3D(readSigned(file), name).then([this, token, entryCopy, file](const std::shared_ptr<platform::Model3D>& model) {
+            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId());
+            auto controller = MotionControllerFactory::make(entryCopy->getName(), model);
+            traceFile("Load Model3D Complete", file);
+            if (auto old = models_.find(entryCopy->getName()); old != models_.end() && old->second != controller)
+                old->second->dispose();
+            models_[entryCopy->getName()] = std::move(controller);
+        });
+    }
     throw providerError(type.toString() + " assets cannot be decoded on this platform yet (" + entry.getId() + ")");
+}
+
+platform::Promise<void> AssetProvider::decodeTexture(const Asset& entry, const std::filesystem::path& file) {
+    const std::string& name = entry.getName();
+    platform::TextureOptions options;
+    options.scale = entry.optionNumber("scale", 1);
+    options.repeat = entry.optionBool("repeat", false);
+    const bool packed = entry.getType() == AssetType::PACKED_TEXTURE || entry.getType() == AssetType::PACKED_SPRITE_SHEET;
+    auto store = [this, name, sheet = entry.getType().isSpriteSheet()](std::shared_ptr<platform::Texture> texture) {
+        textures_[name] = std::move(texture);
+        if (!sheet) pivots_[name] = {0, 0};
+    };
+    if (packed) {
+        options.mipMapping = entry.optionBool("useMipMaps", true);
+        traceFile("Load PackedTexture ...", file);
+        platform::Bytes bytes = readSigned(file);
+        std::weak_ptr<bool> token = token_;
+        return platform::Texture::fromCompressedData(platform::toString(bytes), options, name)
+            .then([this, token, store, file, name](const std::shared_ptr<platform::Texture>& texture) {
+                if (token.expired() || disposed_) throw providerError("disposed while loading " + name);
+                traceFile("Load PackedTexture Complete", file);
+                store(texture);
+            });
+    }
+    options.mipMapping = entry.optionBool("generateMipMaps", true);
+    options.optimizeForRenderToTexture = entry.optionBool("optimizeForRenderToTexture", false);
+    options.format = entry.optionText("format", "bgra");
+    traceFile("Load PNGTexture ...", file);
+    platform::Bytes bytes = entry.optionBool("non_encrypted", false) ? readPlain(file) : readSigned(file);
+    std::shared_ptr<platform::Texture> texture;
+    try {
+        texture = platform::Texture::fromPngBytes(platform::toString(bytes), options, name);
+    } catch (...) {
+        traceFile("Load PNGTexture Failed", file);
+        throw;
+    }
+    traceFile("Load PNGTexture Complete", file);
+    store(std::move(texture));
+    return platform::Promise<void>::resolved();
+}
+
+platform::Promise<std::shared_ptr<platform::Model3D>> AssetProvider::loadModel3D(platform::Bytes file, const std::string& name) {
+    return platform::ModelLoader3D::load(std::move(file), name);
+}
+
+std::shared_ptr<platform::Texture> AssetProvider::placeholder() {
+    return platform::Texture::fromColor(PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, PLACEHOLDER_COLOR);
+}
+
+std::shared_ptr<platform::Texture> AssetProvider::findPicture(const std::string& name) const {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    for (const auto& [atlasName, atlas] : atlases_)
+        if (atlas->has(name)) return atlas->getTexture(name);
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<platform::Texture>> AssetProvider::picturesStartingWith(const std::string& prefix) const {
+    std::map<std::string, std::shared_ptr<platform::Texture>> found;
+    for (const auto& [n, t] : textures_)
+        if (n.rfind(prefix, 0) == 0) found.emplace(n, t);
+    for (const auto& [atlasName, atlas] : atlases_)
+        for (const auto& n : atlas->getNames(prefix))
+            if (!found.count(n)) found.emplace(n, atlas->getTexture(n));
+    std::vector<std::shared_ptr<platform::Texture>> out;
+    for (auto& [n, t] : found) out.push_back(t);
+    return out;
+}
+
+AssetProvider::Point AssetProvider::pivotOf(const std::string& name) const {
+    auto it = pivots_.find(name);
+    return it == pivots_.end() ? Point{} : it->second;
+}
+
+std::shared_ptr<platform::Image> AssetProvider::getImage(const std::string& name, int frame) const {
+    auto texture = findPicture(frameName(name, frame));
+    auto image = std::make_shared<platform::Image>(texture ? texture : placeholder());
+    Point pivot = pivotOf(name);
+    image->setPivot(pivot.x, pivot.y);
+    return image;
+}
+
+std::shared_ptr<platform::Texture> AssetProvider::getTexture(const std::string& name) const {
+    auto texture = findPicture(name);
+    return texture ? texture : placeholder();
+}
+
+std::shared_ptr<platform::MovieClip> AssetProvider::getClip(const std::string& name) const {
+    auto frames = picturesStartingWith(name);
+    if (frames.empty()) frames.push_back(placeholder());
+    auto clip = std::make_shared<platform::MovieClip>(std::move(frames));
+    Point pivot = pivotOf(name);
+    clip->setPivot(pivot.x, pivot.y);
+    return clip;
+}
+
+std::shared_ptr<platform::TextureAtlas> AssetProvider::getTextureAtlas(const std::string& name) const {
+    auto it = atlases_.find(name);
+    return it == atlases_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<IMotionController> AssetProvider::getModel3D(const std::string& name) const {
+    auto it = models_.find(name);
+    return it == models_.end() ? nullptr : it->second;
 }
 
 void AssetProvider::dispose() {
     if (disposed_) return;
     disposed_ = true;
     trace("dispose ...");
+    // Controllers first, then their models (dropping the last reference frees a model).
+    for (auto& [n, controller] : models_) controller->dispose();
+    models_.clear();
+    for (auto& [n, atlas] : atlases_) atlas->dispose();
+    atlases_.clear();
+    for (auto& [n, texture] : textures_) texture->dispose();
+    textures_.clear();
     sounds_.clear();
     xml_.clear();
     objects_.clear();

@@ -22,6 +22,7 @@
 
 #include "assets/Asset.h"
 #include "assets/RevisionStoreRef.h"
+#include "game/actor/player/controller/IMotionController.h"
 #include "media/BGM.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/codec/Bytes.h"
@@ -33,6 +34,11 @@ class xml_document;
 
 namespace platform {
 class HttpClient;
+class Image;
+class Model3D;
+class MovieClip;
+class Texture;
+class TextureAtlas;
 }
 
 namespace rabbit {
@@ -85,6 +91,25 @@ public:
     std::shared_ptr<const pugi::xml_document> getXML(const std::string& name) const;
     std::shared_ptr<const pugi::xml_document> getLocale(const std::string& name) const { return getXML(name); }
     std::shared_ptr<const nlohmann::json> getJSON(const std::string& name) const;
+    // A new image of the picture `name` + the frame's four digits (a new red placeholder when
+    // there is none), its pivot the one recorded for `name` itself, else (0, 0).
+    std::shared_ptr<platform::Image> getImage(const std::string& name, int frame = 0) const;
+    // The picture of exactly that name, or a new placeholder.
+    std::shared_ptr<platform::Texture> getTexture(const std::string& name) const;
+    // A new clip of every picture whose name begins with `name`, in ascending name order (one
+    // placeholder frame when there is none); its pivot as for getImage.
+    std::shared_ptr<platform::MovieClip> getClip(const std::string& name) const;
+    std::shared_ptr<platform::TextureAtlas> getTextureAtlas(const std::string& name) const;
+    // The controller made for the model of that name (the same one at every call), or null.
+    std::shared_ptr<IMotionController> getModel3D(const std::string& name) const;
+    // Loads a model zip (signed file content already stripped): settles on a later turn.
+    static platform::Promise<std::shared_ptr<platform::Model3D>> loadModel3D(platform::Bytes file, const std::string& name);
+
+    // The placeholder of a missing picture: 100 × 100 opaque red, new at each miss.
+    static std::shared_ptr<platform::Texture> placeholder();
+    static constexpr double PLACEHOLDER_SIZE = 100;
+    static constexpr std::uint32_t PLACEHOLDER_COLOR = 0xFFFF0000;
+
     // Puts decoded content in the store under a name, as a load does (sounds made by code, tests).
     void addSound(const std::string& name, std::shared_ptr<const platform::SoundClip> sound);
     void addBGM(const std::string& name, std::shared_ptr<const BGM> bgm);
@@ -118,12 +143,20 @@ private:
     // The local files of the entry: its own, and a sprite sheet's atlas description.
     std::vector<std::filesystem::path> localFilesOf(const Asset& entry) const;
     bool alive() const { return !disposed_; }
+    platform::Promise<void> decodeTexture(const Asset& entry, const std::filesystem::path& file);
+    // The picture of exactly that name: single textures first, then the atlases by name.
+    std::shared_ptr<platform::Texture> findPicture(const std::string& name) const;
+    std::vector<std::shared_ptr<platform::Texture>> picturesStartingWith(const std::string& prefix) const;
+    Point pivotOf(const std::string& name) const;
 
     platform::HttpClient* client_;
     std::map<std::string, std::shared_ptr<const platform::SoundClip>> sounds_;
     std::map<std::string, std::shared_ptr<const pugi::xml_document>> xml_;
     std::map<std::string, Object> objects_;
     std::map<std::string, Point> pivots_;
+    std::map<std::string, std::shared_ptr<platform::Texture>> textures_;
+    std::map<std::string, std::shared_ptr<platform::TextureAtlas>> atlases_;
+    std::map<std::string, std::shared_ptr<IMotionController>> models_;
     std::set<std::string> deployed_;
     // Loads of this provider in flight, by id: a second load of the same id shares the first.
     std::map<std::string, platform::Promise<void>> loading_;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "assets/decryptAsset.h"
+#include "support/ModelFixtures.h"
 #include "support/SoundFixtures.h"
 
 namespace testsupport {
@@ -244,6 +245,9 @@ AssetGenerator::Set AssetGenerator::build(const std::string& description) {
             e.content = plain ? image : signedFile(image);
         } else if (e.type == "SE" || e.type == "BGM") {
             e.content = signedFile(corrupt ? noise(512, seed++) : tone(seconds, frequency, format));
+        } else if (e.type == "MODEL3D" && !bytes) {
+            // The two-bone test model, zipped by the model tool.
+            e.content = signedFile(corrupt ? noise(256, seed++) : twoBoneModelZip());
         } else {
             e.content = signedFile(noise(bytes ? bytes : 64, seed++));
         }

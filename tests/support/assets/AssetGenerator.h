@@ -20,7 +20,8 @@
 //   PNG_SPRITE_SHEET pictures=NAME[:WxH][@PX;PY],... packed in one row (default "<ID>0000")
 //   SE, BGM        seconds= (0.25), tone= Hz (440), format=mp3|ogg|wav (ogg); BGM opt.marker and
 //                  opt.span give its loop point
-// Other kinds get a signed file of `bytes=` random bytes (default 64).
+//   MODEL3D        the two-bone test model zip of ModelFixtures
+// Other kinds, and MODEL3D with bytes=, get a signed file of `bytes=` random bytes (default 64).
 #pragma once
 
 #include <cstdint>
