@@ -1,9 +1,145 @@
-// The game executable.
+// The game executable: the whole start-up (billing, 3D scene, camera, both 2D trees, the layer
+// tree and the boot scene) in a window, or with --headless on a GPU context without a display.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+
+#include "Rabbit.h"
+#include "core/InvokeObserver.h"
+#include "core/RuntimeGraphics.h"
+#include "core/Terminal.h"
+#include "payment/PaymentService.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/runtime/EventLoop.h"
+
+namespace {
+
+// A phone-shaped screen by default (half of 720 × 1280).
+constexpr int DEFAULT_WIDTH = 360;
+constexpr int DEFAULT_HEIGHT = 640;
+// Frames a headless run draws when --frames is not given.
+constexpr long DEFAULT_HEADLESS_FRAMES = 120;
+
+struct Options {
+    bool headless = false;
+    long frames = 0;  // 0: until the window is closed
+    std::string screenshot;
+    int width = DEFAULT_WIDTH;
+    int height = DEFAULT_HEIGHT;
+};
+
+void usage(FILE* out) {
+    std::fputs(
+        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT]\n"
+        "  --headless         run without a display (a GPU context of its own)\n"
+        "  --frames N         stop after N frames have been drawn (headless default 120)\n"
+        "  --screenshot FILE  write the last drawn frame as a PNG file\n"
+        "  --size WxH         screen size in pixels (default 360x640)\n",
+        out);
+}
+
+bool parseLong(const char* text, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!text[0] || *end || v < 0) return false;
+    out = v;
+    return true;
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "rabbit: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            std::exit(0);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
+            if (!v || !parseLong(v, o.frames)) {
+                std::fprintf(stderr, "rabbit: --frames takes a whole number\n");
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            const char* v = value("--screenshot");
+            if (!v) return false;
+            o.screenshot = v;
+        } else if (a == "--size") {
+            const char* v = value("--size");
+            int w = 0, h = 0;
+            char x = 0;
+            if (!v || std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+                std::fprintf(stderr, "rabbit: --size takes WIDTHxHEIGHT\n");
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            std::fprintf(stderr, "rabbit: unknown argument %s\n", a.c_str());
+            usage(stderr);
+            return false;
+        }
+    }
+    if (o.headless && o.frames == 0) o.frames = DEFAULT_HEADLESS_FRAMES;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0) std::puts("usage: rabbit [--headless] [--frames N] [--screenshot FILE]");
-    return 0;
+    Options options;
+    if (!parseArgs(argc, argv, options)) return 2;
+
+    platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
+    std::unique_ptr<platform::GpuContext> gpu;
+    try {
+        platform::GpuContext::Options go;
+        go.width = options.width;
+        go.height = options.height;
+        go.headless = options.headless;
+        gpu = platform::GpuContext::create(go);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rabbit: no GPU context: %s\n", e.what());
+        return 1;
+    }
+    gpu->attach(loop);
+
+    int status = 0;
+    {
+        rabbit::RuntimeGraphics graphics(*gpu);
+        long drawn = 0;
+        graphics.beforePresent = [&] {
+            if (options.frames == 0 || ++drawn < options.frames) return;
+            if (!options.screenshot.empty()) {
+                try {
+                    gpu->screenshot(options.screenshot);
+                    std::fprintf(stderr, "rabbit: wrote %s\n", options.screenshot.c_str());
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "rabbit: %s\n", e.what());
+                    status = 1;
+                }
+            }
+            loop.quit();
+        };
+        rabbit::Rabbit rabbit(graphics);
+        loop.run();
+        if (!rabbit.running()) {
+            std::fprintf(stderr, "rabbit: start-up did not finish\n");
+            status = 1;
+        }
+    }
+    gpu->detach();
+    rabbit::Terminal::shutdown();
+    rabbit::InvokeObserver::shutdown();
+    rabbit::PaymentService::shutdown();
+    return status;
 }

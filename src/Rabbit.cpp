@@ -4,7 +4,10 @@
 
 #include "core/AppInfo.h"
 #include "core/InvokeObserver.h"
+#include "core/MasterViewport.h"
+#include "display/CustomBlendMode.h"
 #include "payment/PaymentService.h"
+#include "platform/display/BlendMode.h"
 #include "platform/gpu/GpuContext.h"
 
 namespace rabbit {
@@ -14,6 +17,8 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
       loop_(&platform::EventLoop::current()),
       reporter_("Rabbit", "10", "11", errorReportCount_, nullptr) {
     InvokeObserver::init();
+    platform::BlendMode::registerMode(SUBTRACT, platform::BlendFactor::Zero, platform::BlendFactor::OneMinusSourceColor);
+    CustomBlendMode::registerAll();
     Terminal::initialize(graphics.stage());
     // Both 2D trees draw into the whole screen; the letterbox is made inside them.
     viewport_ = {0, 0, static_cast<int>(Terminal::width), static_cast<int>(Terminal::height)};
@@ -60,6 +65,7 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
 }
 
 Rabbit::~Rabbit() {
+    if (running_) MasterViewport::shutdown();
     removeRenderStep();
     if (uncaughtListener_) loop_->removeEventListener(uncaughtListener_);
     try {
@@ -72,7 +78,8 @@ Rabbit::~Rabbit() {
 void Rabbit::initializeComplete() {
     loop_->removeEventListener(uncaughtListener_);
     uncaughtListener_ = 0;
-    if (buildLayerTree) buildLayerTree(*this);
+    // Builds the layers and constructs the first scene, which adds its own error reporter.
+    MasterViewport(*this, graphics_->scene3d(), graphics_->backgroundRoot(), graphics_->foregroundRoot());
     running_ = true;
     // After a deactivation during start-up the activation adds the render step.
     if (!inactive_) addRenderStep();

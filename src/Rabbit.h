@@ -45,9 +45,9 @@ public:
     // The start-up chain has finished (layer tree built, render step registered).
     bool running() const { return running_; }
     bool renderStepRegistered() const { return renderStep_ != 0; }
-    // Called by the last start-up step, after the 2D trees exist: builds the layer tree. The
-    // default builds nothing; set it before the chain gets there.
-    std::function<void(Rabbit&)> buildLayerTree;
+
+    // "subtract": the destination darkened by the source colour.
+    static constexpr const char* SUBTRACT = "subtract";
 
 private:
     void onDeactive();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/GameCamera.h"
 #include "core/Terminal.h"
@@ -11,6 +12,8 @@
 
 namespace platform {
 class GpuContext;
+class Scene3D;
+class Sprite;
 }
 
 namespace rabbit {
@@ -50,6 +53,11 @@ public:
     // Set the scene up for the game camera, render it and end its frame.
     virtual void drawScene3D() = 0;
     virtual void drawForegroundTree() = 0;
+
+    // What the layer tree is built on, once the start-up steps above have run.
+    virtual platform::Scene3D* scene3d() = 0;
+    virtual std::shared_ptr<platform::Sprite> backgroundRoot() = 0;
+    virtual std::shared_ptr<platform::Sprite> foregroundRoot() = 0;
 };
 
 }  // namespace rabbit

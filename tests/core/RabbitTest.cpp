@@ -7,9 +7,17 @@
 #include "Rabbit.h"
 #include "core/AppInfo.h"
 #include "core/InvokeObserver.h"
+#include "core/MasterViewport.h"
+#include "display/CustomBlendMode.h"
 #include "payment/PaymentService.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/Sprite.h"
+#include "platform/files/Settings.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
+#include "scene/AbstractScene.h"
+#include "scene/BootScene.h"
+#include "support/TestSupport.h"
 
 using namespace rabbit;
 using platform::Deferred;
@@ -56,6 +64,8 @@ struct RecordingGraphics : GraphicsProvider {
     std::optional<Error> failBackground;
     GameCamera camera;
     Viewport viewport;
+    std::shared_ptr<platform::Sprite> bgRoot = std::make_shared<platform::Sprite>();
+    std::shared_ptr<platform::Sprite> fgRoot = std::make_shared<platform::Sprite>();
 
     RecordingGraphics(std::uint32_t w, std::uint32_t h) : W(w), H(h), gpu(platform::GpuContext::createHeadless(w, h)) {}
 
@@ -96,13 +106,21 @@ struct RecordingGraphics : GraphicsProvider {
         glEnable(GL_CULL_FACE);
     }
     void drawForegroundTree() override { passes.push_back(readState("foreground")); }
+    platform::Scene3D* scene3d() override { return nullptr; }
+    std::shared_ptr<platform::Sprite> backgroundRoot() override {
+        calls.push_back("backgroundRoot");
+        return bgRoot;
+    }
+    std::shared_ptr<platform::Sprite> foregroundRoot() override { return fgRoot; }
 };
 
 struct RabbitTest : ::testing::Test {
     EventLoop loop{EventLoop::ClockMode::Manual};
     std::vector<std::string> reports;
+    testsupport::TempDir storage;
 
     void SetUp() override {
+        platform::Settings::set("STORAGE_DIR", storage.path().string());
         UncaughtErrorReporter::setReportFunction(
             [this](const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
                    const std::string& description, const std::string& playData, int code) {
@@ -114,6 +132,8 @@ struct RabbitTest : ::testing::Test {
     void TearDown() override {
         UncaughtErrorReporter::restoreReportFunction();
         Rabbit::resetErrorReportCount();
+        BootScene::resetReporters();
+        platform::Settings::reset();
         Terminal::shutdown();
         InvokeObserver::shutdown();
         PaymentService::shutdown();
@@ -146,12 +166,6 @@ TEST_F(RabbitTest, ConstructionFitsTheScreenAndLeavesTheChainPending) {
 TEST_F(RabbitTest, TheStartUpStepsRunInOrderEachAfterThePreviousOne) {
     RecordingGraphics g(360, 640);
     Rabbit rabbit(g);
-    int built = 0;
-    rabbit.buildLayerTree = [&](Rabbit& r) {
-        EXPECT_EQ(&r, &rabbit);
-        g.calls.push_back("layerTree");
-        ++built;
-    };
     loop.drain();
     // The billing start was answered; the 3D scene waits for its context.
     EXPECT_EQ(g.calls, std::vector<std::string>{"createScene3D"});
@@ -160,14 +174,35 @@ TEST_F(RabbitTest, TheStartUpStepsRunInOrderEachAfterThePreviousOne) {
     g.scene3dReady.resolve();
     loop.drain();
     EXPECT_EQ(g.calls, (std::vector<std::string>{"createScene3D", "setUpCamera", "createBackgroundTree",
-                                                 "createForegroundTree", "layerTree"}));
+                                                 "createForegroundTree", "backgroundRoot"}));
     EXPECT_EQ(g.camera.halfHeight, 320);
     EXPECT_EQ(g.camera.halfWidth, 180);
     EXPECT_EQ(g.camera.distance, 750);
     EXPECT_EQ(g.viewport.width, 360);
     EXPECT_TRUE(rabbit.running());
     EXPECT_TRUE(rabbit.renderStepRegistered());
-    EXPECT_EQ(built, 1);
+    // The layer tree is built on the trees' roots and the first scene is the boot scene.
+    EXPECT_EQ(MasterViewport::root, &rabbit);
+    EXPECT_EQ(MasterViewport::backgroundRoot->parent(), g.bgRoot.get());
+    EXPECT_EQ(MasterViewport::windowLayer->parent(), g.fgRoot.get());
+    EXPECT_NE(dynamic_cast<BootScene*>(AbstractScene::current()), nullptr);
+}
+
+TEST_F(RabbitTest, TheBlendModesAreRegisteredAtConstruction) {
+    RecordingGraphics g(64, 96);
+    Rabbit rabbit(g);
+    struct Case {
+        const char* name;
+        platform::BlendFactor source, destination;
+    };
+    using F = platform::BlendFactor;
+    for (auto c : {Case{"subtract", F::Zero, F::OneMinusSourceColor}, Case{"CUSTOM_ADD", F::SourceAlpha, F::One},
+                   Case{"CUSTOM_MULTIPLY", F::DestinationColor, F::Zero}, Case{"CUSTOM_MASK", F::Zero, F::SourceAlpha}}) {
+        const platform::BlendMode* mode = platform::BlendMode::get(c.name);
+        ASSERT_NE(mode, nullptr) << c.name;
+        EXPECT_EQ(mode->sourceFactor(), c.source) << c.name;
+        EXPECT_EQ(mode->destinationFactor(), c.destination) << c.name;
+    }
 }
 
 TEST_F(RabbitTest, EachFrameClearsThenDrawsBackgroundSceneForegroundWithTheirStatesAndPresents) {
@@ -269,26 +304,24 @@ TEST_F(RabbitTest, TheSixthUncaughtErrorBeforeTheLayerTreeIsSuppressedAndABareTe
                                                  "10:" + Error("fifth", 5).stackTrace() + ":5"}));
 }
 
-TEST_F(RabbitTest, OnceTheLayerTreeExistsTheEntryObjectNoLongerReports) {
+TEST_F(RabbitTest, OnceTheLayerTreeExistsTheBootScenesReporterTakesOver) {
     RecordingGraphics g(64, 96);
     Rabbit rabbit(g);
     startUp(g);
-    platform::Event notice(platform::RuntimeEvents::UNCAUGHT_ERROR, Error("after"));
-    EXPECT_TRUE(rabbit.uncaughtErrorEvents().dispatchEvent(notice));  // nobody suppresses it now
+    loop.reportUncaughtError(Error("after"));
     EXPECT_EQ(Rabbit::errorReportCount(), 0);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(BootScene::errorReportCount(), 1);
 }
 
 TEST_F(RabbitTest, AFailedStartUpStepLeavesTheScreenEmptyAndSendsNoReport) {
     RecordingGraphics g(64, 96);
     g.failBackground = Error("no 2D tree", 3);
     Rabbit rabbit(g);
-    bool built = false;
-    rabbit.buildLayerTree = [&](Rabbit&) { built = true; };
     startUp(g);
     loop.advanceFrames(2);
     EXPECT_EQ(g.calls, (std::vector<std::string>{"createScene3D", "setUpCamera", "createBackgroundTree"}));
-    EXPECT_FALSE(built);
+    EXPECT_EQ(MasterViewport::root, nullptr);
+    EXPECT_EQ(AbstractScene::current(), nullptr);
     EXPECT_FALSE(rabbit.running());
     EXPECT_FALSE(rabbit.renderStepRegistered());
     EXPECT_TRUE(g.passes.empty());

@@ -1,0 +1,66 @@
+#include "support/frame/TreeOnlyGraphics.h"
+
+#include "core/AppInfo.h"
+#include "core/InvokeObserver.h"
+#include "core/Terminal.h"
+#include "core/UncaughtErrorReporter.h"
+#include "payment/PaymentService.h"
+#include "platform/files/Settings.h"
+#include "scene/BootScene.h"
+
+namespace testsupport {
+
+rabbit::Terminal::Stage TreeOnlyGraphics::stage() {
+    return {[this] { return W; }, [this] { return H; }};
+}
+
+namespace {
+platform::Promise<void> makeTree(const rabbit::GraphicsProvider::Viewport& v, std::unique_ptr<platform::DisplayTree>& tree,
+                                 std::shared_ptr<platform::Sprite>& root) {
+    root = std::make_shared<platform::Sprite>();
+    tree = std::make_unique<platform::DisplayTree>(nullptr, root, platform::Rectangle(v.x, v.y, v.width, v.height));
+    tree->start();
+    return platform::Promise<void>::resolved();
+}
+}  // namespace
+
+platform::Promise<void> TreeOnlyGraphics::createBackgroundTree(const Viewport& v) { return makeTree(v, background, bgRoot); }
+
+platform::Promise<void> TreeOnlyGraphics::createForegroundTree(const Viewport& v) { return makeTree(v, foreground, fgRoot); }
+
+void TreeOnlyGraphics::stopTrees() {
+    calls.push_back("stopTrees");
+    if (background) background->stop();
+    if (foreground) foreground->stop();
+}
+
+void TreeOnlyGraphics::startTrees() {
+    calls.push_back("startTrees");
+    if (background) background->start();
+    if (foreground) foreground->start();
+}
+
+FrameFixture::FrameFixture(std::uint32_t width, std::uint32_t height, bool withGpu) : graphics(width, height) {
+    if (withGpu) graphics.gpu = platform::GpuContext::createHeadless(int(width), int(height));
+    platform::Settings::set("STORAGE_DIR", storage.path().string());
+    // Nothing here talks to a game server.
+    rabbit::UncaughtErrorReporter::setReportFunction({});
+    rabbit = std::make_unique<rabbit::Rabbit>(graphics);
+    loop.drain();
+}
+
+FrameFixture::~FrameFixture() {
+    rabbit.reset();
+    rabbit::BootScene::resetReporters();
+    rabbit::Rabbit::resetErrorReportCount();
+    rabbit::UncaughtErrorReporter::restoreReportFunction();
+    rabbit::Terminal::shutdown();
+    rabbit::InvokeObserver::shutdown();
+    rabbit::PaymentService::shutdown();
+    rabbit::AppInfo::currentView.reset();
+    rabbit::AppInfo::minView.reset();
+    rabbit::AppInfo::maxView.reset();
+    platform::Settings::reset();
+}
+
+}  // namespace testsupport

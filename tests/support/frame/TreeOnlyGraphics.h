@@ -1,0 +1,60 @@
+// TreeOnlyGraphics: graphics for tests of the layer tree and the scenes: real 2D display trees
+// without a GPU (touches, frames and hit tests work, nothing is drawn), no 3D scene, and no
+// context, so the render step draws nothing. FrameFixture brings a whole program up on it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Rabbit.h"
+#include "core/GraphicsProvider.h"
+#include "platform/display/DisplayTree.h"
+#include "platform/display/Sprite.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/runtime/EventLoop.h"
+#include "support/TestSupport.h"
+
+namespace testsupport {
+
+class TreeOnlyGraphics : public rabbit::GraphicsProvider {
+public:
+    TreeOnlyGraphics(std::uint32_t width, std::uint32_t height) : W(width), H(height) {}
+
+    std::uint32_t W, H;
+    std::unique_ptr<platform::DisplayTree> background, foreground;
+    std::shared_ptr<platform::Sprite> bgRoot, fgRoot;
+    std::vector<std::string> calls;
+    // With a GPU context the render step runs and its passes are logged in `calls`.
+    std::unique_ptr<platform::GpuContext> gpu;
+
+    rabbit::Terminal::Stage stage() override;
+    platform::Promise<void> createScene3D() override { return platform::Promise<void>::resolved(); }
+    void setUpCamera(const rabbit::GameCamera&) override {}
+    platform::Promise<void> createBackgroundTree(const Viewport& v) override;
+    platform::Promise<void> createForegroundTree(const Viewport& v) override;
+    void stopTrees() override;
+    void startTrees() override;
+    platform::GpuContext* context() override { return gpu.get(); }
+    void drawBackgroundTree() override { calls.push_back("render:background"); }
+    void drawScene3D() override { calls.push_back("render:scene3d"); }
+    void drawForegroundTree() override { calls.push_back("render:foreground"); }
+    platform::Scene3D* scene3d() override { return nullptr; }
+    std::shared_ptr<platform::Sprite> backgroundRoot() override { return bgRoot; }
+    std::shared_ptr<platform::Sprite> foregroundRoot() override { return fgRoot; }
+};
+
+// A program on the manual clock, started up to its first scene, with its local records in a
+// temporary folder. Tear it down before the loop goes.
+class FrameFixture {
+public:
+    // withGpu: a small headless context, so that the render step draws.
+    FrameFixture(std::uint32_t width = 360, std::uint32_t height = 640, bool withGpu = false);
+    ~FrameFixture();
+
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    TempDir storage;
+    TreeOnlyGraphics graphics;
+    std::unique_ptr<rabbit::Rabbit> rabbit;
+};
+
+}  // namespace testsupport
