@@ -31,6 +31,8 @@ namespace {
 // The words of the file traces are padded so that their colons line up.
 constexpr std::size_t TRACE_WORD_WIDTH = 27;
 constexpr std::size_t SCHEME_LENGTH = 7;
+// The error of a load that its provider's disposal cut short: not the file's fault.
+constexpr const char* DISPOSED_ERROR = "AbortError";
 
 bool& traceEnabled() {
     static bool on = true;
@@ -125,7 +127,7 @@ platform::Promise<void> AssetProvider::load(const std::string& id, RevisionStore
 std::function<platform::Promise<void>()> AssetProvider::makeLoad(const std::string& id, RevisionStoreRef store) {
     std::weak_ptr<bool> token = token_;
     return [this, token, id, store] {
-        if (token.expired()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id));
+        if (token.expired()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id, DISPOSED_ERROR));
         return load(id, store);
     };
 }
@@ -140,7 +142,7 @@ platform::Promise<void> AssetProvider::loadFamily(const std::string& family, Rev
 }
 
 platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, RevisionStoreRef store) {
-    if (disposed_) return platform::Promise<void>::rejected(providerError("disposed before loading " + entry.getId()));
+    if (disposed_) return platform::Promise<void>::rejected(providerError("disposed before loading " + entry.getId(), DISPOSED_ERROR));
     const std::string& id = entry.getId();
     if (deployed_.count(id)) {
         trace("DEPLOYED id = " + id);
@@ -176,7 +178,7 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
     auto entryCopy = std::make_shared<Asset>(entry);
     std::weak_ptr<bool> token = token_;
     auto check = [this, token, entryCopy] {
-        if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId());
+        if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
     };
     platform::Promise<void> fetched;
     if (current) {
@@ -206,7 +208,7 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         })
         .otherwise([files, entryCopy](const platform::Error& e) {
             // A cached file that does not decode is dropped, so the next load fetches it anew.
-            if (e.name() != "IOError" && startsWith(entryCopy->getLocal(), CACHE_PREFIX)) {
+            if (e.name() != "IOError" && e.name() != DISPOSED_ERROR && startsWith(entryCopy->getLocal(), CACHE_PREFIX)) {
                 for (const auto& f : files) {
                     std::error_code ignored;
                     std::filesystem::remove(f, ignored);
@@ -224,7 +226,7 @@ platform::Promise<void> AssetProvider::downloadEntry(const Asset& entry) {
     auto entryCopy = std::make_shared<Asset>(entry);
     std::weak_ptr<bool> token = token_;
     return downloadFile(entry, remote, entry.getLocal()).then([this, token, entryCopy, remote] {
-        if (token.expired()) throw providerError("disposed while loading " + entryCopy->getId());
+        if (token.expired()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
         return downloadFile(*entryCopy, entryCopy->atlasPathOf(remote), entryCopy->atlasPathOf(entryCopy->getLocal()));
     });
 }
@@ -347,7 +349,7 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
         auto entryCopy = std::make_shared<Asset>(entry);
         std::weak_ptr<bool> token = token_;
         return decodeTexture(entry, file).then([this, token, entryCopy, xml, atlasFile] {
-            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId());
+            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
             // decodeTexture stored the image under the sheet's name; the atlas takes it over.
             auto it = textures_.find(entryCopy->getName());
             std::shared_ptr<platform::Texture> image = it == textures_.end() ? nullptr : it->second;
@@ -369,7 +371,7 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
         auto entryCopy = std::make_shared<Asset>(entry);
         std::weak_ptr<bool> token = token_;
         return loadModel3D(readSigned(file), name).then([this, token, entryCopy, file](const std::shared_ptr<platform::Model3D>& model) {
-            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId());
+            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
             auto controller = MotionControllerFactory::make(entryCopy->getName(), model);
             traceFile("Load Model3D Complete", file);
             if (auto old = models_.find(entryCopy->getName()); old != models_.end() && old->second != controller)
@@ -397,7 +399,7 @@ platform::Promise<void> AssetProvider::decodeTexture(const Asset& entry, const s
         std::weak_ptr<bool> token = token_;
         return platform::Texture::fromCompressedData(platform::toString(bytes), options, name)
             .then([this, token, store, file, name](const std::shared_ptr<platform::Texture>& texture) {
-                if (token.expired() || disposed_) throw providerError("disposed while loading " + name);
+                if (token.expired() || disposed_) throw providerError("disposed while loading " + name, DISPOSED_ERROR);
                 traceFile("Load PackedTexture Complete", file);
                 store(texture);
             });

@@ -210,6 +210,16 @@ TEST_F(ProviderTest, ABadFileIsAnErrorNamingTheAssetAndIsFetchedAgainNextTime) {
     EXPECT_EQ(server.requests("LEVEL.json"), 2u);
 }
 
+TEST_F(ProviderTest, ALoadCutShortByDisposalKeepsTheCachedFile) {
+    AssetProvider first(client.get());
+    settle(first.load("LEVEL", store));
+    AssetProvider second(client.get());
+    auto p = second.load("LEVEL", store);
+    second.dispose();
+    EXPECT_EQ(failureOf(p).name(), "AbortError");
+    EXPECT_TRUE(platform::Files::exists(cached("LEVEL.json")));
+}
+
 TEST_F(ProviderTest, MalformedPathsAreRejectedBeforeAnyRequest) {
     struct Case {
         const char* local;
