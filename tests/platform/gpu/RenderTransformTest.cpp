@@ -4,6 +4,7 @@
 
 #include "RenderFixture.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/ui/SlicedImage.h"
 
 using namespace platform;
 using namespace rendertest;
@@ -131,6 +132,31 @@ TEST_F(RenderFixture, AtlasSubTextureDrawsItsRegionAroundItsPivot) {
     EXPECT_TRUE(near(at(shot, 58, 40), {0, 0, 0}));
     EXPECT_TRUE(near(at(shot, 40, 30), {0, 0, 0}));
     EXPECT_TRUE(near(at(shot, 40, 55), {0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A 9 × 9 texture of 3 × 3 blocks, one colour each; the centre block is the stretchable part.
+TEST_F(RenderFixture, NineSliceStretchesOnlyTheMiddleBands) {
+    const std::uint32_t colors[9] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,
+                                     0xFFFF00FF, 0xFF800000, 0xFF008000, 0xFF000080};
+    auto texture = picture(9, 9, [&](int x, int y) { return colors[(y / 3) * 3 + x / 3]; });
+    auto image = root->addChild(std::make_shared<Scale9Image>(texture, Rectangle(3, 3, 3, 3)));
+    image->setSmoothing(false);
+    image->setPosition(10, 10);
+    image->setSize(60, 30);
+    BitmapData shot = frame();
+    // Columns land at 10..13, 13..67, 67..70; rows at 10..13, 13..37, 37..40.
+    const int xs[3] = {11, 40, 68}, ys[3] = {11, 25, 38};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(near(at(shot, xs[c], ys[r]), rgbOf(colors[r * 3 + c]))) << "slice " << r << "," << c;
+    EXPECT_TRUE(near(at(shot, 14, 11), rgbOf(colors[1]))) << "the top band starts right after the corner";
+    EXPECT_TRUE(near(at(shot, 12, 11), rgbOf(colors[0])));
+    EXPECT_TRUE(near(at(shot, 71, 20), {0, 0, 0}));
+    EXPECT_EQ(tree.frameStats().drawCalls, 1) << "nine slices, one batch";
 }
 
 }  // namespace
