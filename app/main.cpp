@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "DemoScene.h"
 #include "Rabbit.h"
 #include "core/InvokeObserver.h"
 #include "core/RuntimeGraphics.h"
@@ -28,6 +29,7 @@ struct Options {
     std::string screenshot;
     int width = DEFAULT_WIDTH;
     int height = DEFAULT_HEIGHT;
+    bool demo = false;
 };
 
 void usage(FILE* out) {
@@ -36,7 +38,8 @@ void usage(FILE* out) {
         "  --headless         run without a display (a GPU context of its own)\n"
         "  --frames N         stop after N frames have been drawn (headless default 120)\n"
         "  --screenshot FILE  write the last drawn frame as a PNG file\n"
-        "  --size WxH         screen size in pixels (default 360x640)\n",
+        "  --size WxH         screen size in pixels (default 360x640)\n"
+        "  --demo             show the 2D layer's test scene instead of the game\n",
         out);
 }
 
@@ -61,6 +64,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
         if (a == "--help" || a == "-h") {
             usage(stdout);
             std::exit(0);
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
@@ -98,6 +103,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseArgs(argc, argv, options)) return 2;
+    if (options.demo) {
+        demo::Options d;
+        d.headless = options.headless;
+        d.frames = static_cast<int>(options.frames);
+        d.screenshot = options.screenshot;
+        d.width = options.width;
+        d.height = options.height;
+        return demo::run(d);
+    }
 
     platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
     std::unique_ptr<platform::GpuContext> gpu;

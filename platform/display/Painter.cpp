@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t INITIAL_QUAD_CAPACITY = 4096;
 // Fragments of a mask's shape at or below this alpha do not count as part of the mask.
 constexpr float MASK_ALPHA_THRESHOLD = 0.5f / 255.0f;
+// Size of the vertex ring buffer: a few frames of a busy scene.
+constexpr std::size_t VERTEX_RING_BYTES = 4 << 20;
 
 const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
@@ -305,7 +307,11 @@ void Painter::ensureIndices(int quads) {
 void Painter::finishMeshBatch() {
     if (vertices_.empty()) return;
     int quads = static_cast<int>(vertices_.size() / 4);
-    if (!context_.available()) {
+    if (dryRun_ || !context_.available()) {
+        if (dryRun_) {
+            ++stats_.drawCalls;
+            stats_.quads += quads;
+        }
         vertices_.clear();
         return;
     }
@@ -326,14 +332,21 @@ void Painter::finishMeshBatch() {
     const BlendMode* blend = batchKey_.blend ? batchKey_.blend : BlendMode::get(BlendMode::NORMAL);
     setBlendFactors(blend->sourceFactor(), blend->destinationFactor());
     ensureIndices(quads);
-    vertexBuffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (vertexBuffer_.lost() || ringOffset_ + bytes > vertexBuffer_.size()) {
+        vertexBuffer_.orphan(std::max(VERTEX_RING_BYTES, bytes));
+        ringOffset_ = 0;
+    }
+    vertexBuffer_.writeUnsynchronized(ringOffset_, vertices_.data(), bytes);
     auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto at = [&](std::size_t field) { return reinterpret_cast<void*>(ringOffset_ + field); };
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+    ringOffset_ += bytes;
     indexBuffer_.bind();
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;

@@ -129,6 +129,11 @@ public:
     // Drawing a mask's shape: fragments below this alpha are dropped (0 otherwise).
     bool drawingMask() const { return maskDrawing_ > 0; }
 
+    // Builds and counts batches without sending them to the GPU: what the display layer itself
+    // costs, for benchmarks and diagnostics.
+    void setDryRun(bool v) { dryRun_ = v; }
+    bool dryRun() const { return dryRun_; }
+
     // Objects that make GL calls of their own call finishMeshBatch() before and
     // invalidateCaches() after, so that the painter sets its state again.
     void invalidateCaches();
@@ -195,6 +200,9 @@ private:
     GpuBuffer vertexBuffer_;
     GpuBuffer indexBuffer_;
     GpuBuffer rectBuffer_;
+    // The vertex buffer is a ring: batches are appended behind each other and the store is
+    // renewed when full, so no draw in flight is ever waited for.
+    std::size_t ringOffset_ = 0;
     int indexQuads_ = 0;
     std::uint64_t indexGeneration_ = 0;
     std::shared_ptr<Program> textured_;
@@ -208,6 +216,7 @@ private:
     int currentSpaceUniform_ = -1;
     float currentAlphaTest_ = -1;
     int maskDrawing_ = 0;
+    bool dryRun_ = false;
     FrameStats stats_;
 };
 

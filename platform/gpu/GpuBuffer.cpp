@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "platform/gpu/GpuContext.h"
 
 namespace platform {
@@ -48,6 +50,26 @@ void GpuBuffer::uploadRange(std::size_t offset, const void* data, std::size_t by
         size_ = offset + bytes;
     }
     glBufferSubData(target(kind_), static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+}
+
+bool GpuBuffer::writeUnsynchronized(std::size_t offset, const void* data, std::size_t bytes) {
+    ensure();
+    if (!id_ || offset + bytes > size_) return false;
+    glBindBuffer(target(kind_), id_);
+    void* p = glMapBufferRange(target(kind_), static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!p) return false;
+    std::memcpy(p, data, bytes);
+    glUnmapBuffer(target(kind_));
+    return true;
+}
+
+void GpuBuffer::orphan(std::size_t bytes) {
+    ensure();
+    if (!id_) return;
+    glBindBuffer(target(kind_), id_);
+    glBufferData(target(kind_), static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    size_ = bytes;
 }
 
 void GpuBuffer::bind() {

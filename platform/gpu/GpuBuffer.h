@@ -19,6 +19,12 @@ public:
     // Replaces a part of the content; the buffer must be large enough.
     void uploadRange(std::size_t offset, const void* data, std::size_t bytes);
     void bind();
+    // Streams data into [offset, offset + bytes) without waiting for draws that still read other
+    // parts of the buffer; the caller never rewrites a part that is in flight. Returns false when
+    // the buffer is too small (nothing written).
+    bool writeUnsynchronized(std::size_t offset, const void* data, std::size_t bytes);
+    // A fresh store of that size: draws in flight keep the old one.
+    void orphan(std::size_t bytes);
     unsigned id() const { return id_; }
     std::size_t size() const { return size_; }
     // True when there is no content on the GPU (never uploaded, or lost with the context).
