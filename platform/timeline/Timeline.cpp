@@ -182,6 +182,25 @@ std::shared_ptr<const SoundClip> Timeline::sound(const std::string& id) const {
     return it == sounds_.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Texture> Timeline::pictureTexture(const std::string& name) const {
+    if (auto it = pictureTextures_.find(name); it != pictureTextures_.end()) return it->second;
+    const TimelinePicture* p = picture(name);
+    if (!p) return nullptr;
+    if (atlasTextures_.size() != atlases_.size()) atlasTextures_.resize(atlases_.size());
+    auto& atlas = atlasTextures_[static_cast<std::size_t>(p->atlas)];
+    if (!atlas) atlas = Texture::fromBitmapData(atlases_[static_cast<std::size_t>(p->atlas)]);
+    auto texture = Texture::fromTexture(atlas, p->region);
+    pictureTextures_[name] = texture;
+    return texture;
+}
+
+void Timeline::releaseTextures() const {
+    for (auto& t : atlasTextures_)
+        if (t) t->dispose();
+    atlasTextures_.clear();
+    pictureTextures_.clear();
+}
+
 std::shared_ptr<const Timeline> Timeline::fromJson(const json& j, const std::string& assetName,
                                                    std::vector<BitmapData> atlases,
                                                    std::map<std::string, std::shared_ptr<const SoundClip>> sounds) {

@@ -16,18 +16,19 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/SoundClip.h"
+#include "platform/display/Texture.h"
 #include "platform/gpu/BitmapData.h"
-#include "platform/timeline/TimelineGeometry.h"
+#include "platform/display/Geometry.h"
 
 namespace platform {
 
 struct TimelinePicture {
     std::string name;
     int atlas = 0;
-    TimelineRect region;  // pixels of the atlas image
+    Rectangle region;  // pixels of the atlas image
     double pivotX = 0, pivotY = 0;
     // The picture in its own coordinates: the pivot at the origin.
-    TimelineRect localBounds() const { return {-pivotX, -pivotY, region.width, region.height}; }
+    Rectangle localBounds() const { return {-pivotX, -pivotY, region.width, region.height}; }
 };
 
 struct TimelineSequence {
@@ -101,6 +102,11 @@ public:
     const TimelineSymbol* symbol(const std::string& name) const;
     const TimelinePicture* picture(const std::string& name) const;
     const std::vector<BitmapData>& atlases() const { return atlases_; }
+    // The display texture of a picture (a region of its atlas' texture, made on first use and
+    // shared by every clip); null for a name the timeline lacks.
+    std::shared_ptr<Texture> pictureTexture(const std::string& name) const;
+    // Frees the atlas textures (they are made again when a picture is shown next).
+    void releaseTextures() const;
     std::shared_ptr<const SoundClip> sound(const std::string& id) const;
     const std::map<std::string, TimelineSymbol>& symbols() const { return symbols_; }
     const std::map<std::string, TimelinePicture>& pictures() const { return pictures_; }
@@ -115,6 +121,8 @@ private:
     std::map<std::string, TimelinePicture> pictures_;
     std::map<std::string, std::shared_ptr<const SoundClip>> sounds_;
     std::map<std::string, TimelineSymbol> symbols_;
+    mutable std::vector<std::shared_ptr<Texture>> atlasTextures_;
+    mutable std::map<std::string, std::shared_ptr<Texture>> pictureTextures_;
 };
 
 }  // namespace platform

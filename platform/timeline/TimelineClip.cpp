@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+
+#include "platform/display/Image.h"
 
 #include "platform/runtime/Error.h"
 #include "platform/timeline/TimelinePlayer.h"
@@ -12,11 +15,10 @@ namespace {
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-// A part's transform and alpha at a frame of its keyframe, tweened towards the next keyframe of
-// the layer when the keyframe asks and the next one shows the same part.
-void pose(const TimelineLayer& layer, const TimelineKeyframe& k, int frame, TimelineMatrix& m, double& alpha) {
-    double x = k.x, y = k.y, sx = k.scaleX, sy = k.scaleY, rot = k.rotation;
-    alpha = k.alpha;
+// A part's place, scale, rotation and alpha at a frame of its keyframe, tweened towards the next
+// keyframe of the layer when the keyframe asks and the next one shows the same part.
+void pose(const TimelineLayer& layer, const TimelineKeyframe& k, int frame, DisplayObject& object) {
+    double x = k.x, y = k.y, sx = k.scaleX, sy = k.scaleY, rot = k.rotation, alpha = k.alpha;
     if (k.tween) {
         const TimelineKeyframe* next = layer.at(k.last() + 1);
         if (next && next->frame == k.last() + 1 && next->symbol == k.symbol && next->instance == k.instance) {
@@ -29,7 +31,10 @@ void pose(const TimelineLayer& layer, const TimelineKeyframe& k, int frame, Time
             alpha = lerp(alpha, next->alpha, t);
         }
     }
-    m = TimelineMatrix::compose(x, y, sx, sy, rot);
+    object.setPosition(x, y);
+    object.setScale(sx, sy);
+    object.setRotation(rot * std::numbers::pi / 180.0);
+    object.setAlpha(alpha);
 }
 
 }  // namespace
@@ -53,10 +58,13 @@ TimelineClip::TimelineClip(std::shared_ptr<const Timeline> timeline, const Timel
     rangeLast_ = symbol_->frameCount;
 }
 
-TimelineClip::~TimelineClip() {
-    for (auto& p : parts_)
-        if (p.clip) p.clip->parent_ = nullptr;
+TimelineClip::~TimelineClip() = default;
+
+std::shared_ptr<TimelineClip> TimelineClip::self() {
+    return std::static_pointer_cast<TimelineClip>(DisplayObject::shared_from_this());
 }
+
+TimelineClip* TimelineClip::parentClip() const { return dynamic_cast<TimelineClip*>(parent()); }
 
 void TimelineClip::playAll() {
     playNested_ = true;
@@ -124,18 +132,18 @@ std::string TimelineClip::currentSequence() const {
 }
 
 void TimelineClip::update() {
-    if (!playing_ || disposed_) return;
+    if (!playing_ || stopped_) return;
     int next = frame_ + 1;
     if (next > rangeLast_ || next < rangeFirst_) next = rangeFirst_;
     enterFrame(next);
 }
 
 void TimelineClip::advanceTime(double seconds) {
-    if (!playing_ || disposed_ || seconds <= 0) return;
+    if (!playing_ || stopped_ || seconds <= 0) return;
     const double step = 1.0 / frameRate_;
     pending_ += seconds;
     // A hair of tolerance: sixty steps of 1/60 s must make sixty frames, not fifty-nine.
-    while (playing_ && !disposed_ && pending_ + 1e-9 >= step) {
+    while (playing_ && !stopped_ && pending_ + 1e-9 >= step) {
         pending_ -= step;
         update();
     }
@@ -143,9 +151,9 @@ void TimelineClip::advanceTime(double seconds) {
 }
 
 void TimelineClip::attachToPlayer() {
-    if (onClock_ || disposed_) return;
+    if (onClock_ || stopped_) return;
     onClock_ = true;
-    player_->add(shared_from_this());
+    player_->add(self());
 }
 
 void TimelineClip::detachFromPlayer() {
@@ -155,21 +163,21 @@ void TimelineClip::detachFromPlayer() {
 }
 
 void TimelineClip::enterFrame(int frame) {
-    if (disposed_) return;
+    if (stopped_) return;
     const std::uint64_t entry = ++entries_;
     frame_ = frame;
     layOut(frame);
-    if (entries_ != entry || disposed_) return;
+    if (entries_ != entry || stopped_) return;
     for (const TimelineFrameSound& fs : symbol_->sounds)
         if (fs.frame == frame) player_->playSound(timeline_->sound(fs.sound));
     runActions(frame, entry);
-    if (entries_ != entry || disposed_) return;
+    if (entries_ != entry || stopped_) return;
     const TimelineSequence* ending = nullptr;
     if (!rangeSequence_.empty() && frame == rangeLast_) ending = symbol_->sequence(rangeSequence_);
     if (!ending) ending = symbol_->sequenceEndingAt(frame);
     if (ending) {
         std::string name = ending->name;
-        auto keep = shared_from_this();  // a listener may drop the last handle
+        auto keep = self();  // a listener may drop the last handle
         dispatchEventWith(SEQUENCE_END, name);
     }
 }
@@ -194,7 +202,7 @@ void TimelineClip::runActions(int frame, std::uint64_t entry) {
 void TimelineClip::layOut(int frame) {
     std::vector<Part> previous = std::move(parts_);
     parts_.clear();
-    std::vector<std::size_t> added;
+    std::vector<bool> fresh;
     for (std::size_t li = 0; li < symbol_->layers.size(); ++li) {
         const TimelineLayer& layer = symbol_->layers[li];
         const TimelineKeyframe* k = layer.at(frame);
@@ -204,7 +212,8 @@ void TimelineClip::layOut(int frame) {
             return p.layer == static_cast<int>(li) && p.instance == k->instance && p.symbol == k->symbol && p.kind == k->kind;
         });
         Part part;
-        if (same != previous.end()) {
+        bool isNew = same == previous.end();
+        if (!isNew) {
             part = std::move(*same);
             previous.erase(same);
         } else {
@@ -213,42 +222,47 @@ void TimelineClip::layOut(int frame) {
             part.kind = k->kind;
             part.symbol = k->symbol;
             if (k->kind == TimelineKeyframe::Kind::Picture) {
-                part.picture = timeline_->picture(k->symbol);
+                const TimelinePicture* picture = timeline_->picture(k->symbol);
+                auto image = std::make_shared<Image>(timeline_->pictureTexture(k->symbol));
+                image->setPivot(picture->pivotX, picture->pivotY);
+                part.object = image;
             } else {
                 std::shared_ptr<TimelineClip> child(
                     new TimelineClip(timeline_, *timeline_->symbol(k->symbol), *player_, frameRate_));
-                child->parent_ = this;
                 child->playNested_ = playNested_;
                 child->playing_ = playNested_;
                 part.clip = child;
+                part.object = child;
             }
-            added.push_back(parts_.size());
+            part.object->setName(k->instance);
         }
-        pose(layer, *k, frame, part.matrix, part.alpha);
-        part.shown = k->visible;
+        pose(layer, *k, frame, *part.object);
+        if (part.keyframe != k) part.object->setVisible(k->visible);
+        part.keyframe = k;
         parts_.push_back(std::move(part));
+        fresh.push_back(isNew);
     }
     for (Part& gone : previous) {
-        if (gone.clip) {
-            gone.clip->parent_ = nullptr;
-            gone.clip->dispose();
-        }
+        if (gone.clip) gone.clip->detachFromPlayer();
+        removeChild(gone.object.get(), true);
     }
-    // New nested clips enter their first frame and join the clock only now that the parts are
-    // laid out, so whatever their listeners do sees a whole frame.
+    // New parts join the tree in layer order; a new nested clip enters its first frame first, so
+    // whoever hears "added" finds it laid out, and only then joins the clock.
     const std::uint64_t entry = entries_;
-    for (std::size_t i : added) {
-        if (i >= parts_.size()) break;
-        std::shared_ptr<TimelineClip> child = parts_[i].clip;
-        if (child) {
-            child->enterFrame(1);
-            child->attachToPlayer();
+    for (std::size_t i = 0; i < parts_.size() && i < fresh.size(); ++i) {
+        std::shared_ptr<DisplayObject> object = parts_[i].object;
+        if (!fresh[i]) {
+            int at = getChildIndex(object.get());
+            if (at >= 0 && at != static_cast<int>(i) && static_cast<int>(i) < numChildren()) setChildIndex(object.get(), static_cast<int>(i));
+            continue;
         }
-        if (entries_ != entry || disposed_) return;
-        auto keep = shared_from_this();
-        PartAdded info{this, parts_[i].instance, child.get()};
-        dispatchEventWith(PART_ADDED, info, true);
-        if (entries_ != entry || disposed_) return;
+        std::shared_ptr<TimelineClip> child = parts_[i].clip;
+        if (child) child->enterFrame(1);
+        if (entries_ != entry || stopped_) return;
+        auto keep = self();
+        addChildAt(object, std::min(static_cast<int>(i), numChildren()));
+        if (child && !child->stopped_) child->attachToPlayer();
+        if (entries_ != entry || stopped_) return;
     }
 }
 
@@ -258,63 +272,32 @@ TimelineClip::Part* TimelineClip::part(const std::string& instance) {
     return nullptr;
 }
 
-TimelineClip* TimelineClip::getChildByName(const std::string& instance) const {
+TimelineClip* TimelineClip::getChildClip(const std::string& instance) const {
     for (const auto& p : parts_)
         if (p.clip && p.instance == instance) return p.clip.get();
     return nullptr;
 }
 
-TimelineRect TimelineClip::getPartBounds(const std::string& instance) const {
-    for (const auto& p : parts_) {
-        if (p.instance != instance) continue;
-        if (p.picture) return p.matrix.transform(p.picture->localBounds());
-        if (p.clip) return p.clip->transform().then(p.matrix).transform(p.clip->getBounds());
-    }
+Rectangle TimelineClip::getPartBounds(const std::string& instance) const {
+    for (const auto& p : parts_)
+        if (p.instance == instance) return p.object->getBounds(this);
     return {};
 }
 
-TimelineRect TimelineClip::getBounds() const {
-    TimelineRect r;
-    for (const auto& p : parts_) {
-        if (!p.visible()) continue;
-        if (p.picture) r = r.united(p.matrix.transform(p.picture->localBounds()));
-        else if (p.clip && p.clip->visible()) r = r.united(p.clip->transform().then(p.matrix).transform(p.clip->getBounds()));
-    }
-    return r;
-}
-
-void TimelineClip::setPosition(double x, double y) {
-    transform_.tx = x;
-    transform_.ty = y;
-}
-
-void TimelineClip::setScale(double sx, double sy) {
-    scaleX_ = sx;
-    scaleY_ = sy;
-    transform_.a = sx;
-    transform_.b = 0;
-    transform_.c = 0;
-    transform_.d = sy;
-}
-
 void TimelineClip::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (stopped_) return;
+    stopped_ = true;
     playing_ = false;
     ++entries_;
     if (onClock_) {
         onClock_ = false;
         player_->remove(this);
     }
-    removeEventListeners();
     auto parts = std::move(parts_);
     parts_.clear();
-    for (auto& p : parts) {
-        if (p.clip) {
-            p.clip->parent_ = nullptr;
-            p.clip->dispose();
-        }
-    }
+    for (auto& p : parts)
+        if (p.clip) p.clip->detachFromPlayer();
+    Sprite::dispose();  // frees the parts with the other children
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// TimelineClip: one playing instance of a timeline symbol (the main clip or a nested one).
+// TimelineClip: one playing instance of a timeline symbol (the main clip or a nested one), a
+// display object of the 2D tree whose children are the parts of its current frame.
 //
 // A clip shows one frame at a time (frames count from 1). Entering a frame, by stepping or by a
 // jump, lays out the frame's parts, plays its frame sounds, runs its frame actions and, when the
@@ -12,46 +13,38 @@
 // one frame, advanceTime(s) steps as many frames as the time covers at the clip's frame rate.
 // Nested clips are created playing on the player's clock. A stopped clip does not move.
 //
-// Parts found by instance name: pictures (with bounds, visibility and touchability) and nested
-// clips. PART_ADDED bubbles up from the clip a part was put into, whenever a part appears.
+// Parts, found by instance name: pictures (display images with the picture's pivot) and nested
+// clips. A part that carries on from one frame to the next is the same display object; when a
+// part appears the display tree's bubbling "added" notice goes out (after a nested clip has
+// entered its first frame). The timeline sets each part's place, scale, rotation and alpha on
+// every frame and its visibility when a keyframe begins, so a part its owner hid stays hidden
+// for the rest of that keyframe.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/EventDispatcher.h"
+#include "platform/display/Sprite.h"
 #include "platform/timeline/Timeline.h"
-#include "platform/timeline/TimelineGeometry.h"
 
 namespace platform {
 
 class TimelinePlayer;
 
-class TimelineClip : public EventDispatcher, public std::enable_shared_from_this<TimelineClip> {
+class TimelineClip : public Sprite {
 public:
     static constexpr const char* SEQUENCE_END = "sequenceEnd";
-    // Payload: PartAdded. Bubbles to the outer clips.
-    static constexpr const char* PART_ADDED = "added";
 
     struct Part {
         int layer = 0;
         std::string instance;
         TimelineKeyframe::Kind kind = TimelineKeyframe::Kind::Picture;
         std::string symbol;
-        const TimelinePicture* picture = nullptr;  // for pictures
-        std::shared_ptr<TimelineClip> clip;        // for nested clips
-        TimelineMatrix matrix;                     // into the owning clip's coordinates
-        double alpha = 1;
-        bool shown = true;      // the timeline's visibility at this frame
-        bool hidden = false;    // hidden by the owner for the part's life
-        bool touchable = true;
-        bool visible() const { return shown && !hidden; }
-    };
-    struct PartAdded {
-        TimelineClip* owner;  // the clip the part was put into
-        std::string instance;
-        TimelineClip* clip;   // the part itself when it is a nested clip, else null
+        std::shared_ptr<DisplayObject> object;  // the image, or the nested clip
+        std::shared_ptr<TimelineClip> clip;     // the nested clip, for clip parts
+        const TimelineKeyframe* keyframe = nullptr;
     };
 
     // A clip of a symbol (the main one when empty), off the player's clock unless asked, at the
@@ -97,40 +90,20 @@ public:
     // Parts of the current frame, bottom layer first.
     const std::vector<Part>& parts() const { return parts_; }
     Part* part(const std::string& instance);
-    // A nested clip among this clip's parts, by instance name.
-    TimelineClip* getChildByName(const std::string& instance) const;
-    // Bounds of a part (of all visible parts, for a nested clip) in this clip's coordinates, as
-    // the current frame shows it; empty when there is no such part.
-    TimelineRect getPartBounds(const std::string& instance) const;
-    // Bounds of every visible part, in this clip's coordinates.
-    TimelineRect getBounds() const;
-    TimelineClip* parentClip() const { return parent_; }
+    // A nested clip among this clip's parts, by instance name, or null.
+    TimelineClip* getChildClip(const std::string& instance) const;
+    // Bounds of a part in this clip's coordinates, as the current frame shows it; empty when
+    // there is no such part.
+    Rectangle getPartBounds(const std::string& instance) const;
+    TimelineClip* parentClip() const;
 
-    // The clip's own transform and visibility, as its holder sets them.
-    void setPosition(double x, double y);
-    void setScale(double sx, double sy);
-    void setScale(double s) { setScale(s, s); }
-    void setTransform(const TimelineMatrix& m) { transform_ = m; }
-    const TimelineMatrix& transform() const { return transform_; }
-    double scaleX() const { return scaleX_; }
-    double scaleY() const { return scaleY_; }
-    bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
-    void hide() { visible_ = false; }
-    void show() { visible_ = true; }
-    double alpha() const { return alpha_; }
-    void setAlpha(double a) { alpha_ = a; }
-
-    // Stops, leaves the player's clock, frees the nested clips and drops every listener.
-    void dispose();
-    bool disposed() const { return disposed_; }
-
-protected:
-    EventDispatcher* bubbleParent() const override { return parent_; }
+    // Stops, leaves the player's clock, frees the nested clips and parts.
+    void dispose() override;
 
 private:
     TimelineClip(std::shared_ptr<const Timeline> timeline, const TimelineSymbol& symbol, TimelinePlayer& player,
                  double frameRate);
+    std::shared_ptr<TimelineClip> self();
     void enterFrame(int frame);
     void layOut(int frame);
     void setRange(const TimelineSequence* sequence);
@@ -140,7 +113,6 @@ private:
     std::shared_ptr<const Timeline> timeline_;
     const TimelineSymbol* symbol_;
     TimelinePlayer* player_;
-    TimelineClip* parent_ = nullptr;
     double frameRate_;
     double pending_ = 0;  // seconds not yet turned into frames
     int frame_ = 0;
@@ -149,11 +121,7 @@ private:
     std::string rangeSequence_;
     bool playing_ = false;
     bool onClock_ = false;
-    bool visible_ = true;
-    bool disposed_ = false;
-    double alpha_ = 1;
-    double scaleX_ = 1, scaleY_ = 1;
-    TimelineMatrix transform_;
+    bool stopped_ = false;  // disposed: no more frames, sounds or notices
     std::vector<Part> parts_;
     std::uint64_t entries_ = 0;  // counts frame entries, so a jump made by a listener wins
     bool playNested_ = true;

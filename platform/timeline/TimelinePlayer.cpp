@@ -41,7 +41,7 @@ void TimelinePlayer::advanceTime(double seconds) {
         if (auto c = w.lock()) now.push_back(std::move(c));
     std::erase_if(clips_, [](const auto& w) { return w.expired(); });
     for (auto& c : now)
-        if (c->onPlayerClock() && !c->disposed()) c->advanceTime(seconds);
+        if (c->onPlayerClock() && !c->isDisposed()) c->advanceTime(seconds);
 }
 
 void TimelinePlayer::start(EventLoop& loop) {

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "platform/display/DisplayTree.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/scene3d/Animator.h"
@@ -180,6 +183,34 @@ TEST_F(RenderTest, ANewContextGetsItsTexturesAndBuffersAgain) {
     BitmapData px = draw();
     EXPECT_EQ(px.getPixel32(LEFT, TOP), testsupport::TEXTURE_TOP_LEFT);
     EXPECT_EQ(px.getPixel32(RIGHT, BOTTOM), testsupport::TEXTURE_BOTTOM_RIGHT);
+}
+
+TEST_F(RenderTest, TheSceneDrawsBetweenTheTwoDisplayTreesInTheRenderOrder) {
+    auto backRoot = std::make_shared<Sprite>();
+    auto frontRoot = std::make_shared<Sprite>();
+    backRoot->addChild(std::make_shared<Quad>(SIZE, SIZE, 0x0000FF));
+    auto badge = frontRoot->addChild(std::make_shared<Quad>(10, 10, 0x00FF00));
+    badge->setPosition(40, 52);  // over the lower box's top-left quadrant
+    DisplayTree back(gpu.get(), backRoot, Rectangle(0, 0, SIZE, SIZE));
+    DisplayTree front(gpu.get(), frontRoot, Rectangle(0, 0, SIZE, SIZE));
+    back.start();
+    front.start();
+    for (int i = 0; i < 2; ++i) {  // twice: whatever one layer leaves bound must not upset the next
+        gpu->clear(0, 0, 0, 1);
+        gpu->setCulling(Culling::None);
+        gpu->setDepthTest(false);
+        back.render();
+        Scene3D::setRenderStates(*gpu);
+        scene.render(*gpu, camera);
+        gpu->setCulling(Culling::None);
+        gpu->setDepthTest(false);
+        front.render();
+    }
+    BitmapData px = gpu->readBackBuffer();
+    EXPECT_EQ(px.getPixel32(10, 10), 0xFF0000FFu) << "the background tree";
+    EXPECT_EQ(px.getPixel32(RIGHT, BOTTOM), testsupport::TEXTURE_BOTTOM_RIGHT) << "the model over it";
+    EXPECT_EQ(px.getPixel32(RIGHT, TOP), testsupport::TEXTURE_TOP_RIGHT);
+    EXPECT_EQ(px.getPixel32(45, 56), 0xFF00FF00u) << "the foreground tree over the model";
 }
 
 TEST(GameCameraTest, OneUnitIsOnePixelAndTheOriginIsTheScreenCentre) {

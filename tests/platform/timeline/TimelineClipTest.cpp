@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/display/DisplayEvents.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/timeline/TimelineBundle.h"
@@ -99,7 +100,7 @@ TEST_F(TimelineClipTest, AListenerThatJumpsOrStopsWinsOverTheRestOfTheStep) {
 }
 
 TEST_F(TimelineClipTest, NestedClipsRunOnThePlayersClockWhileTheOuterClipIsSteppedByHand) {
-    TimelineClip* hands = clip->getChildByName("hands");
+    TimelineClip* hands = clip->getChildClip("hands");
     ASSERT_NE(hands, nullptr);
     EXPECT_TRUE(hands->isPlaying());
     EXPECT_TRUE(hands->onPlayerClock());
@@ -112,39 +113,39 @@ TEST_F(TimelineClipTest, NestedClipsRunOnThePlayersClockWhileTheOuterClipIsStepp
     hands->gotoAndPlay("up");
     clip->gotoAndPlay("idle");
     clip->update();
-    EXPECT_EQ(clip->getChildByName("hands"), hands) << "the same part carries on across frames";
+    EXPECT_EQ(clip->getChildClip("hands"), hands) << "the same part carries on across frames";
     EXPECT_EQ(hands->currentSequence(), "up");
     player.advanceTime(1.0 / 60);
     EXPECT_EQ(hands->currentFrame(), 5);
 
     // Frames 5.. have no hands: the nested clip goes; it comes back new at frame 1.
-    std::weak_ptr<TimelineClip> old = hands->shared_from_this();
+    std::weak_ptr<DisplayObject> old = hands->shared_from_this();
     int added = 0;
     TimelineClip* addedClip = nullptr;
-    clip->addEventListener(TimelineClip::PART_ADDED, [&](Event& e) {
-        const auto* info = e.dataAs<TimelineClip::PartAdded>();
-        if (info->instance == "hands") {
+    clip->addEventListener(DisplayEvents::ADDED, [&](Event& e) {
+        if (auto* c = dynamic_cast<TimelineClip*>(e.target())) {
             ++added;
-            addedClip = info->clip;
+            addedClip = c;
+            EXPECT_EQ(c->currentFrame(), 1) << "a nested clip is laid out before it is announced";
         }
     });
     clip->gotoAndStop("jump");
-    EXPECT_EQ(clip->getChildByName("hands"), nullptr);
-    EXPECT_TRUE(old.expired() || old.lock()->disposed());
+    EXPECT_EQ(clip->getChildClip("hands"), nullptr);
+    EXPECT_TRUE(old.expired() || old.lock()->isDisposed());
     EXPECT_EQ(player.clipCount(), 0u);
     clip->gotoAndStop(1);
     EXPECT_EQ(added, 1);
-    ASSERT_NE(clip->getChildByName("hands"), nullptr);
-    EXPECT_EQ(addedClip, clip->getChildByName("hands"));
-    EXPECT_EQ(clip->getChildByName("hands")->currentFrame(), 1);
+    ASSERT_NE(clip->getChildClip("hands"), nullptr);
+    EXPECT_EQ(addedClip, clip->getChildClip("hands"));
+    EXPECT_EQ(clip->getChildClip("hands")->currentFrame(), 1);
 
     // The player can run from the loop's frames.
     player.start(loop);
     loop.advanceFrames(2);
-    EXPECT_EQ(clip->getChildByName("hands")->currentFrame(), 3);
+    EXPECT_EQ(clip->getChildClip("hands")->currentFrame(), 3);
     clip->stopAll();
     loop.advanceFrames(2);
-    EXPECT_EQ(clip->getChildByName("hands")->currentFrame(), 3);
+    EXPECT_EQ(clip->getChildClip("hands")->currentFrame(), 3);
     player.stop();
 }
 
@@ -164,26 +165,31 @@ TEST_F(TimelineClipTest, AClipOnTheClockStepsAtItsFrameRateAndOneSixtiethIsOneFr
 }
 
 TEST_F(TimelineClipTest, PartsHaveBoundsVisibilityAndTweenedPlaces) {
-    TimelineRect body = clip->getPartBounds("body");
-    EXPECT_EQ(body, (TimelineRect{-10, -5, 20, 10}));
-    EXPECT_EQ(clip->getPartBounds("hit_head"), (TimelineRect{5, -20, 30, 30}));
+    Rectangle body = clip->getPartBounds("body");
+    EXPECT_EQ(body, (Rectangle{-10, -5, 20, 10}));
+    EXPECT_EQ(clip->getPartBounds("hit_head"), (Rectangle{5, -20, 30, 30}));
     EXPECT_TRUE(clip->getPartBounds("nothing").isEmpty());
+    // Parts are display children in layer order, named by instance.
+    ASSERT_EQ(clip->numChildren(), 3);
+    EXPECT_EQ(clip->getChildAt(0)->name(), "body");
+    EXPECT_EQ(clip->getChildAt(1).get(), clip->getChildClip("hands"));
+    EXPECT_EQ(clip->getChildByName("hit_head").get(), clip->part("hit_head")->object.get());
     clip->gotoAndStop(7);  // half way through the tween from x 0 to 40
-    EXPECT_EQ(clip->getPartBounds("body"), (TimelineRect{10, -5, 20, 10}));
+    EXPECT_EQ(clip->getPartBounds("body"), (Rectangle{10, -5, 20, 10}));
+    EXPECT_EQ(clip->numChildren(), 2);
     clip->gotoAndStop(1);
     TimelineClip::Part* hit = clip->part("hit_head");
     ASSERT_NE(hit, nullptr);
-    hit->hidden = true;
+    hit->object->setVisible(false);
     clip->gotoAndStop(3);
-    EXPECT_FALSE(clip->part("hit_head")->visible()) << "hidden for the part's life";
+    EXPECT_FALSE(clip->part("hit_head")->object->visible()) << "hidden for the rest of its keyframe";
     // The whole clip: body, hit area and the hands nested at (10, -5).
-    EXPECT_EQ(clip->getBounds(), (TimelineRect{-10, -5, 24, 10}));
-    clip->getChildByName("hands")->setScale(2);
-    EXPECT_EQ(clip->getPartBounds("hands"), (TimelineRect{10, -5, 8, 8}));
-    clip->hide();
-    EXPECT_FALSE(clip->visible());
+    EXPECT_EQ(clip->getBounds(clip.get()), (Rectangle{-10, -20, 45, 30}));
+    clip->getChildClip("hands")->setScale(2);
+    EXPECT_EQ(clip->getPartBounds("hands"), (Rectangle{10, -5, 8, 8}));
+    clip->setVisible(false);
     clip->setScale(0.5);
-    EXPECT_EQ(clip->scaleX(), 0.5);
+    EXPECT_EQ(clip->getBounds(nullptr).width, 45 * 0.5);
 }
 
 TEST_F(TimelineClipTest, FrameSoundsReachTheAudioDeviceAndStopOnRequest) {
@@ -205,14 +211,14 @@ TEST_F(TimelineClipTest, FrameSoundsReachTheAudioDeviceAndStopOnRequest) {
 
 TEST_F(TimelineClipTest, DisposeLeavesTheClockFreesNestedClipsAndSilencesNotices) {
     auto timed = TimelineClip::create(rabbit(), "", &player, true);
-    std::weak_ptr<TimelineClip> hands = timed->getChildByName("hands")->shared_from_this();
+    std::weak_ptr<DisplayObject> hands = timed->getChildClip("hands")->shared_from_this();
     EXPECT_EQ(player.clipCount(), 3u);  // the outer clips' nested hands and the timed clip
     int notices = 0;
     timed->addEventListener(TimelineClip::SEQUENCE_END, [&](Event&) { ++notices; });
     timed->gotoAndPlay("blink");
     timed->dispose();
-    EXPECT_TRUE(timed->disposed());
-    EXPECT_TRUE(hands.expired() || hands.lock()->disposed());
+    EXPECT_TRUE(timed->isDisposed());
+    EXPECT_TRUE(hands.expired() || hands.lock()->isDisposed());
     player.advanceTime(1);
     timed->update();
     EXPECT_EQ(notices, 1);
@@ -282,7 +288,7 @@ TEST(TimelineBundleToolTest, TheJsonSourcePacksPicturesIntoAnAtlas) {
     const TimelinePicture* face = timeline->picture("face");
     const TimelinePicture* hit = timeline->picture("hit");
     ASSERT_TRUE(face && hit);
-    EXPECT_EQ(face->localBounds(), (TimelineRect{-4, 0, 8, 6}));
+    EXPECT_EQ(face->localBounds(), (Rectangle{-4, 0, 8, 6}));
     const BitmapData& atlas = timeline->atlases()[0];
     EXPECT_EQ(atlas.getPixel32(static_cast<int>(face->region.x), static_cast<int>(face->region.y)), 0xFF112233u);
     EXPECT_EQ(atlas.getPixel32(static_cast<int>(hit->region.x + 29), static_cast<int>(hit->region.y + 19)), 0x400000FFu);
