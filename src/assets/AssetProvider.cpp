@@ -18,6 +18,7 @@
 #include "platform/display/TextureAtlas.h"
 #include "platform/scene3d/ModelLoader3D.h"
 #include "platform/scene3d/Model3D.h"
+#include "platform/timeline/TimelineBundle.h"
 #include "platform/files/Directories.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
@@ -379,7 +380,24 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
             models_[entryCopy->getName()] = std::move(controller);
         });
     }
-    throw providerError(type.toString() + " assets cannot be decoded on this platform yet (" + entry.getId() + ")");
+    if (type == AssetType::REEL_TIMELINE) {
+        traceFile("Load Reel Timeline ...", file);
+        auto entryCopy = std::make_shared<Asset>(entry);
+        std::weak_ptr<bool> token = token_;
+        return platform::TimelineBundle::load(readSigned(file), name)
+            .then(
+                [this, token, entryCopy, file](const std::shared_ptr<const platform::Timeline>& timeline) {
+                    if (token.expired() || disposed_)
+                        throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
+                    traceFile("Load Reel Timeline Complete", file);
+                    timelines_[entryCopy->getName()] = timeline;
+                },
+                [file](const platform::Error& e) {
+                    traceFile("Load Reel Timeline Failed", file);
+                    throw e;
+                });
+    }
+    throw providerError("no decoder for " + type.toString() + " (" + entry.getId() + ")");
 }
 
 platform::Promise<void> AssetProvider::decodeTexture(const Asset& entry, const std::filesystem::path& file) {
@@ -480,6 +498,11 @@ std::shared_ptr<platform::TextureAtlas> AssetProvider::getTextureAtlas(const std
     return it == atlases_.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<const platform::Timeline> AssetProvider::getReelTimeline(const std::string& name) const {
+    auto it = timelines_.find(name);
+    return it == timelines_.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<IMotionController> AssetProvider::getModel3D(const std::string& name) const {
     auto it = models_.find(name);
     return it == models_.end() ? nullptr : it->second;
@@ -492,6 +515,8 @@ void AssetProvider::dispose() {
     // Controllers first, then their models (dropping the last reference frees a model).
     for (auto& [n, controller] : models_) controller->dispose();
     models_.clear();
+    // Timelines hold their pictures as decoded bitmaps; the clips that show them own the GPU side.
+    timelines_.clear();
     for (auto& [n, atlas] : atlases_) atlas->dispose();
     atlases_.clear();
     for (auto& [n, texture] : textures_) texture->dispose();

@@ -39,6 +39,7 @@ class Model3D;
 class MovieClip;
 class Texture;
 class TextureAtlas;
+class Timeline;
 }
 
 namespace rabbit {
@@ -100,6 +101,8 @@ public:
     // placeholder frame when there is none); its pivot as for getImage.
     std::shared_ptr<platform::MovieClip> getClip(const std::string& name) const;
     std::shared_ptr<platform::TextureAtlas> getTextureAtlas(const std::string& name) const;
+    // The animation timeline of that name, or null.
+    std::shared_ptr<const platform::Timeline> getReelTimeline(const std::string& name) const;
     // The controller made for the model of that name (the same one at every call), or null.
     std::shared_ptr<IMotionController> getModel3D(const std::string& name) const;
     // Loads a model zip (signed file content already stripped): settles on a later turn.
@@ -157,6 +160,7 @@ private:
     std::map<std::string, std::shared_ptr<platform::Texture>> textures_;
     std::map<std::string, std::shared_ptr<platform::TextureAtlas>> atlases_;
     std::map<std::string, std::shared_ptr<IMotionController>> models_;
+    std::map<std::string, std::shared_ptr<const platform::Timeline>> timelines_;
     std::set<std::string> deployed_;
     // Loads of this provider in flight, by id: a second load of the same id shares the first.
     std::map<std::string, platform::Promise<void>> loading_;

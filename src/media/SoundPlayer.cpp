@@ -4,6 +4,7 @@
 
 #include "assets/AssetProvider.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/timeline/TimelinePlayer.h"
 
 namespace rabbit {
 
@@ -23,7 +24,7 @@ std::shared_ptr<platform::SoundChannel> SoundPlayer::play(const AssetProvider& a
 
 void SoundPlayer::setMasterVolume(double value) {
     state().transform.volume = value;
-    if (state().listener) state().listener(value);
+    platform::TimelinePlayer::instance().setSoundVolume(value);
 }
 
 }  // namespace rabbit

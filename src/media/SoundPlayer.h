@@ -1,7 +1,6 @@
 // SoundPlayer: plays sound effects by name from an asset group, all with one volume.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,18 +20,16 @@ public:
     static std::shared_ptr<platform::SoundChannel> play(const AssetProvider& assets, const std::string& name);
 
     static double masterVolume() { return state().transform.volume; }
-    // The effect volume, for effects started from now on; it also goes to the listener (the
-    // timeline player's frame sounds), which applies it at once to its sounds already playing.
+    // The effect volume, for effects started from now on; the timeline player's frame sounds take
+    // it too, at once, also those already playing.
     static void setMasterVolume(double value);
-    static void setVolumeListener(std::function<void(double)> listener) { state().listener = std::move(listener); }
 
-    // Volume 1 again and no listener (tests).
-    static void reset() { state() = State{}; }
+    // Volume 1 again, for the frame sounds too (tests).
+    static void reset() { setMasterVolume(1); }
 
 private:
     struct State {
         platform::SoundTransform transform{};
-        std::function<void(double)> listener;
     };
     static State& state();
 };

@@ -39,6 +39,8 @@ PNG_TEXTURE FR_DEFAULT_IMAGE_F0000 size=5x5
 MODEL3D USAGI_0041
 MODEL3D USAGI_9999
 MODEL3D USAGI_0001 corrupt
+REEL_TIMELINE REEL_TITLE
+REEL_TIMELINE REEL_BROKEN corrupt
 family PICS: SPLASH_IMAGE PLAIN UI CLASH
 family SYSTEM: FR_DEFAULT_IMAGE0000 FR_DEFAULT_IMAGE_F0000
 )";
@@ -183,6 +185,21 @@ TEST_F(PicturesTest, ModelsGetTheControllerOfTheirNameOnePerProvider) {
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("USAGI_0012"), "IsobeBalloonController");
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("USAGI_0001"), "NormalController");
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("usagi_0001"), std::nullopt);
+}
+
+TEST_F(PicturesTest, TimelinesLoadFromTheirBundles) {
+    AssetProvider provider(client.get());
+    auto p = provider.load("REEL_TITLE", store);
+    settle(p);
+    ASSERT_TRUE(p.isFulfilled()) << p.error().message();
+    EXPECT_TRUE(provider.getReelTimeline("REEL_TITLE"));
+    EXPECT_FALSE(provider.getReelTimeline("REEL_NONE"));
+    auto broken = provider.load("REEL_BROKEN", store);
+    settle(broken);
+    ASSERT_TRUE(broken.isRejected());
+    EXPECT_NE(broken.error().message().find("REEL_BROKEN"), std::string::npos) << broken.error().message();
+    provider.dispose();
+    EXPECT_FALSE(provider.getReelTimeline("REEL_TITLE"));
 }
 
 class ProfilePictureTest : public PicturesTest {

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/timeline/TimelinePlayer.h"
 #include "platform/tween/FrameTweenClock.h"
 
 namespace rabbit {
@@ -206,10 +207,8 @@ TEST_F(MusicTest, TheChannelControllerCrossfadesIntoASecondChannelAtTheLoopPoint
 TEST_F(MusicTest, SoundEffectsPlayByNameWithTheVolumeTheyStartedWith) {
     AssetProvider group;
     group.addSound("SE_SYS_TOUCH_1", indexClip(1000));
-    double heard = -1;
-    SoundPlayer::setVolumeListener([&](double v) { heard = v; });
     SoundPlayer::setMasterVolume(0.5);
-    EXPECT_EQ(heard, 0.5);
+    EXPECT_EQ(platform::TimelinePlayer::instance().soundVolume(), 0.5);
     auto effect = SoundPlayer::play(group, "SE_SYS_TOUCH_1");
     ASSERT_TRUE(effect);
     SoundPlayer::setMasterVolume(1);

@@ -11,6 +11,7 @@
 #include "assets/decryptAsset.h"
 #include "support/ModelFixtures.h"
 #include "support/SoundFixtures.h"
+#include "support/TimelineFixtures.h"
 
 namespace testsupport {
 
@@ -245,6 +246,9 @@ AssetGenerator::Set AssetGenerator::build(const std::string& description) {
             e.content = plain ? image : signedFile(image);
         } else if (e.type == "SE" || e.type == "BGM") {
             e.content = signedFile(corrupt ? noise(512, seed++) : tone(seconds, frequency, format));
+        } else if (e.type == "REEL_TIMELINE" && !bytes) {
+            // The rabbit test bundle, zipped by the timeline tool.
+            e.content = signedFile(corrupt ? noise(256, seed++) : rabbitTimelineZip());
         } else if (e.type == "MODEL3D" && !bytes) {
             // The two-bone test model, zipped by the model tool.
             e.content = signedFile(corrupt ? noise(256, seed++) : twoBoneModelZip());

@@ -21,7 +21,8 @@
 //   SE, BGM        seconds= (0.25), tone= Hz (440), format=mp3|ogg|wav (ogg); BGM opt.marker and
 //                  opt.span give its loop point
 //   MODEL3D        the two-bone test model zip of ModelFixtures
-// Other kinds, and MODEL3D with bytes=, get a signed file of `bytes=` random bytes (default 64).
+//   REEL_TIMELINE  the rabbit test bundle of TimelineFixtures
+// Other kinds, and those two with bytes=, get a signed file of `bytes=` random bytes (default 64).
 #pragma once
 
 #include <cstdint>
