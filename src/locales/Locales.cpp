@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include "assets/AssetProvider.h"
+#include "assets/SystemAssets.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -47,9 +49,19 @@ std::shared_ptr<const Locales::Document>& Locales::current() {
 }
 
 const Locales::Document& Locales::document() {
-    auto& doc = current();
-    if (!doc) throw std::logic_error("[Locales] a text was looked up before the locale document was loaded");
-    return *doc;
+    if (auto& doc = current()) return *doc;
+    // The system group's document, indexed once per loaded document.
+    static std::shared_ptr<const pugi::xml_document> indexedXml;
+    static std::shared_ptr<const Document> indexed;
+    auto& assets = SystemAssets::assets;
+    std::shared_ptr<const pugi::xml_document> xml;
+    if (assets && !assets->isDisposed()) xml = assets->getXML(SystemAssets::LOCALE_JP);
+    if (!xml) throw std::logic_error("[Locales] a text was looked up before the locale document was loaded");
+    if (xml != indexedXml) {
+        indexed = index(*xml);
+        indexedXml = xml;
+    }
+    return *indexed;
 }
 
 void Locales::load(const std::string& xmlText, const std::string& fileName) {
@@ -61,17 +73,23 @@ void Locales::load(const std::string& xmlText, const std::string& fileName) {
     load(xml);
 }
 
-void Locales::load(const pugi::xml_document& xml) {
+std::shared_ptr<Locales::Document> Locales::index(const pugi::xml_document& xml) {
     auto doc = std::make_shared<Document>();
     pugi::xml_node root = xml.document_element();
     for (pugi::xml_node terms : root.children("terms")) readStrings(terms, doc->terms);
     for (pugi::xml_node messages : root.children("messages")) readStrings(messages, doc->messages);
-    current() = std::move(doc);
+    return doc;
 }
+
+void Locales::load(const pugi::xml_document& xml) { current() = index(xml); }
 
 void Locales::unload() { current().reset(); }
 
-bool Locales::loaded() { return current() != nullptr; }
+bool Locales::loaded() {
+    if (current()) return true;
+    auto& assets = SystemAssets::assets;
+    return assets && !assets->isDisposed() && assets->getXML(SystemAssets::LOCALE_JP) != nullptr;
+}
 
 std::string Locales::term(const std::string& label) {
     const auto& terms = document().terms;

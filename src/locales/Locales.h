@@ -19,6 +19,10 @@ namespace rabbit {
 
 class Locales {
 public:
+    // Texts come from the "LOCALE" document of the system asset group as soon as that group holds
+    // it. load() sets a document of its own instead (tools, tests), which then takes precedence
+    // until unload().
+
     // Reads the locale document; throws a platform::Error naming `fileName` when the text is not
     // well-formed XML. Replaces a document read before.
     static void load(const std::string& xmlText, const std::string& fileName = "LOCALE");
@@ -46,6 +50,7 @@ private:
     };
     static std::shared_ptr<const Document>& current();
     static const Document& document();
+    static std::shared_ptr<Document> index(const pugi::xml_document& xml);
 
     static std::string argumentText(const std::string& s) { return s; }
     static std::string argumentText(const char* s) { return s ? s : "null"; }
