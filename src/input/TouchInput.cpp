@@ -2,7 +2,39 @@
 
 #include <cstdio>
 
+#include "platform/display/DisplayEvents.h"
+#include "platform/display/DisplayObject.h"
+#include "utils/isTouchableInStage.h"
+
 namespace rabbit {
+
+TouchInput::TouchInput(const std::shared_ptr<platform::DisplayObject>& listener) : listener_(listener) {
+    platform::DisplayObject* watched = listener.get();
+    touchListener_ = listener->addEventListener(platform::DisplayEvents::TOUCH, [this, watched](platform::Event& e) {
+        auto* event = dynamic_cast<platform::TouchEvent*>(&e);
+        if (!event) return;
+        // Only the first touch of each notice counts.
+        const platform::Touch* t = event->getTouch(watched);
+        if (!t) return;
+        Phase phase = t->phase == platform::TouchPhase::Began   ? Phase::Began
+                      : t->phase == platform::TouchPhase::Moved ? Phase::Moved
+                      : t->phase == platform::TouchPhase::Ended ? Phase::Ended
+                                                                : Phase::Other;
+        platform::Point local = t->getLocation(watched);
+        onTouch(phase, {local.x, local.y}, {t->globalX, t->globalY});
+    });
+}
+
+TouchInput::~TouchInput() { TouchInput::dispose(); }
+
+void TouchInput::addCanceller(const std::shared_ptr<platform::DisplayObject>& target) {
+    std::weak_ptr<platform::DisplayObject> weak = target;
+    addCanceller([weak](Point screen) {
+        auto o = weak.lock();
+        if (!o || o->isDisposed() || !isTouchableInStage(o.get())) return false;
+        return o->hitTest(o->globalToLocal({screen.x, screen.y}), true) != nullptr;
+    });
+}
 
 void TouchInput::onTouch(Phase phase, Point local, Point screen) {
     switch (phase) {
@@ -53,6 +85,9 @@ TouchInput::Point TouchInput::history(std::size_t frame) const {
 void TouchInput::addCanceller(Canceller canceller) { cancellers_.push_back(std::move(canceller)); }
 
 void TouchInput::dispose() {
+    if (auto l = listener_.lock(); l && touchListener_) l->removeEventListener(touchListener_);
+    touchListener_ = 0;
+    listener_.reset();
     history_.clear();
     cancellers_.clear();
     head_ = touch_ = Point{};

@@ -8,7 +8,14 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "platform/runtime/EventDispatcher.h"
+
+namespace platform {
+class DisplayObject;
+}
 
 namespace rabbit {
 
@@ -26,8 +33,11 @@ public:
     // The history keeps fewer points than this: one is dropped as soon as the count reaches it.
     static constexpr std::size_t HISTORY_RECORD_LENGTH = 60;
 
+    // Watches the touch notices that reach `listener` (touches on it and on its children).
+    explicit TouchInput(const std::shared_ptr<platform::DisplayObject>& listener);
+    // Fed through onTouch only.
     TouchInput() = default;
-    virtual ~TouchInput() = default;
+    virtual ~TouchInput();
     TouchInput(const TouchInput&) = delete;
     TouchInput& operator=(const TouchInput&) = delete;
 
@@ -42,6 +52,8 @@ public:
     Point history(std::size_t frame) const;
     std::size_t getHistoryLength() const { return history_.size(); }
     void addCanceller(Canceller canceller);
+    // A touch that begins on a visible, touchable part of `target` is not taken.
+    void addCanceller(const std::shared_ptr<platform::DisplayObject>& target);
     // Stops watching and drops the points, the history and the cancellers.
     virtual void dispose();
 
@@ -60,6 +72,8 @@ private:
     bool rawDown_ = false;
     std::deque<Point> history_;
     std::vector<Canceller> cancellers_;
+    std::weak_ptr<platform::DisplayObject> listener_;
+    platform::EventDispatcher::ListenerId touchListener_ = 0;
 };
 
 }  // namespace rabbit
