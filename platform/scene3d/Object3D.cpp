@@ -103,6 +103,23 @@ void Object3D::stopAnimation(bool recursive) {
         for (auto& c : children_) c->stopAnimation(true);
 }
 
+bool Object3D::playLabel(const std::string& label, bool loop, int blendFrames) {
+    bool played = animator_ && animator_->play(label, loop ? Animator::Mode::Loop : Animator::Mode::Once, blendFrames);
+    for (auto& c : children_) played = c->playLabel(label, loop, blendFrames) || played;
+    return played;
+}
+
+void Object3D::gotoFrame(int frame) {
+    if (animator_) animator_->gotoAndStop(frame);
+    for (auto& c : children_) c->gotoFrame(frame);
+}
+
+void Object3D::addLabel(const std::string& label, int first, int last) {
+    if (animator_) animator_->addLabel(label, first, last);
+}
+
+std::string Object3D::currentLabel() const { return animator_ ? animator_->currentLabel() : std::string(); }
+
 void Object3D::update() {
     if (animator_) animator_->advance();
     // A copy: an animation notice never runs here, but a subclass might change the children.

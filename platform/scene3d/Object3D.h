@@ -87,6 +87,18 @@ public:
     // Stops the animation of this node and, when recursive, of every descendant.
     void stopAnimation(bool recursive = true);
 
+    // Label animation of this node and its descendants (what the game's model controllers use):
+    // plays the label, looped or once, blending over blendFrames, on every animator below and
+    // including this node that has it; a label none of them has is ignored and what was playing
+    // goes on. Returns whether any animator took it.
+    bool playLabel(const std::string& label, bool loop, int blendFrames = 0);
+    // Shows a frame of the timeline on every animator below and including this node, and stops.
+    void gotoFrame(int frame);
+    // Registers a label over frames of the timeline on this node's animator (none: ignored).
+    void addLabel(const std::string& label, int first, int last);
+    // The label this node's animator played last ("" when none, or no animator).
+    std::string currentLabel() const;
+
     // One frame of animation for this node and its children.
     virtual void update();
 

@@ -157,6 +157,27 @@ TEST_F(AnimatorTest, TheSceneStepsEveryAnimationOneFrameAndStopsThemRecursively)
     EXPECT_EQ(anim.currentFrame(), 1);
 }
 
+TEST_F(AnimatorTest, TheMeshLevelCallsPlayOnTheMeshAndItsChildren) {
+    // A second animated model hung under the mesh plays along.
+    auto rider = ModelLoader3D::parse(testsupport::twoBoneModelZip(), "USAGI_RIDER");
+    Animator& riderAnim = *rider->requireMesh("mesh").animator();
+    mesh.addChild(rider);
+    EXPECT_TRUE(mesh.playLabel("bend", false));
+    EXPECT_EQ(mesh.currentLabel(), "bend");
+    EXPECT_EQ(riderAnim.currentLabel(), "bend");
+    EXPECT_EQ(riderAnim.mode(), Animator::Mode::Once);
+    EXPECT_FALSE(mesh.playLabel("no_such_label", true));
+    EXPECT_EQ(mesh.currentLabel(), "bend");
+    mesh.addLabel("late", 10, 20);
+    EXPECT_TRUE(mesh.playLabel("late", true));
+    EXPECT_EQ(riderAnim.currentLabel(), "bend") << "a label only the mesh has";
+    mesh.gotoFrame(60);
+    EXPECT_FALSE(anim.isPlaying());
+    EXPECT_EQ(riderAnim.currentFrame(), 60);
+    EXPECT_EQ(mesh.currentLabel(), "late");
+    EXPECT_EQ(model->currentLabel(), "") << "the root has no animator of its own";
+}
+
 TEST(Object3DTest, EulerDegreesUniformScaleAndATurnAboutTheForwardAxis) {
     auto node = std::make_shared<Object3D>("n");
     node->setPosition({5, 6, 7});
