@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/display/DisplayEvents.h"
 #include "platform/display/Image.h"
 
 #include "platform/runtime/Error.h"
@@ -154,12 +155,16 @@ void TimelineClip::attachToPlayer() {
     if (onClock_ || stopped_) return;
     onClock_ = true;
     player_->add(self());
+    addEventListener(DisplayEvents::ENTER_FRAME, this, [this](Event& e) {
+        if (auto* frame = dynamic_cast<EnterFrameEvent*>(&e); frame && onClock_) advanceTime(frame->passedTime());
+    });
 }
 
 void TimelineClip::detachFromPlayer() {
     if (!onClock_) return;
     onClock_ = false;
     player_->remove(this);
+    removeEventListener(DisplayEvents::ENTER_FRAME, this);
 }
 
 void TimelineClip::enterFrame(int frame) {

@@ -11,7 +11,8 @@
 //
 // Clock: a clip made for its owner to drive is off the player's clock; update() steps exactly
 // one frame, advanceTime(s) steps as many frames as the time covers at the clip's frame rate.
-// Nested clips are created playing on the player's clock. A stopped clip does not move.
+// Nested clips are created playing on the player's clock, which moves them with their display
+// tree's frames (TimelinePlayer). A stopped clip does not move.
 //
 // Parts, found by instance name: pictures (display images with the picture's pivot) and nested
 // clips. A part that carries on from one frame to the next is the same display object; when a

@@ -8,8 +8,6 @@ namespace platform {
 
 TimelinePlayer::TimelinePlayer(AudioDevice* audio) : audio_(audio) {}
 
-TimelinePlayer::~TimelinePlayer() { stop(); }
-
 TimelinePlayer& TimelinePlayer::instance() {
     static TimelinePlayer player;
     return player;
@@ -42,23 +40,6 @@ void TimelinePlayer::advanceTime(double seconds) {
     std::erase_if(clips_, [](const auto& w) { return w.expired(); });
     for (auto& c : now)
         if (c->onPlayerClock() && !c->isDisposed()) c->advanceTime(seconds);
-}
-
-void TimelinePlayer::start(EventLoop& loop) {
-    stop();
-    loop_ = &loop;
-    lastTime_ = loop.now();
-    listener_ = loop.addFrameListener([this] {
-        double t = loop_->now();
-        double elapsed = (t - lastTime_) / 1000.0;
-        lastTime_ = t;
-        advanceTime(elapsed);
-    });
-}
-
-void TimelinePlayer::stop() {
-    if (loop_ && EventLoop::currentOrNull()) loop_->removeFrameListener(listener_);
-    loop_ = nullptr;
 }
 
 void TimelinePlayer::playSound(const std::shared_ptr<const SoundClip>& clip) {

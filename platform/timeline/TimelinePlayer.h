@@ -1,9 +1,10 @@
 // TimelinePlayer: the clock of timeline clips and the voice of their frame sounds.
 //
-// Clips on the clock move when the player's time moves: by hand (advanceTime) or, once started,
-// by the event loop's frames, with the time the loop says has passed. The player holds its clips
-// weakly: a clip that goes away leaves the clock by itself. Frame sounds play on the audio device
-// at the player's sound volume, which a change applies at once to sounds still playing;
+// A clip on the clock moves on with the frames of the display tree it is in, by the time the
+// tree says has passed (so it pauses while its tree is stopped), or when the player's time is
+// moved by hand (advanceTime, for clips in no running tree: do not do both). The player holds its
+// clips weakly: a clip that goes away leaves the clock by itself. Frame sounds play on the audio
+// device at the player's sound volume, which a change applies at once to sounds still playing;
 // stopAllSounds() silences every sound the player started.
 #pragma once
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/runtime/EventLoop.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ class TimelinePlayer {
 public:
     // Sounds go to `audio`, or to the process-wide device when none is given.
     explicit TimelinePlayer(AudioDevice* audio = nullptr);
-    ~TimelinePlayer();
+    ~TimelinePlayer() = default;
     TimelinePlayer(const TimelinePlayer&) = delete;
     TimelinePlayer& operator=(const TimelinePlayer&) = delete;
 
@@ -35,10 +35,6 @@ public:
 
     // Moves every clip on the clock on by `seconds`.
     void advanceTime(double seconds);
-    // Follows the loop's frames from now on (a frame listener at the default priority).
-    void start(EventLoop& loop);
-    void stop();
-    bool running() const { return loop_ != nullptr; }
 
     void playSound(const std::shared_ptr<const SoundClip>& clip);
     void stopAllSounds();
@@ -52,9 +48,6 @@ private:
     std::vector<std::weak_ptr<TimelineClip>> clips_;
     std::vector<std::shared_ptr<SoundChannel>> sounds_;
     double volume_ = 1;
-    EventLoop* loop_ = nullptr;
-    EventLoop::FrameListenerId listener_ = 0;
-    double lastTime_ = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/display/DisplayEvents.h"
+#include "platform/display/DisplayTree.h"
+#include "platform/display/Sprite.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/timeline/TimelineBundle.h"
@@ -139,14 +141,17 @@ TEST_F(TimelineClipTest, NestedClipsRunOnThePlayersClockWhileTheOuterClipIsStepp
     EXPECT_EQ(addedClip, clip->getChildClip("hands"));
     EXPECT_EQ(clip->getChildClip("hands")->currentFrame(), 1);
 
-    // The player can run from the loop's frames.
-    player.start(loop);
-    loop.advanceFrames(2);
+    // In a display tree, clips on the clock move with the tree's frames; the outer clip does not.
+    auto root = std::make_shared<Sprite>();
+    DisplayTree tree(nullptr, root, Rectangle(0, 0, 100, 100));
+    tree.start();
+    root->addChild(clip);
+    tree.advanceTime(2.0 / 60);
     EXPECT_EQ(clip->getChildClip("hands")->currentFrame(), 3);
+    EXPECT_EQ(clip->currentFrame(), 1);
     clip->stopAll();
-    loop.advanceFrames(2);
+    tree.advanceTime(2.0 / 60);
     EXPECT_EQ(clip->getChildClip("hands")->currentFrame(), 3);
-    player.stop();
 }
 
 TEST_F(TimelineClipTest, AClipOnTheClockStepsAtItsFrameRateAndOneSixtiethIsOneFrame) {
