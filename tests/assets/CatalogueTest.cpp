@@ -1,6 +1,8 @@
 // The rule file, the catalogue with its comments, the entries and families, and the asset cipher.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "assets/AssetList.h"
 #include "assets/Assets.h"
 #include "assets/decryptAsset.h"
@@ -139,6 +141,30 @@ TEST(AssetCatalogue, MalformedEntriesAreErrorsNamingTheEntryAndMember) {
     }
     EXPECT_NE(thrownMessage([] { AssetList::parseCatalogue(enciphered("{\"ids\": [")); }).find("assets-android.json"),
               std::string::npos);
+}
+
+TEST(AssetCatalogue, DamagedCataloguesLoadOrFailWithANamedErrorNeverOtherwise) {
+    std::mt19937 rng(7);
+    const std::string original = kCatalogue;
+    int failures = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = original;
+        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) {
+            std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+                case 0: text[at] = "{}[]:,\"0a-/ "[rng() % 12]; break;
+                case 1: text.erase(at, 1 + rng() % 8); break;
+                default: text.insert(at, 1, static_cast<char>(rng() % 128)); break;
+            }
+        }
+        try {
+            AssetList::readCatalogue(enciphered(text));
+        } catch (const platform::Error& e) {
+            EXPECT_FALSE(e.message().empty());
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 100);
 }
 
 TEST(AssetType, FromStringIgnoresLetterCaseAndRejectsOtherTexts) {

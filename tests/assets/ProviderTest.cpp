@@ -13,6 +13,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpRequest.h"
 #include "platform/runtime/EventLoop.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
@@ -268,6 +269,26 @@ TEST_F(ProviderTest, GettersAnswerNullForWhatTheGroupLacksOrHoldsUnderAnotherKin
     EXPECT_FALSE(provider.getJSON("LEVEL"));
     EXPECT_TRUE(failureOf(provider.load("LEVEL", store)).message().find("disposed") != std::string::npos);
     provider.dispose();
+}
+
+TEST_F(ProviderTest, ABootReadsTheRuleFileAndTheCommentedCatalogueFromTheServer) {
+    auto boot = AssetGenerator::write(std::string(kAssets) + "rule assets-tab.json: TAB-1 TAB-2\ncatalogue assets-tab.json\n",
+                                      serverDir.path());
+    Assets::clear();
+    auto fetch = [&](const std::string& file) {
+        auto p = client->send(platform::HttpRequest::get(server.url(file)));
+        settle(p);
+        EXPECT_TRUE(p.isFulfilled() && p.value().ok()) << file;
+        return p.isFulfilled() ? p.value().body : std::string();
+    };
+    std::string name = AssetList::chooseCatalogue(platform::bytesOf(fetch(AssetList::RULE_FILE)), "TAB-2");
+    ASSERT_EQ(name, "assets-tab.json");
+    EXPECT_NE(boot.catalogueText().find("//"), std::string::npos);
+    EXPECT_EQ(AssetList::readCatalogue(platform::bytesOf(fetch(name)), name), 3);
+    AssetProvider provider(client.get());
+    auto p = provider.loadFamily("BOOT", store);
+    settle(p);
+    EXPECT_TRUE(p.isFulfilled());
 }
 
 TEST_F(ProviderTest, ThePlayerStateKeepsTheRevisionsInItsDeviceRecord) {

@@ -148,7 +148,7 @@ std::string AssetGenerator::atlasXml(const std::string& imagePath, const std::ve
 }
 
 platform::Bytes AssetGenerator::tone(double seconds, double frequency, const std::string& format) {
-    SoundFormat f = format == "mp3" ? SoundFormat::Mp3 : format == "wav" ? SoundFormat::Wav : SoundFormat::Ogg;
+    SoundFormat f = format == "ogg" ? SoundFormat::Ogg : format == "wav" ? SoundFormat::Wav : SoundFormat::Mp3;
     auto samples = sineWave(frequency, seconds, 0.5);
     return encodeSound(samples, 44100, 2, f);
 }
@@ -193,7 +193,7 @@ AssetGenerator::Set AssetGenerator::build(const std::string& description) {
         int width = 4, height = 4;
         std::uint32_t color = 0xff0000ffu;
         double seconds = 0.25, frequency = 440;
-        std::string format = "ogg", pictures, local, remote;
+        std::string format = "mp3", pictures, local, remote;
         auto kv = words(keys);
         for (std::size_t i = 2; i < kv.size(); ++i) {
             const std::string& w = kv[i];

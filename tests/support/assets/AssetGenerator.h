@@ -18,8 +18,8 @@
 //   XML, JSON      text: the document (defaults "<root/>" and "{}")
 //   PNG_TEXTURE    size=WxH (4x4), color=RRGGBBAA (ff0000ff)
 //   PNG_SPRITE_SHEET pictures=NAME[:WxH][@PX;PY],... packed in one row (default "<ID>0000")
-//   SE, BGM        seconds= (0.25), tone= Hz (440), format=mp3|ogg|wav (ogg); BGM opt.marker and
-//                  opt.span give its loop point
+//   SE, BGM        seconds= (0.25), tone= Hz (440), format=mp3|ogg|wav (mp3, as the game ships
+//                  them); BGM opt.marker and opt.span give its loop point
 //   MODEL3D        the two-bone test model zip of ModelFixtures
 //   REEL_TIMELINE  the rabbit test bundle of TimelineFixtures
 // Other kinds, and those two with bytes=, get a signed file of `bytes=` random bytes (default 64).
