@@ -12,6 +12,7 @@
 #include "core/RuntimeGraphics.h"
 #include "core/Terminal.h"
 #include "payment/PaymentService.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
 
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     gpu->attach(loop);
+    // Sound through SDL where an output opens, else the silent null device on the loop's clock.
+    platform::AudioDevice::install(platform::AudioDevice::open(loop));
 
     int status = 0;
     {
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
         }
     }
     gpu->detach();
+    platform::AudioDevice::install(nullptr);  // closed while its loop still exists
     rabbit::Terminal::shutdown();
     rabbit::InvokeObserver::shutdown();
     rabbit::PaymentService::shutdown();
