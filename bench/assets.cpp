@@ -44,33 +44,23 @@ std::string family200() {
     return d.str();
 }
 
-// Loads every kind the platform decodes here; the others are left out of the figure.
-std::string decodable(const AssetGenerator::Set& set) {
-    std::ostringstream d;
-    d << "family DECODABLE:";
-    for (const auto& e : set.entries)
-        if (e.type != "PNG_TEXTURE") d << ' ' << e.id;
-    return d.str();
-}
-
 void AssetDecryptAndDecode(benchmark::State& state) {
     AssetProvider::setTraceEnabled(false);
     testsupport::TempDir server, cache;
     platform::Settings::set("CACHE_DIR", cache.path().string());
     auto set = AssetGenerator::write(tenMegabytes(), server.path());
-    // Put the files where the cache keeps them and mark them current.
+    // Put the files where the cache keeps them; revision 0 makes them current.
     testsupport::MemoryRevisionStore store;
     std::int64_t bytes = 0;
-    auto withFamily = AssetGenerator::build(tenMegabytes() + decodable(set) + "\n");
-    for (const auto& e : withFamily.entries) {
+    for (const auto& e : set.entries) {
         testsupport::writeFile(cache.path() / AssetProvider::CACHE_BASE_DIRECTORY / e.file, platform::toString(e.content));
-        if (e.type != "PNG_TEXTURE") bytes += static_cast<std::int64_t>(e.content.size());
+        bytes += static_cast<std::int64_t>(e.content.size());
     }
-    Assets::init(withFamily.catalogue());
+    Assets::init(set.catalogue());
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     for (auto _ : state) {
         AssetProvider provider;
-        auto p = provider.loadFamily("DECODABLE", store);
+        auto p = provider.loadFamily("ALL", store);
         while (p.isPending()) loop.drain();
         if (p.isRejected()) state.SkipWithError(p.error().message().c_str());
     }

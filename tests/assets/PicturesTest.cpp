@@ -41,6 +41,7 @@ MODEL3D USAGI_9999
 MODEL3D USAGI_0001 corrupt
 REEL_TIMELINE REEL_TITLE
 REEL_TIMELINE REEL_BROKEN corrupt
+PACKED_TEXTURE PACKED
 family PICS: SPLASH_IMAGE PLAIN UI CLASH
 family SYSTEM: FR_DEFAULT_IMAGE0000 FR_DEFAULT_IMAGE_F0000
 )";
@@ -146,7 +147,8 @@ TEST_F(PicturesTest, ASheetWithoutItsCachedDescriptionDownloadsBothFiles) {
 
 TEST_F(PicturesTest, ImagesThatDoNotDecodeAreErrorsNamingTheAsset) {
     AssetProvider provider(client.get());
-    for (const char* id : {"BADPNG", "UNSIGNED"}) {
+    // Packed GPU textures have no decoder on this platform: a clear refusal too.
+    for (const char* id : {"BADPNG", "UNSIGNED", "PACKED"}) {
         auto p = provider.load(id, store);
         settle(p);
         ASSERT_TRUE(p.isRejected()) << id;
