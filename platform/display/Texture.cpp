@@ -23,6 +23,21 @@ bool Texture::repeat() const { return root() && root()->options().repeat; }
 bool Texture::mipMapping() const { return root() && root()->options().mipMapping; }
 const std::string& Texture::format() const { return root()->options().format; }
 
+std::string Texture::lookupFlags(bool smoothing) const {
+    std::string format = "rgba";
+    if (const ConcreteTexture* r = root(); r && const_cast<ConcreteTexture*>(r)->gpu()) {
+        switch (const_cast<ConcreteTexture*>(r)->gpu()->format()) {
+            case GpuTexture::Format::Rgba8: format = "rgba"; break;
+            case GpuTexture::Format::Etc2Rgb8: format = "etc2"; break;
+            case GpuTexture::Format::Etc2Rgba8: format = "etc2a"; break;
+            case GpuTexture::Format::S3tcDxt1: format = "dxt1"; break;
+            case GpuTexture::Format::S3tcDxt5: format = "dxt5"; break;
+        }
+    }
+    return format + (smoothing ? ",linear" : ",nearest") + (mipMapping() ? ",miplinear" : ",mipnone") +
+           (repeat() ? ",repeat" : ",clamp");
+}
+
 std::shared_ptr<Texture> Texture::fromPngBytes(std::string_view bytes, const TextureOptions& options,
                                                const std::string& assetName) {
     return makeConcrete(BitmapData::decodePng(bytes, assetName), options);

@@ -84,6 +84,11 @@ public:
     double frameWidth() const { return frame_ ? frame_->width : width(); }
     double frameHeight() const { return frame_ ? frame_->height : height(); }
 
+    // The sampling a program needs for this texture, as a short text ("rgba,linear,mipnone,clamp"):
+    // format, filtering, mipmapping and wrapping. Programs that depend on them put it in their
+    // cache name.
+    std::string lookupFlags(bool smoothing = true) const;
+
     // Frees the GPU memory of a root texture (sub-textures free nothing); drawing a disposed
     // texture draws nothing.
     virtual void dispose() {}

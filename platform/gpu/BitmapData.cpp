@@ -2,8 +2,10 @@
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <stb_perlin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -120,6 +122,51 @@ BitmapData BitmapData::region(int x, int y, int w, int h) const {
                     &rgba_[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0)) * 4],
                     static_cast<std::size_t>(out.width_) * 4);
     return out;
+}
+
+void BitmapData::perlinNoise(double baseX, double baseY, int octaves, int seed, bool stitch, bool fractal,
+                             unsigned channels, bool grey) {
+    if (empty()) return;
+    baseX = std::max(1e-6, baseX);
+    baseY = std::max(1e-6, baseY);
+    octaves = std::max(1, octaves);
+    auto value = [&](int channel, int px, int py) {
+        double sum = 0, weight = 0, amplitude = 1;
+        for (int o = 0; o < octaves; ++o) {
+            double scale = std::ldexp(1.0, o);
+            float x, y;
+            int wrapX = 0, wrapY = 0;
+            if (stitch) {
+                // Whole periods across the picture make its edges meet.
+                wrapX = std::max(1, static_cast<int>(std::lround(width_ / baseX * scale)));
+                wrapY = std::max(1, static_cast<int>(std::lround(height_ / baseY * scale)));
+                x = static_cast<float>((px + 0.5) / width_ * wrapX);
+                y = static_cast<float>((py + 0.5) / height_ * wrapY);
+            } else {
+                x = static_cast<float>((px + 0.5) / baseX * scale);
+                y = static_cast<float>((py + 0.5) / baseY * scale);
+            }
+            float z = static_cast<float>(channel * 7.31 + o * 3.17 + (seed % 997) * 0.713);
+            auto s8 = static_cast<unsigned char>((seed * 131 + channel * 17 + o) & 0xFF);
+            double n = stitch ? stb_perlin_noise3_wrap_nonpow2(x, y, z, wrapX, wrapY, 0, s8)
+                              : stb_perlin_noise3_seed(x, y, z, 0, 0, 0, s8);
+            sum += amplitude * (fractal ? n : std::fabs(n));
+            weight += amplitude;
+            amplitude *= 0.5;
+        }
+        double v = sum / weight;
+        if (fractal) v = v * 0.5 + 0.5;
+        return static_cast<std::uint8_t>(std::clamp(v * 255.0 + 0.5, 0.0, 255.0));
+    };
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            std::uint8_t* p = &rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t g = grey ? value(0, x, y) : 0;
+            for (int c = 0; c < 3; ++c)
+                p[c] = (channels & (1u << c)) ? (grey ? g : value(c, x, y)) : 0;
+            p[3] = (channels & 8u) ? value(3, x, y) : 255;
+        }
+    premultiplied_ = false;
 }
 
 std::string BitmapData::encodePng() const {

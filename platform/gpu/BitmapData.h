@@ -41,6 +41,14 @@ public:
     // A copy of a part of the picture, clipped to it.
     BitmapData region(int x, int y, int w, int h) const;
 
+    // Fills the picture with Perlin noise: features of baseX × baseY pixels, octaves of double
+    // frequency and half weight, a seed (same seed, same picture), tiling seamlessly when
+    // stitched, fractal (smooth, around mid-grey) or turbulence (absolute values). Channel flags:
+    // 1 red, 2 green, 4 blue, 8 alpha; each chosen channel gets noise of its own unless grey,
+    // the others are 0 (alpha 255).
+    void perlinNoise(double baseX, double baseY, int octaves, int seed, bool stitch, bool fractal,
+                     unsigned channels = 7, bool grey = false);
+
     // PNG bytes of the picture with straight alpha.
     std::string encodePng() const;
     // Writes the picture as a PNG file; throws an Error named "IOError" on failure.

@@ -176,6 +176,10 @@ TEST(Texture, PackedAndBrokenDataAreReportedNotCrashed) {
     loop.drain();
     EXPECT_TRUE(loaded);
     EXPECT_THROW(Texture::fromPngBytes("\x89PNG\r\n\x1a\ncut", {}, "UI_CUT"), Error);
+    TextureOptions wrap;
+    wrap.repeat = true;
+    EXPECT_EQ(Texture::empty(4, 4, wrap)->lookupFlags(), "rgba,linear,mipnone,repeat");
+    EXPECT_EQ(Texture::empty(4, 4)->lookupFlags(false), "rgba,nearest,mipnone,clamp");
 }
 
 }  // namespace

@@ -239,3 +239,34 @@ TEST(WindowContext, InputBecomesRuntimeNotices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapData, PerlinNoiseIsSeededSmoothAndTilesWhenStitched) {
+    BitmapData a(64, 32), b(64, 32), c(64, 32);
+    a.perlinNoise(16, 8, 1, 42, true, true, 1 | 2);
+    b.perlinNoise(16, 8, 1, 42, true, true, 1 | 2);
+    c.perlinNoise(16, 8, 1, 43, true, true, 1 | 2);
+    EXPECT_EQ(a.pixels(), b.pixels()) << "same seed, same picture";
+    EXPECT_NE(a.pixels(), c.pixels());
+    auto red = [](const BitmapData& p, int x, int y) { return int((p.getPixel32(x, y) >> 16) & 0xFF); };
+    auto green = [](const BitmapData& p, int x, int y) { return int((p.getPixel32(x, y) >> 8) & 0xFF); };
+    int maxStep = 0, edgeStep = 0, differentChannels = 0, lo = 255, hi = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x + 1 < 64; ++x) maxStep = std::max(maxStep, std::abs(red(a, x, y) - red(a, x + 1, y)));
+        edgeStep = std::max(edgeStep, std::abs(red(a, 63, y) - red(a, 0, y)));
+        for (int x = 0; x < 64; ++x) {
+            differentChannels += red(a, x, y) != green(a, x, y);
+            lo = std::min(lo, red(a, x, y));
+            hi = std::max(hi, red(a, x, y));
+        }
+    }
+    EXPECT_LT(maxStep, 40) << "smooth";
+    EXPECT_LE(edgeStep, maxStep + 2) << "the right edge meets the left one";
+    EXPECT_GT(hi - lo, 60) << "it varies";
+    EXPECT_GT(differentChannels, 1000) << "red and green are independent";
+    EXPECT_EQ(a.getPixel32(5, 5) & 0xFF, 0u) << "blue not chosen";
+    EXPECT_EQ(a.getPixel32(5, 5) >> 24, 255u) << "alpha not chosen";
+}
+
+}  // namespace
