@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <tuple>
 
 #include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
@@ -289,6 +290,35 @@ TEST_F(ProviderTest, ABootReadsTheRuleFileAndTheCommentedCatalogueFromTheServer)
     auto p = provider.loadFamily("BOOT", store);
     settle(p);
     EXPECT_TRUE(p.isFulfilled());
+}
+
+TEST_F(ProviderTest, ADownloaderReportsProgressThenExactlyOneOutcome) {
+    testsupport::writeFile(serverDir.path() / "big.bin", std::string(300000, 'b'));
+    auto run = [&](const std::string& file, const std::filesystem::path& into) {
+        Downloader d(*client, server.url(file), into);
+        std::vector<Downloader::Progress> progress;
+        int complete = 0, failed = 0, code = 0;
+        d.addEventListener(Downloader::PROGRESS, [&](platform::Event& e) { progress.push_back(*e.dataAs<Downloader::Progress>()); });
+        d.addEventListener(Downloader::COMPLETE, [&](platform::Event&) { ++complete; });
+        d.addEventListener(Downloader::IO_ERROR, [&](platform::Event& e) {
+            ++failed;
+            code = e.dataAs<platform::Error>()->code();
+        });
+        d.download();
+        EXPECT_TRUE(loop.runUntil([&] { return complete + failed > 0; }));
+        loop.drain();
+        EXPECT_EQ(complete + failed, 1);
+        return std::make_tuple(progress, complete, code);
+    };
+    auto [progress, complete, code] = run("big.bin", cacheDir.path() / "big.bin");
+    EXPECT_EQ(complete, 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().loaded, 300000u);
+    EXPECT_EQ(platform::Files::read(cacheDir.path() / "big.bin").size(), 300000u);
+    auto [none, notComplete, missingCode] = run("absent.bin", cacheDir.path() / "absent.bin");
+    EXPECT_EQ(notComplete, 0);
+    EXPECT_EQ(missingCode, ErrorCode::ASSET_DOWNLOAD_FIALED_1);
+    EXPECT_FALSE(platform::Files::exists(cacheDir.path() / "absent.bin"));
 }
 
 TEST_F(ProviderTest, ThePlayerStateKeepsTheRevisionsInItsDeviceRecord) {
