@@ -6,6 +6,8 @@
 #include "core/InvokeObserver.h"
 #include "core/MasterViewport.h"
 #include "display/CustomBlendMode.h"
+#include "media/MusicPlayer.h"
+#include "platform/timeline/TimelinePlayer.h"
 #include "payment/PaymentService.h"
 #include "platform/display/BlendMode.h"
 #include "platform/gpu/GpuContext.h"
@@ -108,6 +110,8 @@ void Rabbit::onDeactive() {
     inactive_ = true;
     graphics_->stopTrees();
     loop_->setFrameRate(0);
+    MusicPlayer::setBackgroundVolume(0);
+    platform::TimelinePlayer::instance().stopAllSounds();
     removeRenderStep();
 }
 
@@ -115,6 +119,7 @@ void Rabbit::onActive() {
     inactive_ = false;
     graphics_->startTrees();
     loop_->setFrameRate(AppInfo::FPS);
+    MusicPlayer::setBackgroundVolume(1);
     if (running_) addRenderStep();
 }
 

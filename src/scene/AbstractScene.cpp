@@ -109,6 +109,8 @@ void AbstractScene::shutdown() {
     if (s.live) s.live->dispose();
     s.live.reset();
     s.retired.clear();
+    // A freeing turn still queued on a loop that has gone will never run.
+    s.freeingPosted = false;
 }
 
 }  // namespace rabbit

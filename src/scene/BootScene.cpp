@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "Rabbit.h"
+#include "assets/AssetProvider.h"
+#include "assets/GameAssets.h"
+#include "assets/ProfileImageAssets.h"
+#include "assets/SplashAssets.h"
+#include "assets/StageSelectAssets.h"
+#include "assets/SystemAssets.h"
+#include "assets/TitleAssets.h"
 #include "core/AppInfo.h"
 #include "core/MasterViewport.h"
 #include "core/UncaughtErrorReporter.h"
@@ -38,7 +45,9 @@ BootScene::BootScene() {
             return platform::Promise<void>::resolved();
         };
     };
-    chain_ = waitScreenUpdate()
+    chain_ = platform::Promise<void>::resolved()
+                 .then(step([this] { disposeAssetGroups(); }))
+                 .then([] { return waitScreenUpdate(); })
                  .then(step([this] { readLocalRecords(); }))
                  .then(step([this] { showIdentityText(); }));
     chain_.otherwise([this, alive](const platform::Error& e) {
@@ -70,6 +79,18 @@ void BootScene::resetReporters() {
     for (auto& r : reporters()) r.source->removeEventListener(r.listener);
     reporters().clear();
     errorReportCount_ = 0;
+}
+
+void BootScene::disposeAssetGroups() {
+    for (auto* holder : {&SystemAssets::assets, &TitleAssets::assets, &SplashAssets::assets, &StageSelectAssets::assets,
+                         &GameAssets::assets, &ProfileImageAssets::assets}) {
+        if (*holder) (*holder)->dispose();
+        holder->reset();
+    }
+    // The stage-map, game and profile-picture groups are filled again by the screens using them.
+    SystemAssets::assets = std::make_shared<AssetProvider>();
+    SplashAssets::assets = std::make_shared<AssetProvider>();
+    TitleAssets::assets = std::make_shared<AssetProvider>();
 }
 
 void BootScene::readLocalRecords() {

@@ -1,7 +1,7 @@
 // BootScene: the first scene of every run (and of every restart). It marks the "Boot" section,
 // installs the error reporter that sends uncaught errors to the game server for the rest of the
-// run, and runs the boot chain: one screen update, the local records into the run's one player
-// object, and the identity text.
+// run, and runs the boot chain: the asset groups of a previous run of the screens thrown away,
+// one screen update, the local records into the run's one player object, and the identity text.
 #pragma once
 
 #include <memory>
@@ -51,6 +51,7 @@ public:
 
 private:
     void installErrorReporter();
+    void disposeAssetGroups();
     void readLocalRecords();
     void showIdentityText();
     void showFailure(const platform::Error& error);

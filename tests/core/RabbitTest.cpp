@@ -9,6 +9,8 @@
 #include "core/InvokeObserver.h"
 #include "core/MasterViewport.h"
 #include "display/CustomBlendMode.h"
+#include "media/MusicPlayer.h"
+#include "media/VolumeContainer.h"
 #include "payment/PaymentService.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/Sprite.h"
@@ -259,10 +261,12 @@ TEST_F(RabbitTest, DeactivateAndActivateLeaveExactlyOneRenderStepAndFrameRateSix
     for (int i = 0; i < 3; ++i) {
         loop.notifyDeactivate();
         EXPECT_EQ(loop.frameRate(), 0);
+        EXPECT_EQ(MusicPlayer::volumes()->backgroundVolume(), 0);  // music silenced
         EXPECT_FALSE(rabbit.renderStepRegistered());
         EXPECT_EQ(loop.frameListenerCount(), listeners - 1);
         loop.notifyActivate();
         EXPECT_EQ(loop.frameRate(), 60);
+        EXPECT_EQ(MusicPlayer::volumes()->backgroundVolume(), 1);
         EXPECT_EQ(loop.frameListenerCount(), listeners);
     }
     loop.notifyActivate();  // an activate without a deactivate changes nothing

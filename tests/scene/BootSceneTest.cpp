@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetProvider.h"
+#include "assets/GameAssets.h"
+#include "assets/SplashAssets.h"
+#include "assets/SystemAssets.h"
+#include "assets/TitleAssets.h"
 #include "core/AppInfo.h"
 #include "core/MasterViewport.h"
 #include "core/UncaughtErrorReporter.h"
@@ -53,6 +58,24 @@ TEST_F(BootSceneTest, AFirstRunShowsOnlyTheVersion) {
     auto bounds = boot().identityText()->getBounds(MasterViewport::backgroundRoot.get());
     EXPECT_NEAR(bounds.right(), AppInfo::currentView->right(), 1e-6);
     EXPECT_NEAR(bounds.bottom(), 1270, 1e-6);
+}
+
+TEST_F(BootSceneTest, TheAssetGroupsOfAnEarlierRunAreThrownAwayAndThreeFreshOnesMade) {
+    auto oldSystem = std::make_shared<AssetProvider>();
+    auto oldGame = std::make_shared<AssetProvider>();
+    SystemAssets::assets = oldSystem;
+    GameAssets::assets = oldGame;
+    start();
+    runChain();
+    EXPECT_TRUE(oldSystem->isDisposed());
+    EXPECT_TRUE(oldGame->isDisposed());
+    EXPECT_FALSE(GameAssets::assets);
+    ASSERT_TRUE(SystemAssets::assets);
+    EXPECT_NE(SystemAssets::assets, oldSystem);
+    EXPECT_FALSE(SystemAssets::assets->isDisposed());
+    EXPECT_TRUE(SplashAssets::assets);
+    EXPECT_TRUE(TitleAssets::assets);
+    for (auto* h : {&SystemAssets::assets, &SplashAssets::assets, &TitleAssets::assets}) h->reset();
 }
 
 TEST_F(BootSceneTest, AStoredIdentityIsShownGroupedInThrees) {
