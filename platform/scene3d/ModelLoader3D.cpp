@@ -97,14 +97,21 @@ std::vector<float> readAccessor(const Context& ctx, const tinygltf::Model& m, in
     int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (comps <= 0 || csize <= 0 || (wantComponents > 0 && comps != wantComponents))
         ctx.fail(std::string(what) + ": unexpected accessor type");
-    std::vector<float> out(a.count * static_cast<std::size_t>(comps), 0.0f);
-    if (a.bufferView < 0) return out;  // all zeros, as glTF says
+    if (a.bufferView < 0) {
+        if (a.count > (std::size_t{1} << 24)) ctx.fail(std::string(what) + ": too many elements");
+        return std::vector<float>(a.count * static_cast<std::size_t>(comps), 0.0f);  // all zeros, as glTF says
+    }
     if (static_cast<std::size_t>(a.bufferView) >= m.bufferViews.size()) ctx.fail(std::string(what) + ": no buffer view");
     const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
     if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m.buffers.size()) ctx.fail(std::string(what) + ": no buffer");
     const std::vector<unsigned char>& data = m.buffers[static_cast<std::size_t>(v.buffer)].data;
+    // Every element takes at least a byte, so a count beyond the buffer's size is a lie (and would
+    // overflow the checks below).
+    if (a.count > data.size()) ctx.fail(std::string(what) + ": accessor reads past its buffer");
     std::size_t elem = static_cast<std::size_t>(comps * csize);
+    std::vector<float> out(a.count * static_cast<std::size_t>(comps), 0.0f);
     std::size_t stride = v.byteStride ? v.byteStride : elem;
+    if (stride > data.size()) ctx.fail(std::string(what) + ": accessor reads past its buffer");
     std::size_t start = v.byteOffset + a.byteOffset;
     if (a.count > 0 && (start + stride * (a.count - 1) + elem > data.size() || start + stride * (a.count - 1) + elem >
                                                                                      v.byteOffset + v.byteLength))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/gpu/BitmapData.h"
 #include "platform/runtime/Error.h"
@@ -127,6 +128,48 @@ TEST(ModelLoaderTest, BadFilesGiveClearErrorsNamingTheAsset) {
     loadError(withEntry("manifest.json", &badLabels), "USAGI_LABELS");
     Bytes badTimeline = toBytes(R"({"timeline": "nothing"})");
     EXPECT_NE(loadError(withEntry("manifest.json", &badTimeline), "USAGI_TIMELINE").find("nothing"), std::string::npos);
+}
+
+// The fixture with its glTF JSON changed (the binary chunk stays as it was).
+Bytes withGltf(const std::function<void(nlohmann::json&)>& change) {
+    auto original = ZipArchive::open(testsupport::twoBoneModelZip(), "fixture");
+    Bytes glb = original.read("model.glb");
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(glb[at]) | std::uint32_t(glb[at + 1]) << 8 | std::uint32_t(glb[at + 2]) << 16 |
+               std::uint32_t(glb[at + 3]) << 24;
+    };
+    std::uint32_t jsonLength = u32(12);
+    nlohmann::json doc = nlohmann::json::parse(glb.begin() + 20, glb.begin() + 20 + jsonLength);
+    change(doc);
+    std::string text = doc.dump();
+    while (text.size() % 4) text.push_back(' ');
+    Bytes bin(glb.begin() + 20 + jsonLength, glb.end());  // the BIN chunk with its header
+    Bytes out;
+    auto put = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(0x46546C67);
+    put(2);
+    put(static_cast<std::uint32_t>(20 + text.size() + bin.size()));
+    put(static_cast<std::uint32_t>(text.size()));
+    put(0x4E4F534A);
+    out.insert(out.end(), text.begin(), text.end());
+    out.insert(out.end(), bin.begin(), bin.end());
+    return withEntry("model.glb", &out);
+}
+
+TEST(ModelLoaderTest, LyingAccessorsAndBrokenTreesAreRefused) {
+    std::vector<std::pair<const char*, std::function<void(nlohmann::json&)>>> cases{
+        {"USAGI_COUNT", [](nlohmann::json& d) { d["accessors"][0]["count"] = 1000000000000LL; }},
+        {"USAGI_OFFSET", [](nlohmann::json& d) { d["accessors"][0]["byteOffset"] = 100000; }},
+        {"USAGI_STRIDE", [](nlohmann::json& d) { d["bufferViews"][0]["byteStride"] = 200; }},
+        {"USAGI_INDEX", [](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["indices"] = 1; }},
+        {"USAGI_CYCLE", [](nlohmann::json& d) { d["nodes"][1]["children"] = {0}; }},
+        {"USAGI_JOINT", [](nlohmann::json& d) { d["skins"][0]["joints"] = {0, 57}; }},
+        {"USAGI_MODE", [](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["mode"] = 1; }},
+        {"USAGI_MATERIAL", [](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["material"] = 9; }},
+    };
+    for (auto& [asset, change] : cases) loadError(withGltf(change), asset);
 }
 
 TEST(ModelLoaderTest, AMissingMeshOrMaterialIsNamedInTheError) {

@@ -262,6 +262,10 @@ TEST(TimelineBundleTest, BadBundlesGiveClearErrorsNamingTheAsset) {
     bundleError(variant([](auto& s) { s.clips["root"]["frames"] = "many"; }), "REEL_TYPE");
     bundleError(variant([](auto& s) { s.main = "stage"; }), "REEL_MAIN");
     bundleError(variant([](auto& s) { s.sounds[0].data = toBytes("garbage sound"); }), "REEL_BADSOUND");
+    bundleError(variant([](auto& s) { s.clips["root"]["actions"][0] = {{"frame", 12}, {"action", "gotoAndPlay"}, {"sequence", "fly"}}; }),
+                "REEL_ACTION");
+    bundleError(variant([](auto& s) { s.clips["root"]["layers"][0]["keyframes"][1]["frame"] = 3; }), "REEL_OVERLAP");
+    bundleError(variant([](auto& s) { s.clips["root"]["layers"][2]["keyframes"][0]["clip"] = "hands"; }), "REEL_BOTH");
 }
 
 TEST(TimelineBundleTest, LoadingSettlesOnALaterTurn) {
