@@ -24,7 +24,7 @@ inline constexpr std::uint32_t TEXTURE_BOTTOM_RIGHT = 0xFFFFFF00;
 tools::ModelSource twoBoneModelSource();
 platform::Bytes twoBoneModelZip();
 
-// A model the size of the game's rabbit, for benchmarks: 32 joints (a spine of 8, four legs,
+// A model the size of the game's rabbit, for benchmarks and model-controller tests: 32 joints (a spine of 8, four legs,
 // two ears and a tail of 3 each, a head and two eyes), a mesh "mesh" of boxes cut into
 // `subdivisions` squares per face side (8 gives about 5,000 vertices), one material
 // "usagi-material" with a 64 × 64 texture, and a timeline of 3,231 frames at 60 frames a second
