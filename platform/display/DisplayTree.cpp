@@ -32,6 +32,7 @@ DisplayTree::DisplayTree(GpuContext* context, std::shared_ptr<DisplayObject> roo
             if (auto a = alive.lock(); a && *a) dispatchEventWith(DisplayEvents::ROOT_CREATED);
         });
     }
+    if (context_) contextLifetime_ = context_->lifetime();
     if (context_)
         contextListener_ = context_->addEventListener(GpuContext::CONTEXT_CREATED, [this](Event&) {
             dispatchEventWith(DisplayEvents::CONTEXT_CREATED);
@@ -42,7 +43,8 @@ DisplayTree::~DisplayTree() {
     *alive_ = false;
     stop();
     if (loop_ && touchListener_) loop_->removeEventListener(touchListener_);
-    if (context_ && contextListener_ && GpuContext::current() == context_) context_->removeEventListener(contextListener_);
+    if (auto alive = contextLifetime_.lock(); alive && *alive && contextListener_)
+        context_->removeEventListener(contextListener_);
 }
 
 void DisplayTree::setViewport(const Rectangle& viewport) {
@@ -93,7 +95,7 @@ void DisplayTree::advanceTime(double seconds) {
 }
 
 void DisplayTree::render() {
-    if (!started_ || !context_ || !context_->available()) return;
+    if (!started_ || !context_ || contextLifetime_.expired() || !context_->available()) return;
     Painter& painter = Painter::forContext(*context_);
     int x = static_cast<int>(std::lround(viewport_.x)), y = static_cast<int>(std::lround(viewport_.y));
     int w = static_cast<int>(std::lround(viewport_.width)), h = static_cast<int>(std::lround(viewport_.height));

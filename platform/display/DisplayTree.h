@@ -65,6 +65,7 @@ private:
     std::shared_ptr<DisplayObject> hitTarget(double x, double y);
 
     GpuContext* context_;
+    std::weak_ptr<bool> contextLifetime_;
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<DisplayObject> root_;
     Rectangle viewport_;

@@ -62,7 +62,9 @@ protected:
     // The program of a pass; its vertex stage takes the standard layout (see Painter).
     virtual std::shared_ptr<Program> program(int pass) = 0;
     // Sets the pass's uniforms and extra inputs; the program is active, "u_mvp" is set and
-    // the input is bound to unit 0.
+    // the input is bound to unit 0. The pass draws one quad of four vertices in the order
+    // top-left, top-right, bottom-left, bottom-right: extra per-vertex data goes in a buffer of
+    // the filter's own bound at attribute locations from 3 (disabled again after the pass).
     virtual void activate(const Pass& pass, Program& program) {
         (void)pass;
         (void)program;

@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t INITIAL_QUAD_CAPACITY = 4096;
 // Fragments of a mask's shape at or below this alpha do not count as part of the mask.
 constexpr float MASK_ALPHA_THRESHOLD = 0.5f / 255.0f;
+// Attribute locations above the painter's own three that others may have left enabled.
+constexpr GLuint FIRST_FOREIGN_ATTRIBUTE = 3;
+constexpr GLuint LAST_FOREIGN_ATTRIBUTE = 15;
 // Size of the vertex ring buffer: a few frames of a busy scene.
 constexpr std::size_t VERTEX_RING_BYTES = 4 << 20;
 
@@ -129,6 +132,10 @@ const Painter::Space& Painter::space(int id) const {
 }
 
 void Painter::invalidateCaches() {
+    // A filter or an object of its own may have left extra vertex arrays enabled; the painter's
+    // draws read more vertices than those arrays hold.
+    if (context_.available())
+        for (GLuint loc = FIRST_FOREIGN_ATTRIBUTE; loc <= LAST_FOREIGN_ATTRIBUTE; ++loc) glDisableVertexAttribArray(loc);
     currentProgram_ = 0;
     currentTexture_ = nullptr;
     currentSampling_ = -1;
@@ -156,6 +163,8 @@ void Painter::beginFrame(int viewportX, int viewportY, int width, int height) {
     batchKey_ = BatchKey();
     invalidateCaches();
     if (!context_.available()) return;
+    glBindVertexArray(0);
+    for (GLuint loc = FIRST_FOREIGN_ATTRIBUTE; loc <= LAST_FOREIGN_ATTRIBUTE; ++loc) glDisableVertexAttribArray(loc);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -547,6 +556,7 @@ void Painter::drawTexturedRect(const Rectangle& rect, const Rectangle& uv, Progr
     indexBuffer_.bind();
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     countDrawCall(1);
+    for (GLuint loc = FIRST_FOREIGN_ATTRIBUTE; loc <= LAST_FOREIGN_ATTRIBUTE; ++loc) glDisableVertexAttribArray(loc);
 }
 
 }  // namespace platform

@@ -95,6 +95,9 @@ public:
     void detach();
     void poll() override {}
 
+    // Expires when the context is destroyed: lets listeners that may outlive it check first.
+    std::weak_ptr<bool> lifetime() const { return alive_; }
+
     // The programs of this context by name.
     ProgramCache& programs() { return programs_; }
     // Objects shared by everyone who draws on this context (the 2D painter), released with it
