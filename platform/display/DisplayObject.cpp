@@ -128,6 +128,25 @@ const Matrix& DisplayObject::transformationMatrix() const {
     return m;
 }
 
+void DisplayObject::setTransformationMatrix(const Matrix& m) {
+    constexpr double QUARTER = M_PI / 4;
+    pivotX_ = pivotY_ = 0;
+    x_ = m.tx;
+    y_ = m.ty;
+    double skewX = std::atan2(-m.c, m.d), skewY = std::atan2(m.b, m.a);
+    scaleY_ = (skewX > -QUARTER && skewX < QUARTER) ? m.d / std::cos(skewX) : -m.c / std::sin(skewX);
+    scaleX_ = (skewY > -QUARTER && skewY < QUARTER) ? m.a / std::cos(skewY) : m.b / std::sin(skewY);
+    if (std::fabs(skewX - skewY) < 1e-12) {
+        rotation_ = skewX;
+        skewX_ = skewY_ = 0;
+    } else {
+        rotation_ = 0;
+        skewX_ = skewX;
+        skewY_ = skewY;
+    }
+    transformationChanged_ = true;
+}
+
 Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const {
     if (targetSpace == this) return Matrix();
     if (targetSpace && targetSpace == parentObject()) return transformationMatrix();

@@ -75,6 +75,8 @@ public:
 
     // The object's own transform: its coordinates into its parent's.
     const Matrix& transformationMatrix() const;
+    // Takes position, scale, rotation and skew from a matrix (the pivot becomes 0).
+    void setTransformationMatrix(const Matrix& m);
     // From this object's coordinates into those of targetSpace (the root's for null).
     Matrix getTransformationMatrix(const DisplayObject* targetSpace) const;
     // Bounds in the coordinates of targetSpace (the root's for null).

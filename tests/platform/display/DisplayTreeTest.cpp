@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,26 @@ TEST(DisplayObject, TransformsCombinePivotScaleRotationAndSkewAsDocumented) {
     // Objects of different trees cannot be related.
     auto stranger = std::make_shared<Sprite>();
     EXPECT_THROW(child->getTransformationMatrix(stranger.get()), Error);
+}
+
+TEST(DisplayObject, AMatrixDecomposesIntoPropertiesThatRebuildIt) {
+    for (auto [sx, sy, rot, kx, ky] : {std::tuple{2.0, 3.0, 0.7, 0.0, 0.0}, std::tuple{-1.5, 2.0, -2.5, 0.0, 0.0},
+                                       std::tuple{1.0, 1.0, 0.0, 0.3, -0.2}}) {
+        Quad a(1, 1);
+        a.setPosition(5, -7);
+        a.setScale(sx, sy);
+        a.setRotation(rot);
+        a.setSkewX(kx);
+        a.setSkewY(ky);
+        Quad b(1, 1);
+        b.setTransformationMatrix(a.transformationMatrix());
+        const Matrix &ma = a.transformationMatrix(), &mb = b.transformationMatrix();
+        for (auto [u, v] : {std::pair{0.0, 0.0}, std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{3.0, -2.0}}) {
+            Point pa = ma.transformPoint(u, v), pb = mb.transformPoint(u, v);
+            EXPECT_NEAR(pa.x, pb.x, 1e-9);
+            EXPECT_NEAR(pa.y, pb.y, 1e-9);
+        }
+    }
 }
 
 TEST(DisplayObject, WidthAndHeightScaleTheObject) {
