@@ -1,5 +1,6 @@
 // Draw calls: what batches and what breaks a batch; quad batches; context loss.
 #include "RenderFixture.h"
+#include "platform/display/MovieClip.h"
 #include "platform/display/QuadBatch.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/TextureAtlas.h"
@@ -108,6 +109,34 @@ TEST_F(Batching, TexturesComeBackAfterAContextLossAndRenderTexturesAreEmpty) {
     BitmapData after = frame();
     EXPECT_TRUE(near(at(after, 8, 8), {0, 255, 0})) << "the atlas texture was uploaded again";
     EXPECT_TRUE(near(at(after, 48, 8), {0, 0, 0})) << "render texture content is lost";
+}
+
+}  // namespace
+
+namespace {
+
+// A tree that does not share the context clears to its stage colour and presents by itself on
+// the loop's frames; a playing clip moves on with them.
+TEST(OwnContextTree, DrivesItselfOnTheLoopsFrames) {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    auto gpu = GpuContext::createHeadless(32, 32);
+    auto root = std::make_shared<Sprite>();
+    DisplayTree tree(gpu.get(), root, Rectangle(0, 0, 32, 32), false);
+    tree.stage()->setColor(0x0000FF);
+    std::vector<std::shared_ptr<Texture>> frames{Texture::fromColor(8, 8, 0xFFFF0000), Texture::fromColor(8, 8, 0xFF00FF00)};
+    auto clip = root->addChild(std::make_shared<MovieClip>(frames, 30));
+    clip->play();
+    tree.start();
+    loop.advanceFrames(1);
+    EXPECT_EQ(gpu->presentCount(), 1u);
+    auto rgb = [&](int x, int y) { return gpu->readBackBuffer().getPixel32(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(20, 20), 0x0000FFu);
+    EXPECT_EQ(clip->currentFrame(), 0);
+    loop.advanceFrames(2);  // a twentieth of a second in all: the 30 fps clip shows its second frame
+    EXPECT_EQ(clip->currentFrame(), 1);
+    tree.stop();
+    loop.advanceFrames(1);
+    EXPECT_EQ(gpu->presentCount(), 3u) << "a stopped tree draws nothing";
 }
 
 }  // namespace
