@@ -1,9 +1,9 @@
 # Warnings are errors for our own code only; third-party headers are pulled in as SYSTEM.
 function(rabbit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
-    # GCC 12 reports false -Wrestrict and -Wstringop-overflow positives inside the standard
-    # library's inlined string and vector code at -O2/-O3.
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
+    # GCC 12 reports false -Wrestrict, -Wstringop-overflow and -Wmaybe-uninitialized positives
+    # inside the standard library's inlined string, vector and optional code at -O2/-O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized>)
 endfunction()
 
 # One test binary per folder group under tests/: tests/platform/<area> and tests/<area>.
