@@ -2,10 +2,10 @@
 # Installs the Debian packages the build needs, only those that are missing. Safe to run again.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config ccache clang-19 libclang-rt-19-dev libgtest-dev libgmock-dev libbenchmark-dev
- libssl-dev openssl zlib1g-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcpp-httplib-dev
+ libssl-dev openssl ca-certificates zlib1g-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcpp-httplib-dev
  libzip-dev zipcmp zipmerge ziptool uuid-dev libpng-dev libstb-dev libfreetype-dev fonts-ipafont-gothic
  libsdl2-dev libvorbis-dev libmpg123-dev libsndfile1-dev
- libgl1-mesa-dri libegl-dev libgles-dev libepoxy-dev xvfb xauth libtinygltf-dev libglm-dev"
+ libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev libepoxy-dev xvfb xauth libtinygltf-dev libglm-dev"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
