@@ -35,6 +35,12 @@ public:
     // The shown frame of a clip, from 0; a still image stays at 0.
     virtual int currentFrame() const = 0;
     virtual void gotoFrame(int frame) = 0;
+    // How the picture is mixed into what lies under it: BLEND_NORMAL, or BLEND_ADD for glows
+    // that brighten what they cover.
+    static constexpr const char* BLEND_NORMAL = "normal";
+    static constexpr const char* BLEND_ADD = "add";
+    virtual const std::string& blendMode() const = 0;
+    virtual void setBlendMode(const std::string& mode) = 0;
 };
 
 }  // namespace rabbit

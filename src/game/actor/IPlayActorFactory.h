@@ -31,6 +31,8 @@ public:
     virtual std::unique_ptr<IActor> newReelGimickEffect(const std::string& label, double scale = 1) = 0;
     // A water splash.
     virtual std::unique_ptr<IActor> newWaterImpact() = 0;
+    // A shock-wave ring of that scale.
+    virtual std::unique_ptr<IActor> newShockWave(double scale = 1) = 0;
 };
 
 }  // namespace rabbit

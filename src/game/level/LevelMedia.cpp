@@ -26,6 +26,8 @@ public:
     void setColor(std::uint32_t rgb) override { color_ = rgb; }
     int currentFrame() const override { return frame_; }
     void gotoFrame(int frame) override { frame_ = frame; }
+    const std::string& blendMode() const override { return blend_; }
+    void setBlendMode(const std::string& mode) override { blend_ = mode; }
 
 private:
     std::string name_;
@@ -33,6 +35,7 @@ private:
     bool visible_ = true;
     std::uint32_t color_ = 0xFFFFFF;
     int frame_ = 0;
+    std::string blend_ = BLEND_NORMAL;
 };
 
 class NullLevelMedia final : public ILevelMedia {

@@ -52,6 +52,8 @@ public:
     void setColor(std::uint32_t rgb) override { color_ = rgb; }
     int currentFrame() const override { return frame_; }
     void gotoFrame(int frame) override { frame_ = frame; }
+    const std::string& blendMode() const override { return blend_; }
+    void setBlendMode(const std::string& mode) override { blend_ = mode; }
     void addChild(std::shared_ptr<IPicture> child) override { children_.push_back(std::move(child)); }
     std::size_t numChildren() const override { return children_.size(); }
     IPicture& childAt(std::size_t index) const override { return *children_.at(index); }
@@ -62,6 +64,7 @@ private:
     bool visible_ = true;
     std::uint32_t color_ = 0xFFFFFF;
     int frame_ = 0;
+    std::string blend_ = BLEND_NORMAL;
     std::vector<std::shared_ptr<IPicture>> children_;
 };
 
@@ -222,6 +225,9 @@ public:
         return std::make_unique<FakeEffect>("ReelGimickEffect", label, scale);
     }
     std::unique_ptr<IActor> newWaterImpact() override { return std::make_unique<FakeEffect>("WaterImpact"); }
+    std::unique_ptr<IActor> newShockWave(double scale) override {
+        return std::make_unique<FakeEffect>("ShockWave", "", scale);
+    }
 };
 
 class FakeGameBody : public IRabbitGameBody {

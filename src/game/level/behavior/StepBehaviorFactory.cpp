@@ -4,6 +4,7 @@
 
 #include "game/level/StepData.h"
 #include "game/level/behavior/DefaultStepBehavior.h"
+#include "game/level/behavior/MuscipulaBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
 #include "platform/runtime/Error.h"
 
@@ -31,6 +32,10 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
               StepData::TYPE_POLE, StepData::TYPE_MUSCIPULA, StepData::TYPE_DECORATION}) {
             m[type] = plain(type);
         }
+        // Types with a behaviour of their own replace the plain one.
+        m[StepData::TYPE_MUSCIPULA] = [](StepData& step, const nlohmann::json*) {
+            return std::make_unique<MuscipulaBehavior>(step);
+        };
         return m;
     }();
     return t;
