@@ -3,6 +3,9 @@
 #include <map>
 
 #include "game/level/StepData.h"
+#include "game/level/behavior/DecorationLarge.h"
+#include "game/level/behavior/DecorationMedium.h"
+#include "game/level/behavior/DecorationSmall.h"
 #include "game/level/behavior/DefaultStepBehavior.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
@@ -35,6 +38,16 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
         // Types with a behaviour of their own replace the plain one.
         m[StepData::TYPE_MUSCIPULA] = [](StepData& step, const nlohmann::json*) {
             return std::make_unique<MuscipulaBehavior>(step);
+        };
+        // The decoration's size picks its class; an unknown or missing size is a small one.
+        m[StepData::TYPE_DECORATION] = [](StepData& step, const nlohmann::json* data) -> std::unique_ptr<IStepBehavior> {
+            const nlohmann::json* mode = nullptr;
+            if (data && data->is_object()) {
+                if (auto it = data->find("decoSizeMode"); it != data->end() && it->is_string()) mode = &*it;
+            }
+            if (mode && *mode == StepData::DECO_MEDIUM) return std::make_unique<DecorationMedium>(step);
+            if (mode && *mode == StepData::DECO_LARGE) return std::make_unique<DecorationLarge>(step);
+            return std::make_unique<DecorationSmall>(step);
         };
         return m;
     }();

@@ -9,8 +9,7 @@
 #include "game/level/Level.h"
 #include "game/level/StepData.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
-#include "platform/runtime/EventLoop.h"
-#include "platform/tween/FrameTweenClock.h"
+#include "game/level/behavior/PlayFixture.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
 #include "utils/MathEx.h"
@@ -23,11 +22,9 @@ namespace {
 
 using M = MuscipulaBehavior;
 
-class MuscipulaBehaviorTest : public ::testing::Test {
+class MuscipulaBehaviorTest : public PlayFixture {
 protected:
-    MuscipulaBehaviorTest() : clock(loop), level(body), rabbit(&body) {
-        body.levelPtr = &level;
-        body.playerPtr = &rabbit;
+    MuscipulaBehaviorTest() {
         // Every random draw is three quarters up its range: a shake of half the amplitude.
         MathEx::setRandomSource([] { return 0.75; });
     }
@@ -80,12 +77,6 @@ protected:
         return static_cast<int>(std::count(media->sounds.begin(), media->sounds.end(), sound));
     }
 
-    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    platform::FrameTweenClock clock;
-    ScopedLevelMedia media;
-    FakeGameBody body;
-    Level level;
-    FakePlayer rabbit;
     StepData* trapStep = nullptr;
     bool onTrap = false;
 };
