@@ -6,6 +6,7 @@
 
 namespace rabbit {
 
+class IActor;
 class IActorManager;
 class IPlayActorFactory;
 class IPlayer;
@@ -34,6 +35,14 @@ public:
     virtual void changeState(const std::string& state) = 0;
     // Starts the item cut scene for the step's item; ignored while it already runs.
     virtual void applyItemCut(StepData& step) = 0;
+    // Adds an oval light that follows the target through the level's darkness (offset, scale,
+    // fade-in seconds); nothing in a level without darkness. The light goes with its target.
+    virtual void addSpotlightOn(IActor& target, double offsetX, double offsetY, double scaleX, double scaleY,
+                                double fadeInSeconds) = 0;
+    // The warp cut scene: carries the rabbit high above the partner step and drops it there.
+    virtual void warpCut(StepData& partner) = 0;
+    // The flower cut scene: locks the level, pans to the step and makes it appear.
+    virtual void flowerSpawnCut(StepData& step) = 0;
 };
 
 }  // namespace rabbit

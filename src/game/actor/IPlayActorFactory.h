@@ -9,6 +9,7 @@ namespace rabbit {
 
 class GoalData;
 class IActor;
+class ICylinderActor;
 class IGoalView;
 class IStepView;
 class StepData;
@@ -33,6 +34,12 @@ public:
     virtual std::unique_ptr<IActor> newWaterImpact() = 0;
     // A shock-wave ring of that scale.
     virtual std::unique_ptr<IActor> newShockWave(double scale = 1) = 0;
+    // Adds count water drops at random points of the actor's ground rectangle at water level,
+    // each moving outward at a ground speed and rising at a speed between the given bounds.
+    virtual void splashParticles(ICylinderActor& actor, int count, double minSpeed, double maxSpeed, double minRise,
+                                 double maxRise) = 0;
+    // Adds count smoke puffs in a ring of that radius around the actor.
+    virtual void circleSmoke(IActor& actor, double radius, int count) = 0;
 };
 
 }  // namespace rabbit

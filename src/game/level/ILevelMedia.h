@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actor/IPicture.h"
+#include "game/actor/IActorGraphic.h"
 
 namespace rabbit {
 
@@ -21,6 +21,8 @@ public:
     virtual std::shared_ptr<IPicture> getClip(const std::string& name) = 0;
     // A new image of one frame of that clip; a missing one comes back as a placeholder.
     virtual std::shared_ptr<IPicture> getImage(const std::string& name, int frame) = 0;
+    // A new empty container sprite, for pictures that turn or scale inside another.
+    virtual std::shared_ptr<IActorGraphic> newContainer() = 0;
     // Plays a sound effect of the game group once.
     virtual void playSound(const std::string& soundId) = 0;
 };

@@ -1,12 +1,17 @@
 #include "game/level/LevelMedia.h"
 
+#include <vector>
+
+#include "game/actor/IActorGraphic.h"
+
 namespace rabbit {
 
 namespace {
 
-class BlankPicture final : public IPicture {
+template <class Base>
+class BlankPictureOf : public Base {
 public:
-    explicit BlankPicture(std::string name) : name_(std::move(name)) {}
+    explicit BlankPictureOf(std::string name) : name_(std::move(name)) {}
     const std::string& name() const override { return name_; }
     double x() const override { return x_; }
     void setX(double v) override { x_ = v; }
@@ -38,6 +43,19 @@ private:
     std::string blend_ = BLEND_NORMAL;
 };
 
+using BlankPicture = BlankPictureOf<IPicture>;
+
+class BlankContainer final : public BlankPictureOf<IActorGraphic> {
+public:
+    BlankContainer() : BlankPictureOf<IActorGraphic>("") {}
+    void addChild(std::shared_ptr<IPicture> child) override { children_.push_back(std::move(child)); }
+    std::size_t numChildren() const override { return children_.size(); }
+    IPicture& childAt(std::size_t index) const override { return *children_.at(index); }
+
+private:
+    std::vector<std::shared_ptr<IPicture>> children_;
+};
+
 class NullLevelMedia final : public ILevelMedia {
 public:
     std::optional<nlohmann::json> getJSON(const std::string&) override { return std::nullopt; }
@@ -47,6 +65,7 @@ public:
         p->gotoFrame(frame);
         return p;
     }
+    std::shared_ptr<IActorGraphic> newContainer() override { return std::make_shared<BlankContainer>(); }
     void playSound(const std::string&) override {}
 };
 

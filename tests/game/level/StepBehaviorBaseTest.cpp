@@ -281,7 +281,7 @@ TEST_F(StepBehaviorBaseTest, NoNewWobbleWhileFrozenButOneWhenTheIceEnds) {
     StepData cloud("cloud", Json{{"radius", 100}});
     level.lockByIce = true;
     cloud.behavior().onPlayerJumping(rabbit);
-    EXPECT_DOUBLE_EQ(cloud.z, -5);
+    EXPECT_DOUBLE_EQ(cloud.z, -15 - 5);  // it pops up from its floating height
 }
 
 TEST_F(StepBehaviorBaseTest, DisposingEndsTheRunningTween) {

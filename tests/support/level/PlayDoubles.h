@@ -228,6 +228,23 @@ public:
     std::unique_ptr<IActor> newShockWave(double scale) override {
         return std::make_unique<FakeEffect>("ShockWave", "", scale);
     }
+    struct Splash {
+        const ICylinderActor* actor;
+        int count;
+        double minSpeed, maxSpeed, minRise, maxRise;
+    };
+    void splashParticles(ICylinderActor& actor, int count, double minSpeed, double maxSpeed, double minRise,
+                         double maxRise) override {
+        splashes.push_back({&actor, count, minSpeed, maxSpeed, minRise, maxRise});
+    }
+    struct Smoke {
+        const IActor* actor;
+        double radius;
+        int count;
+    };
+    void circleSmoke(IActor& actor, double radius, int count) override { smokes.push_back({&actor, radius, count}); }
+    std::vector<Splash> splashes;
+    std::vector<Smoke> smokes;
 };
 
 class FakeGameBody : public IRabbitGameBody {
@@ -244,6 +261,16 @@ public:
         stateChanges.push_back(s);
     }
     void applyItemCut(StepData& step) override { itemCuts.push_back(&step); }
+    struct Spotlight {
+        const IActor* target;
+        double offsetX, offsetY, scaleX, scaleY, fadeIn;
+    };
+    void addSpotlightOn(IActor& target, double offsetX, double offsetY, double scaleX, double scaleY,
+                        double fadeInSeconds) override {
+        spotlights.push_back({&target, offsetX, offsetY, scaleX, scaleY, fadeInSeconds});
+    }
+    void warpCut(StepData& partner) override { warpCuts.push_back(&partner); }
+    void flowerSpawnCut(StepData& step) override { flowerCuts.push_back(&step); }
 
     FakeActorManager manager;
     FakeActorFactory factory;
@@ -253,6 +280,9 @@ public:
     std::string state_ = "jump";
     std::vector<std::string> stateChanges;
     std::vector<StepData*> itemCuts;
+    std::vector<Spotlight> spotlights;
+    std::vector<StepData*> warpCuts;
+    std::vector<StepData*> flowerCuts;
 };
 
 class FakePlayer : public FakeCylinderOf<IPlayer> {
@@ -278,6 +308,10 @@ public:
     std::string getPlayerState() const override { return state_; }
     void startFallIfStanding() override { ++fallStarts; }
     void updateRespawnPoint(StepData& step) override { respawnPoints.push_back(&step); }
+    void setJumpRate(double rate) override { jumpRates.push_back(rate); }
+    void rotateDelta(double degrees) override { turns.push_back(degrees); }
+    void addJumpSmoke() override { effects.push_back("jumpSmoke"); }
+    void addShockWave(double scale) override { effects.push_back("shockWave " + std::to_string(scale)); }
     void place(double x, double y, double z = 0) {
         x_ = x;
         y_ = y;
@@ -292,6 +326,9 @@ public:
     std::vector<std::string> playerStates;
     std::vector<StepData*> respawnPoints;
     int fallStarts = 0;
+    std::vector<double> jumpRates;
+    std::vector<double> turns;
+    std::vector<std::string> effects;
 
 private:
     IRabbitGameBody* body_;
@@ -303,6 +340,7 @@ public:
     std::optional<nlohmann::json> getJSON(const std::string& name) override;
     std::shared_ptr<IPicture> getClip(const std::string& name) override;
     std::shared_ptr<IPicture> getImage(const std::string& name, int frame) override;
+    std::shared_ptr<IActorGraphic> newContainer() override { return std::make_shared<FakePicture>(); }
     void playSound(const std::string& soundId) override { sounds.push_back(soundId); }
 
     std::map<std::string, nlohmann::json> json;

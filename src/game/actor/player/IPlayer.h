@@ -34,6 +34,14 @@ public:
     virtual void startFallIfStanding() = 0;
     // Stores a respawnable step and the rabbit's offset on it as the respawn point.
     virtual void updateRespawnPoint(StepData& step) = 0;
+
+    // Scales the launch speed of the jumps aimed from now on (mud: 0.65); 1 is the plain speed.
+    virtual void setJumpRate(double rate = 1) = 0;
+    // Turns the rabbit's facing by that many degrees (a turntable carrying it).
+    virtual void rotateDelta(double degrees) = 0;
+    // A take-off smoke and a shock-wave ring of that scale, each at the rabbit's position.
+    virtual void addJumpSmoke() = 0;
+    virtual void addShockWave(double scale) = 0;
 };
 
 }  // namespace rabbit

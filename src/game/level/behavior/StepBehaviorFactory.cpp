@@ -1,14 +1,18 @@
-#include "game/level/behavior/StepBehaviorFactory.h"
 
-#include <map>
 
 #include "game/level/StepData.h"
+#include "game/level/behavior/CloudBehavior.h"
 #include "game/level/behavior/DecorationLarge.h"
 #include "game/level/behavior/DecorationMedium.h"
 #include "game/level/behavior/DecorationSmall.h"
 #include "game/level/behavior/DefaultStepBehavior.h"
+#include "game/level/behavior/DirtBehavior.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
+#include "game/level/behavior/NormalBehavior.h"
+#include "game/level/behavior/SharkBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
+#include "game/level/behavior/StepBehaviorFactory.h"
+#include <map>
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -18,6 +22,11 @@ namespace {
 // A type whose own behaviour class is not in the game yet keeps every default of the contract.
 StepBehaviorFactory::Creator plain(const char* type) {
     return [type](StepData& step, const nlohmann::json*) { return std::make_unique<DefaultStepBehavior>(step, type); };
+}
+
+template <class Behavior>
+StepBehaviorFactory::Creator own() {
+    return [](StepData& step, const nlohmann::json*) { return std::make_unique<Behavior>(step); };
 }
 
 std::map<std::string, StepBehaviorFactory::Creator>& table() {
@@ -49,6 +58,10 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
             if (mode && *mode == StepData::DECO_LARGE) return std::make_unique<DecorationLarge>(step);
             return std::make_unique<DecorationSmall>(step);
         };
+        m[StepData::TYPE_NORMAL] = own<NormalBehavior>();
+        m[StepData::TYPE_DIRT] = own<DirtBehavior>();
+        m[StepData::TYPE_CLOUD] = own<CloudBehavior>();
+        m[StepData::TYPE_SHARK] = own<SharkBehavior>();
         return m;
     }();
     return t;
