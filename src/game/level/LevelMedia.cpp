@@ -40,7 +40,7 @@ private:
     bool visible_ = true;
     std::uint32_t color_ = 0xFFFFFF;
     int frame_ = 0;
-    std::string blend_ = BLEND_NORMAL;
+    std::string blend_ = IPicture::BLEND_NORMAL;
 };
 
 using BlankPicture = BlankPictureOf<IPicture>;
