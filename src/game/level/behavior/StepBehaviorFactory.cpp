@@ -1,4 +1,6 @@
+#include "game/level/behavior/StepBehaviorFactory.h"
 
+#include <map>
 
 #include "game/level/StepData.h"
 #include "game/level/behavior/CloudBehavior.h"
@@ -11,8 +13,6 @@
 #include "game/level/behavior/NormalBehavior.h"
 #include "game/level/behavior/SharkBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
-#include "game/level/behavior/StepBehaviorFactory.h"
-#include <map>
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
