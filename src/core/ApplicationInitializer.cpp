@@ -83,8 +83,28 @@ platform::Promise<std::vector<Json>> ApplicationInitializer::Services::loadOwned
     return platform::Promise<std::vector<Json>>::resolved(std::vector<Json>{});
 }
 
-platform::Promise<void> ApplicationInitializer::Services::reportPurchase(UserData&, const Json&) {
-    return platform::Promise<void>::rejected(platform::Error(std::string(TRACE) + "no store to report purchases of"));
+platform::Promise<void> ApplicationInitializer::Services::reportPurchase(UserData& user, const Json& purchase) {
+    auto member = [&](const char* name) {
+        auto it = purchase.find(name);
+        if (it == purchase.end() || !it->is_string())
+            throw badAnswer(std::string("the purchase's \"") + name + "\" is not a text");
+        return it->get<std::string>();
+    };
+    return user.payment_finish(member("product_key"), member("payment_key"), member("reciept"))
+        .then(
+            [](const Json& answer) {
+                auto it = answer.find("result_code");
+                const int code = it != answer.end() && it->is_number_integer() ? it->get<int>() : -1;
+                if (code == ResultCode::OK || code == ResultCode::PURCHASE_DUPLICATE_ERROR) return;
+                std::string message;
+                if (auto m = answer.find("result_message"); m != answer.end() && m->is_string())
+                    message = m->get<std::string>();
+                throw platform::Error(Locales::text("payment_network_error", message, code), 0);
+            },
+            [](const platform::Error&) {
+                throw platform::Error(Locales::text("connect_failure", ErrorCode::PAYMENT_FINISH_NETWORK_ERROR),
+                                      REPORT_FAILED_CODE);
+            });
 }
 
 platform::Promise<void> ApplicationInitializer::Services::consumePurchase(UserData&, const Json&) {

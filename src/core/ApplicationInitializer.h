@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/Promise.h"
+#include "utils/ErrorCode.h"
 
 namespace rabbit {
 
@@ -36,20 +37,25 @@ public:
     // Wait before the first step, so the title is on screen when the downloads start.
     static constexpr double START_DELAY_MS = 500;
     // The rejection of the final check when the interrupted play can be resumed.
-    static constexpr int INTERRUPTED_CODE = -1;
+    static constexpr int INTERRUPTED_CODE = ErrorCode::INTERRUPTED_DATA_FOUND;
+    // The numeric code of a purchase report whose request failed.
+    static constexpr int REPORT_FAILED_CODE = -2;
     static constexpr const char* RESUME_LABEL = "game_progress_resume";
     static constexpr const char* PAYMENT_TRACE = "[PaymentService]";
 
     // What the handshake needs of the store, the scene's purchase steps and the advertising
-    // extension. A purchase is the store's record of it, passed through unread.
+    // extension. A purchase is the store's record of it: texts "product_key" (the product),
+    // "payment_key" (the store's purchase data) and "reciept" (the store's signature).
     class Services {
     public:
         virtual ~Services() = default;
         // The purchases the store still lists as owned, oldest first; empty when billing is not
         // available. A failing billing service rejects with its text and id.
         virtual platform::Promise<std::vector<Json>> loadOwnedPurchases(UserData& user);
-        // Reports the purchase to the server (the scene's payment_finish): resolves when the server
-        // credited it, now or before; rejects with the error the title must show.
+        // Reports the purchase to the server (payment_finish of the player state): resolves when
+        // the answer's code is 0 or 751 (credited before); any other code rejects with the locale
+        // text "payment_network_error" built with the answer's message and code (numeric code 0),
+        // a failed request with "connect_failure" built with 4103 (numeric code -2).
         virtual platform::Promise<void> reportPurchase(UserData& user, const Json& purchase);
         // Consumes the purchase at the store (the scene's consume_item); rejects with the store's
         // text and id.

@@ -466,3 +466,82 @@ TEST_F(Handshake, AnInstanceGoneMidChainStopsIt) {
     EXPECT_NE(failureOf(p).message().find("disposed"), std::string::npos);
     EXPECT_TRUE(paths().empty());
 }
+
+namespace {
+
+// The store double for the report through the game server: owned purchases and the consume are
+// scripted, the report is this platform's own (the player state's payment_finish).
+struct StoreOnly : ApplicationInitializer::Services {
+    std::vector<Json> owned;
+    std::vector<std::string> consumed;
+    platform::Promise<std::vector<Json>> loadOwnedPurchases(UserData&) override {
+        return platform::Promise<std::vector<Json>>::resolved(owned);
+    }
+    platform::Promise<void> consumePurchase(UserData&, const Json& p) override {
+        consumed.push_back(p.at("product_key").get<std::string>());
+        return platform::Promise<void>::resolved();
+    }
+};
+
+}  // namespace
+
+TEST_F(Handshake, APurchaseReportCountsAsDoneOnlyWhenTheServerCreditedIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Handshake&)> arrange;
+        bool consumed;
+        int code;
+        std::string message;
+    };
+    const Json failed = {{"result_code", 752}, {"result_message", "bad receipt"}};
+    const std::vector<Case> cases = {
+        {"credited now", [](Handshake&) {}, true, 0, ""},
+        {"credited before (751)",
+         [](Handshake& t) {
+             t.server.game().answer("api/payment_android/finish", {{"result_code", 751}, {"result_message", "dup"}});
+         },
+         true, 0, ""},
+        {"refused", [&](Handshake& t) { t.server.game().answer("api/payment_android/finish", failed); }, false, 0,
+         "network error: bad receipt (752)"},
+        {"request failed",
+         [](Handshake& t) {
+             // The status check goes through; the report's connection is closed.
+             t.server.breakNext(Fault::None);
+             t.server.breakNext(Fault::Close);
+         },
+         false, ApplicationInitializer::REPORT_FAILED_CODE, "no connection (4103)"},
+    };
+    Locales::load(R"(<locale><messages>
+        <string name="payment_network_error">network error: $0 ($1)</string>
+        <string name="connect_failure">no connection ($0)</string>
+        <string name="response_hash_not_match">hash</string></messages></locale>)");
+    knownDevice();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplicationInitializer::reset();
+        server.game().clearRequests();
+        auto store = std::make_shared<StoreOnly>();
+        store->owned = {Json{{"product_key", "ruby_100"}, {"payment_key", R"({"orderId":"GPA.1"})"}, {"reciept", "sig=="}}};
+        c.arrange(*this);
+        ApplicationInitializer init(nullptr, user, store);
+        auto p = init.initialize();
+        settle(p);
+        EXPECT_EQ(store->consumed.size(), c.consumed ? 1u : 0u);
+        const auto requests = server.requests();
+        const auto finish = std::find_if(requests.begin(), requests.end(),
+                                         [](const auto& r) { return r.path == "api/payment_android/finish"; });
+        ASSERT_NE(finish, requests.end());
+        EXPECT_EQ(finish->json.at("payment").at("product_key"), "ruby_100");
+        if (c.consumed) {
+            EXPECT_TRUE(p.isFulfilled());
+            EXPECT_EQ(paths().back(), "api/player/progress");
+        } else {
+            ASSERT_TRUE(p.isRejected());
+            EXPECT_EQ(p.error().code(), c.code);
+            EXPECT_EQ(p.error().message(), c.message);
+            EXPECT_EQ(paths().back(), "api/payment_android/finish");
+        }
+        // Restore the sound finish handler for the next case.
+        server.game().answer("api/payment_android/finish", {{"result_code", 0}, {"result_message", ""}});
+    }
+}
