@@ -1,18 +1,130 @@
 #include "payment/PaymentService.h"
 
+#include "platform/files/Settings.h"
+#include "platform/native/NoticeRequest.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Trace.h"
 
 namespace rabbit {
 
-bool PaymentService::isSupported() { return false; }
+namespace {
+void trace(const std::string& what) { platform::Trace::write("[PaymentService] " + what); }
+}  // namespace
 
-platform::Promise<int> PaymentService::initialize() {
-    if (!service_) service_.reset(new PaymentService());
-    // The support check says no: nothing is started, and the start is answered on the next turn,
-    // never at once, as a missing extension answers.
+platform::Promise<int> PaymentService::initialize(std::unique_ptr<platform::StoreBilling> billing) {
+    if (service_) return platform::Promise<int>::resolved(0);
+    if (!billing) billing = platform::StoreBilling::createDefault();
+    service_.reset(new PaymentService(std::move(billing)));
+    return service_->start();
+}
+
+platform::Promise<int> PaymentService::start() {
     platform::Deferred<int> started;
-    platform::EventLoop::current().post([started] { started.resolve(0); });
+    if (!billing_->isSupported()) {
+        // Nothing is started; the start is answered on a later turn, never at once.
+        platform::EventLoop::current().post([started] { started.resolve(0); });
+        return started.promise();
+    }
+    billing_->create();
+    trace("STARTING BILLING SERVICE ...");
+    auto& billing = *billing_;
+    platform::NoticeRequest::send(
+        billing, platform::StoreBilling::READY,
+        [started](platform::Event&) {
+            trace("SERVICE READY");
+            started.resolve(1);
+        },
+        platform::StoreBilling::UNSUPPORTED,
+        [started](platform::Event&) {
+            trace("SERVICE UNSUPPORTED");
+            started.resolve(0);
+        },
+        [&billing] { billing.start(platform::Settings::get(PUBLIC_KEY_SETTING)); });
     return started.promise();
+}
+
+platform::Error PaymentService::failureOf(const platform::Event& e) {
+    if (auto* f = e.dataAs<platform::NativeFailure>()) return platform::Error(f->text, f->id);
+    return platform::Error("store failure without details");
+}
+
+template <class T, class OnSuccess, class OnFailure>
+platform::Promise<T> PaymentService::ask(bool PaymentService::*flag, const char* kind, const char* successType,
+                                         const char* failureType, OnSuccess onSuccess, OnFailure onFailure,
+                                         const std::function<void()>& send) {
+    if (this->*flag)
+        return platform::Promise<T>::rejected(platform::Error(
+            std::string("[PaymentService] a ") + kind + " request is already in flight", REQUEST_IN_FLIGHT));
+    this->*flag = true;
+    platform::Deferred<T> answer;
+    std::weak_ptr<bool> alive = alive_;
+    auto settled = [this, alive, flag] {
+        if (!alive.expired()) this->*flag = false;
+    };
+    platform::NoticeRequest::send(
+        *billing_, successType,
+        [answer, settled, onSuccess](platform::Event& e) mutable {
+            settled();
+            onSuccess(e, answer);
+        },
+        failureType,
+        [answer, settled, onFailure](platform::Event& e) mutable {
+            settled();
+            onFailure(e);
+            answer.reject(failureOf(e));
+        },
+        send);
+    return answer.promise();
+}
+
+platform::Promise<PaymentService::Inventory> PaymentService::load_player_inventory(std::shared_ptr<UserData> userdata) {
+    if (!isRunning()) return platform::Promise<Inventory>::resolved(Inventory{std::move(userdata), {}});
+    auto& billing = *billing_;
+    if (!inventoryInFlight_) trace("LOAD PLAYER INVENTORY ...");
+    return ask<Inventory>(
+        &PaymentService::inventoryInFlight_, "inventory", platform::StoreBilling::INVENTORY_LOADED,
+        platform::StoreBilling::INVENTORY_FAILED,
+        [userdata](platform::Event& e, platform::Deferred<Inventory>& loaded) {
+            trace("INVENTORY LOADED");
+            Inventory inventory{userdata, {}};
+            if (auto* items = e.dataAs<std::vector<platform::StoreBilling::OwnedItem>>()) {
+                for (auto& item : *items) {
+                    trace("YOU OWN THE ITEM : " + item.itemId);
+                    inventory.purchases.emplace_back(item.itemId, item.purchaseData, item.signature);
+                }
+            }
+            loaded.resolve(std::move(inventory));
+        },
+        [](platform::Event&) { trace("LOAD INVENTORY FAILED"); }, [&billing] { billing.requestInventory(false); });
+}
+
+platform::Promise<Purchase> PaymentService::purchase(const std::string& productKey) {
+    if (!isRunning())
+        return platform::Promise<Purchase>::rejected(platform::Error("[PaymentService] billing is not running"));
+    auto& billing = *billing_;
+    return ask<Purchase>(
+        &PaymentService::purchaseInFlight_, "purchase", platform::StoreBilling::PURCHASE_SUCCEEDED,
+        platform::StoreBilling::PURCHASE_FAILED,
+        [productKey](platform::Event& e, platform::Deferred<Purchase>& bought) {
+            auto* p = e.dataAs<platform::StoreBilling::PurchaseData>();
+            if (!p) {
+                bought.reject(platform::Error("[PaymentService] purchase notice without purchase data"));
+                return;
+            }
+            bought.resolve(Purchase(productKey, p->purchaseData, p->signature));
+        },
+        [](platform::Event&) {}, [&billing, productKey] { billing.purchase(productKey); });
+}
+
+platform::Promise<void> PaymentService::consume(const std::string& productKey) {
+    if (!isRunning())
+        return platform::Promise<void>::rejected(platform::Error("[PaymentService] billing is not running"));
+    auto& billing = *billing_;
+    return ask<void>(
+        &PaymentService::consumeInFlight_, "consume", platform::StoreBilling::CONSUME_SUCCEEDED,
+        platform::StoreBilling::CONSUME_FAILED,
+        [](platform::Event&, platform::Deferred<void>& consumed) { consumed.resolve(); }, [](platform::Event&) {},
+        [&billing, productKey] { billing.consume(productKey); });
 }
 
 }  // namespace rabbit

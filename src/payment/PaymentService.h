@@ -1,35 +1,80 @@
-// PaymentService: the front end of the store's in-app billing service.
+// PaymentService: the front end of the store's in-app billing service: its start, the inventory
+// of owned purchases, and the purchase and consume requests of the ruby purchase chain.
 //
-// This platform has no store billing: the support check answers false, so the start resolves on
-// the next turn and the service never runs. Purchases and the inventory join it when a store
-// extension exists.
+// Each request registers for its success and failure notice just before it is sent and drops
+// both when either arrives. The store's notices do not say which request they answer, so while a
+// request of one kind is in flight a second of the same kind is refused (rejected on a later
+// turn) instead of sharing the first one's answer.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "payment/Purchase.h"
+#include "platform/native/StoreBilling.h"
 #include "platform/runtime/Promise.h"
 
 namespace rabbit {
 
+class UserData;
+
 class PaymentService {
 public:
-    // Makes the instance and starts the billing service; resolves when the start is answered
-    // (with 0 where there is no billing). Never rejects. Later calls resolve the same way and keep
-    // the first instance.
-    static platform::Promise<int> initialize();
+    // The setting that holds the app's public key for the store (Base64 of an RSA-2048 public key
+    // in X.509 form, 392 characters). It is handed to the store and never written anywhere.
+    static constexpr const char* PUBLIC_KEY_SETTING = "BILLING_PUBLIC_KEY";
+    // The code of the rejection of a request made while one of its kind is in flight.
+    static constexpr int REQUEST_IN_FLIGHT = -100;
+
+    struct Inventory {
+        std::shared_ptr<UserData> userdata;
+        std::vector<Purchase> purchases;
+    };
+
+    // Makes the instance and starts the billing service on `billing` (the machine's backend when
+    // null); resolves when the start is answered, with 0 where there is no billing. Never
+    // rejects. Later calls keep the first instance and resolve on the next turn.
+    static platform::Promise<int> initialize(std::unique_ptr<platform::StoreBilling> billing = nullptr);
     // The instance made by initialize, or null before it.
     static PaymentService* service() { return service_.get(); }
     // Forgets the instance (end of the run, tests).
     static void shutdown() { service_.reset(); }
 
     // Whether the device offers the store's billing.
-    static bool isSupported();
+    bool isSupported() const { return billing_->isSupported(); }
     // True while the billing service runs (after its ready notice).
-    bool isRunning() const { return running_; }
+    bool isRunning() const { return isSupported() && billing_->isRunning(); }
+
+    // The purchases the store lists as owned, in the store's order. Without billing, or when the
+    // service does not run, an empty list (the store is not asked). Rejects with the store's error
+    // text and id when it cannot list them.
+    platform::Promise<Inventory> load_player_inventory(std::shared_ptr<UserData> userdata);
+    // Buys the pack at the store; resolves with its Purchase (no transaction id). Rejects with the
+    // store's text and id on a purchase-failed notice.
+    platform::Promise<Purchase> purchase(const std::string& productKey);
+    // Consumes the pack at the store. Rejects with the store's text and id on failure.
+    platform::Promise<void> consume(const std::string& productKey);
 
 private:
-    PaymentService() = default;
-    bool running_ = false;
+    explicit PaymentService(std::unique_ptr<platform::StoreBilling> billing) : billing_(std::move(billing)) {}
+    platform::Promise<int> start();
+    static platform::Error failureOf(const platform::Event& e);
+    // Sends one store request of a kind that may have only one in flight (`flag` marks it):
+    // `onSuccess(event, deferred)` settles the success notice, a failure notice rejects with the
+    // store's text and id after `onFailure(event)` (e.g. a trace) ran.
+    template <class T, class OnSuccess, class OnFailure>
+    platform::Promise<T> ask(bool PaymentService::*flag, const char* kind, const char* successType,
+                             const char* failureType, OnSuccess onSuccess, OnFailure onFailure,
+                             const std::function<void()>& send);
+
+    std::unique_ptr<platform::StoreBilling> billing_;
+    bool inventoryInFlight_ = false;
+    bool purchaseInFlight_ = false;
+    bool consumeInFlight_ = false;
+    // Flags are cleared through this token, so an answer after shutdown touches nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     static inline std::unique_ptr<PaymentService> service_;
 };
 
