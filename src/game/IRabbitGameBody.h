@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace rabbit {
 
 class IActor;
@@ -33,6 +35,9 @@ public:
     virtual std::string state() const = 0;
     // Sets the state and restarts its step counter; the name is not checked.
     virtual void changeState(const std::string& state) = 0;
+    // Free-form level state of the play, saved with a suspended play (the colour switches keep
+    // the level colour in it); empty at the start of a new play.
+    virtual nlohmann::json& currentLevelStatus() = 0;
     // Starts the item cut scene for the step's item; ignored while it already runs.
     virtual void applyItemCut(StepData& step) = 0;
     // Adds an oval light that follows the target through the level's darkness (offset, scale,

@@ -22,6 +22,7 @@
 #include "game/actor/IStepView.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/level/ILevelMedia.h"
+#include "game/level/Point.h"
 #include "stage/TimeZone.h"
 
 namespace testsupport {
@@ -271,6 +272,7 @@ public:
     }
     void warpCut(StepData& partner) override { warpCuts.push_back(&partner); }
     void flowerSpawnCut(StepData& step) override { flowerCuts.push_back(&step); }
+    nlohmann::json& currentLevelStatus() override { return levelStatus; }
 
     FakeActorManager manager;
     FakeActorFactory factory;
@@ -283,6 +285,7 @@ public:
     std::vector<Spotlight> spotlights;
     std::vector<StepData*> warpCuts;
     std::vector<StepData*> flowerCuts;
+    nlohmann::json levelStatus = nlohmann::json::object();
 };
 
 class FakePlayer : public FakeCylinderOf<IPlayer> {
@@ -312,6 +315,11 @@ public:
     void rotateDelta(double degrees) override { turns.push_back(degrees); }
     void addJumpSmoke() override { effects.push_back("jumpSmoke"); }
     void addShockWave(double scale) override { effects.push_back("shockWave " + std::to_string(scale)); }
+    void setFloatTapCount(int taps) override { floatTapCount = taps; }
+    void addStarParticle(double vx, double vy) override { stars.push_back({vx, vy}); }
+    void spendItemTemp() override { ++itemsSpent; }
+    void paralizeInAir(int steps) override { paralyses.push_back(steps); }
+    void cancelFloat() override { ++floatsCancelled; }
     void place(double x, double y, double z = 0) {
         x_ = x;
         y_ = y;
@@ -329,6 +337,11 @@ public:
     std::vector<double> jumpRates;
     std::vector<double> turns;
     std::vector<std::string> effects;
+    int floatTapCount = 0;
+    std::vector<Point> stars;
+    int itemsSpent = 0;
+    std::vector<int> paralyses;
+    int floatsCancelled = 0;
 
 private:
     IRabbitGameBody* body_;

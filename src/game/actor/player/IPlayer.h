@@ -42,6 +42,16 @@ public:
     // A take-off smoke and a shock-wave ring of that scale, each at the rabbit's position.
     virtual void addJumpSmoke() = 0;
     virtual void addShockWave(double scale) = 0;
+    // Taps left in the current balloon float.
+    virtual void setFloatTapCount(int taps) = 0;
+    // A star particle at the rabbit's position moving with that ground speed.
+    virtual void addStarParticle(double vx, double vy) = 0;
+    // Marks the current item used but not yet settled (the game body hears "useItem").
+    virtual void spendItemTemp() = 0;
+    // Holds the rabbit still in the air for that many of its jump steps (the pestle motion).
+    virtual void paralizeInAir(int steps) = 0;
+    // Ends a balloon float; nothing with another item.
+    virtual void cancelFloat() = 0;
 };
 
 }  // namespace rabbit

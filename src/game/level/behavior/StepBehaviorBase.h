@@ -108,7 +108,7 @@ protected:
     IRabbitGameBody* gameBody() const;
     // The settle animation after a landing or a jump: pop up, tilt, ease back.
     virtual void wobble(double swayRatio, double baseZ = 0);
-    void playLandingSound();
+    virtual void playLandingSound();
     virtual std::optional<std::string> defaultLandingSound() const { return std::string(SE_FOOTSTEPS_NORMAL); }
     // Pictures named base + "_" + two-digit subtype + "$" from the game asset group.
     std::shared_ptr<IPicture> getClip(const std::string& baseName, std::int32_t subNumber) const;

@@ -3,16 +3,21 @@
 #include <map>
 
 #include "game/level/StepData.h"
+#include "game/level/behavior/BreakableBehavior.h"
+#include "game/level/behavior/BreakableIceBehavior.h"
 #include "game/level/behavior/CloudBehavior.h"
 #include "game/level/behavior/DecorationLarge.h"
 #include "game/level/behavior/DecorationMedium.h"
 #include "game/level/behavior/DecorationSmall.h"
 #include "game/level/behavior/DefaultStepBehavior.h"
 #include "game/level/behavior/DirtBehavior.h"
+#include "game/level/behavior/IceBehavior.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
 #include "game/level/behavior/NormalBehavior.h"
 #include "game/level/behavior/SharkBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
+#include "game/level/behavior/TrampolineBehavior.h"
+#include "game/level/behavior/UpdraftBehavior.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -24,6 +29,7 @@ StepBehaviorFactory::Creator plain(const char* type) {
     return [type](StepData& step, const nlohmann::json*) { return std::make_unique<DefaultStepBehavior>(step, type); };
 }
 
+// A type with a behaviour class of its own, made with the step alone.
 template <class Behavior>
 StepBehaviorFactory::Creator own() {
     return [](StepData& step, const nlohmann::json*) { return std::make_unique<Behavior>(step); };
@@ -62,6 +68,11 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
         m[StepData::TYPE_DIRT] = own<DirtBehavior>();
         m[StepData::TYPE_CLOUD] = own<CloudBehavior>();
         m[StepData::TYPE_SHARK] = own<SharkBehavior>();
+        m[StepData::TYPE_BREAKABLE] = own<BreakableBehavior>();
+        m[StepData::TYPE_BREAKABLE_ICE] = own<BreakableIceBehavior>();
+        m[StepData::TYPE_ICE] = own<IceBehavior>();
+        m[StepData::TYPE_TRAMPOLINE] = own<TrampolineBehavior>();
+        m[StepData::TYPE_UPDRAFT] = own<UpdraftBehavior>();
         return m;
     }();
     return t;
