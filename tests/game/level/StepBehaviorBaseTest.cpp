@@ -75,7 +75,8 @@ TEST_F(StepBehaviorBaseTest, ConfigurationMatchesTypeAndSubtypeAndTheLaterRecord
 
     rabbit.place(0, 0);
     one.behavior().onPlayerStand(rabbit);
-    EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_B"}));
+    // The configured landing sound replaces the footsteps; a breakable step then cracks.
+    EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_B", "SE_GIMMICK_BREAKING"}));
 
     StepData& odd = make({}, "normal", {C::config("normal", 0, {{"radius", "big"}, {"height", {1}}})});
     EXPECT_DOUBLE_EQ(base(odd).baseRadius(), 0);
