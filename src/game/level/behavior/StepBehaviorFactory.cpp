@@ -12,12 +12,16 @@
 #include "game/level/behavior/DefaultStepBehavior.h"
 #include "game/level/behavior/DirtBehavior.h"
 #include "game/level/behavior/IceBehavior.h"
+#include "game/level/behavior/LightBehavior.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
 #include "game/level/behavior/NormalBehavior.h"
+#include "game/level/behavior/RotatorBehavior.h"
 #include "game/level/behavior/SharkBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
+#include "game/level/behavior/SwitchBehavior.h"
 #include "game/level/behavior/TrampolineBehavior.h"
 #include "game/level/behavior/UpdraftBehavior.h"
+#include "game/level/behavior/WarpBehavior.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -73,6 +77,10 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
         m[StepData::TYPE_ICE] = own<IceBehavior>();
         m[StepData::TYPE_TRAMPOLINE] = own<TrampolineBehavior>();
         m[StepData::TYPE_UPDRAFT] = own<UpdraftBehavior>();
+        m[StepData::TYPE_SWITCH] = own<SwitchBehavior>();
+        m[StepData::TYPE_LIGHT] = own<LightBehavior>();
+        m[StepData::TYPE_ROTATOR] = own<RotatorBehavior>();
+        m[StepData::TYPE_WARP] = own<WarpBehavior>();
         return m;
     }();
     return t;
