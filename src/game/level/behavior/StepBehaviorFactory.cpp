@@ -6,6 +6,7 @@
 #include "game/level/behavior/BreakableBehavior.h"
 #include "game/level/behavior/BreakableIceBehavior.h"
 #include "game/level/behavior/CloudBehavior.h"
+#include "game/level/behavior/ColorSwitchBehavior.h"
 #include "game/level/behavior/DecorationLarge.h"
 #include "game/level/behavior/DecorationMedium.h"
 #include "game/level/behavior/DecorationSmall.h"
@@ -81,6 +82,7 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
         m[StepData::TYPE_LIGHT] = own<LightBehavior>();
         m[StepData::TYPE_ROTATOR] = own<RotatorBehavior>();
         m[StepData::TYPE_WARP] = own<WarpBehavior>();
+        m[StepData::TYPE_COLOR_SWITCH] = own<ColorSwitchBehavior>();
         return m;
     }();
     return t;
