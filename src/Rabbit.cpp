@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/AppInfo.h"
+#include "core/GameService.h"
 #include "core/InvokeObserver.h"
 #include "core/MasterViewport.h"
 #include "display/CustomBlendMode.h"
@@ -22,6 +23,7 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
     platform::BlendMode::registerMode(SUBTRACT, platform::BlendFactor::Zero, platform::BlendFactor::OneMinusSourceColor);
     CustomBlendMode::registerAll();
     Terminal::initialize(graphics.stage());
+    GameService::initialize();
     // Both 2D trees draw into the whole screen; the letterbox is made inside them.
     viewport_ = {0, 0, static_cast<int>(Terminal::width), static_cast<int>(Terminal::height)};
     fit_ = ScreenFit::compute(Terminal::width, Terminal::height);

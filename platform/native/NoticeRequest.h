@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/Promise.h"
 
 namespace platform {
 
@@ -23,6 +24,37 @@ public:
     // or take its listeners with it (an extension object owned by its front end does).
     static void send(EventDispatcher& source, const std::string& successType, Handler onSuccess,
                      const std::string& failureType, Handler onFailure, const std::function<void()>& send);
+
+    // Marks whether a request of one kind is in flight; shared with the listeners, so an answer
+    // that comes after its front end is gone touches nothing of it.
+    using Busy = std::shared_ptr<bool>;
+    static Busy makeBusy() { return std::make_shared<bool>(false); }
+
+    // A request of a kind that may have only one in flight: refused with a rejection (code
+    // REQUEST_IN_FLIGHT, message naming `what`) while `busy` holds; otherwise sent as above.
+    // onSuccess(event, deferred) and onFailure(event, deferred) settle the promise.
+    static constexpr int REQUEST_IN_FLIGHT = -100;
+    template <class T, class OnSuccess, class OnFailure>
+    static Promise<T> ask(EventDispatcher& source, const Busy& busy, const std::string& what,
+                          const std::string& successType, OnSuccess onSuccess, const std::string& failureType,
+                          OnFailure onFailure, const std::function<void()>& request) {
+        if (*busy) return Promise<T>::rejected(Error(what + " request is already in flight", REQUEST_IN_FLIGHT));
+        *busy = true;
+        Deferred<T> answer;
+        send(
+            source, successType,
+            [answer, busy, onSuccess](Event& e) mutable {
+                *busy = false;
+                onSuccess(e, answer);
+            },
+            failureType,
+            [answer, busy, onFailure](Event& e) mutable {
+                *busy = false;
+                onFailure(e, answer);
+            },
+            request);
+        return answer.promise();
+    }
 };
 
 }  // namespace platform

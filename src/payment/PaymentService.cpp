@@ -48,42 +48,12 @@ platform::Error PaymentService::failureOf(const platform::Event& e) {
     return platform::Error("store failure without details");
 }
 
-template <class T, class OnSuccess, class OnFailure>
-platform::Promise<T> PaymentService::ask(bool PaymentService::*flag, const char* kind, const char* successType,
-                                         const char* failureType, OnSuccess onSuccess, OnFailure onFailure,
-                                         const std::function<void()>& send) {
-    if (this->*flag)
-        return platform::Promise<T>::rejected(platform::Error(
-            std::string("[PaymentService] a ") + kind + " request is already in flight", REQUEST_IN_FLIGHT));
-    this->*flag = true;
-    platform::Deferred<T> answer;
-    std::weak_ptr<bool> alive = alive_;
-    auto settled = [this, alive, flag] {
-        if (!alive.expired()) this->*flag = false;
-    };
-    platform::NoticeRequest::send(
-        *billing_, successType,
-        [answer, settled, onSuccess](platform::Event& e) mutable {
-            settled();
-            onSuccess(e, answer);
-        },
-        failureType,
-        [answer, settled, onFailure](platform::Event& e) mutable {
-            settled();
-            onFailure(e);
-            answer.reject(failureOf(e));
-        },
-        send);
-    return answer.promise();
-}
-
 platform::Promise<PaymentService::Inventory> PaymentService::load_player_inventory(std::shared_ptr<UserData> userdata) {
     if (!isRunning()) return platform::Promise<Inventory>::resolved(Inventory{std::move(userdata), {}});
     auto& billing = *billing_;
-    if (!inventoryInFlight_) trace("LOAD PLAYER INVENTORY ...");
-    return ask<Inventory>(
-        &PaymentService::inventoryInFlight_, "inventory", platform::StoreBilling::INVENTORY_LOADED,
-        platform::StoreBilling::INVENTORY_FAILED,
+    if (!*inventoryInFlight_) trace("LOAD PLAYER INVENTORY ...");
+    return platform::NoticeRequest::ask<Inventory>(
+        billing, inventoryInFlight_, "[PaymentService] an inventory", platform::StoreBilling::INVENTORY_LOADED,
         [userdata](platform::Event& e, platform::Deferred<Inventory>& loaded) {
             trace("INVENTORY LOADED");
             Inventory inventory{userdata, {}};
@@ -95,16 +65,20 @@ platform::Promise<PaymentService::Inventory> PaymentService::load_player_invento
             }
             loaded.resolve(std::move(inventory));
         },
-        [](platform::Event&) { trace("LOAD INVENTORY FAILED"); }, [&billing] { billing.requestInventory(false); });
+        platform::StoreBilling::INVENTORY_FAILED,
+        [](platform::Event& e, platform::Deferred<Inventory>& loaded) {
+            trace("LOAD INVENTORY FAILED");
+            rejectWithFailure(e, loaded);
+        },
+        [&billing] { billing.requestInventory(false); });
 }
 
 platform::Promise<Purchase> PaymentService::purchase(const std::string& productKey) {
     if (!isRunning())
         return platform::Promise<Purchase>::rejected(platform::Error("[PaymentService] billing is not running"));
     auto& billing = *billing_;
-    return ask<Purchase>(
-        &PaymentService::purchaseInFlight_, "purchase", platform::StoreBilling::PURCHASE_SUCCEEDED,
-        platform::StoreBilling::PURCHASE_FAILED,
+    return platform::NoticeRequest::ask<Purchase>(
+        billing, purchaseInFlight_, "[PaymentService] a purchase", platform::StoreBilling::PURCHASE_SUCCEEDED,
         [productKey](platform::Event& e, platform::Deferred<Purchase>& bought) {
             auto* p = e.dataAs<platform::StoreBilling::PurchaseData>();
             if (!p) {
@@ -113,18 +87,18 @@ platform::Promise<Purchase> PaymentService::purchase(const std::string& productK
             }
             bought.resolve(Purchase(productKey, p->purchaseData, p->signature));
         },
-        [](platform::Event&) {}, [&billing, productKey] { billing.purchase(productKey); });
+        platform::StoreBilling::PURCHASE_FAILED, rejectWithFailure<Purchase>,
+        [&billing, productKey] { billing.purchase(productKey); });
 }
 
 platform::Promise<void> PaymentService::consume(const std::string& productKey) {
     if (!isRunning())
         return platform::Promise<void>::rejected(platform::Error("[PaymentService] billing is not running"));
     auto& billing = *billing_;
-    return ask<void>(
-        &PaymentService::consumeInFlight_, "consume", platform::StoreBilling::CONSUME_SUCCEEDED,
-        platform::StoreBilling::CONSUME_FAILED,
-        [](platform::Event&, platform::Deferred<void>& consumed) { consumed.resolve(); }, [](platform::Event&) {},
-        [&billing, productKey] { billing.consume(productKey); });
+    return platform::NoticeRequest::ask<void>(
+        billing, consumeInFlight_, "[PaymentService] a consume", platform::StoreBilling::CONSUME_SUCCEEDED,
+        [](platform::Event&, platform::Deferred<void>& consumed) { consumed.resolve(); },
+        platform::StoreBilling::CONSUME_FAILED, rejectWithFailure<void>, [&billing, productKey] { billing.consume(productKey); });
 }
 
 }  // namespace rabbit

@@ -7,12 +7,12 @@
 // turn) instead of sharing the first one's answer.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "payment/Purchase.h"
+#include "platform/native/NoticeRequest.h"
 #include "platform/native/StoreBilling.h"
 #include "platform/runtime/Promise.h"
 
@@ -26,7 +26,7 @@ public:
     // in X.509 form, 392 characters). It is handed to the store and never written anywhere.
     static constexpr const char* PUBLIC_KEY_SETTING = "BILLING_PUBLIC_KEY";
     // The code of the rejection of a request made while one of its kind is in flight.
-    static constexpr int REQUEST_IN_FLIGHT = -100;
+    static constexpr int REQUEST_IN_FLIGHT = platform::NoticeRequest::REQUEST_IN_FLIGHT;
 
     struct Inventory {
         std::shared_ptr<UserData> userdata;
@@ -61,20 +61,15 @@ private:
     explicit PaymentService(std::unique_ptr<platform::StoreBilling> billing) : billing_(std::move(billing)) {}
     platform::Promise<int> start();
     static platform::Error failureOf(const platform::Event& e);
-    // Sends one store request of a kind that may have only one in flight (`flag` marks it):
-    // `onSuccess(event, deferred)` settles the success notice, a failure notice rejects with the
-    // store's text and id after `onFailure(event)` (e.g. a trace) ran.
-    template <class T, class OnSuccess, class OnFailure>
-    platform::Promise<T> ask(bool PaymentService::*flag, const char* kind, const char* successType,
-                             const char* failureType, OnSuccess onSuccess, OnFailure onFailure,
-                             const std::function<void()>& send);
+    // Rejects with the store's failure text and id.
+    template <class T> static void rejectWithFailure(platform::Event& e, platform::Deferred<T>& d) {
+        d.reject(failureOf(e));
+    }
 
     std::unique_ptr<platform::StoreBilling> billing_;
-    bool inventoryInFlight_ = false;
-    bool purchaseInFlight_ = false;
-    bool consumeInFlight_ = false;
-    // Flags are cleared through this token, so an answer after shutdown touches nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::NoticeRequest::Busy inventoryInFlight_ = platform::NoticeRequest::makeBusy();
+    platform::NoticeRequest::Busy purchaseInFlight_ = platform::NoticeRequest::makeBusy();
+    platform::NoticeRequest::Busy consumeInFlight_ = platform::NoticeRequest::makeBusy();
     static inline std::unique_ptr<PaymentService> service_;
 };
 
