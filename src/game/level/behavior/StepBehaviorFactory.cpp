@@ -16,6 +16,7 @@
 #include "game/level/behavior/LightBehavior.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
 #include "game/level/behavior/NormalBehavior.h"
+#include "game/level/behavior/PoleBehavior.h"
 #include "game/level/behavior/RotatorBehavior.h"
 #include "game/level/behavior/SharkBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
@@ -83,6 +84,7 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
         m[StepData::TYPE_ROTATOR] = own<RotatorBehavior>();
         m[StepData::TYPE_WARP] = own<WarpBehavior>();
         m[StepData::TYPE_COLOR_SWITCH] = own<ColorSwitchBehavior>();
+        m[StepData::TYPE_POLE] = own<PoleBehavior>();
         return m;
     }();
     return t;
