@@ -297,14 +297,19 @@ void StepBehaviorBase::addWaterInpact(double x, double y, double scaleX, double 
     target.addObject(std::move(splash));
 }
 
-void StepBehaviorBase::wobble(double swayRatio, double baseZ) {
-    if (!step) return;
+bool StepBehaviorBase::popUpForWobble(double swayRatio, double baseZ) {
+    if (!step) return false;
     // A step of radius 0 gives no ratio (0/0): it pops up without a tilt.
     if (std::isnan(swayRatio)) swayRatio = 0;
     const double s = std::clamp(swayRatio, -WOBBLE_MAX_RATIO, WOBBLE_MAX_RATIO) * WOBBLE_TILT_PER_RATIO;
     finishTween();
     step->z = baseZ - WOBBLE_POP;
     step->rotation = -s;
+    return true;
+}
+
+void StepBehaviorBase::wobble(double swayRatio, double baseZ) {
+    if (!popUpForWobble(swayRatio, baseZ)) return;
     const platform::Ease settle = platform::Easing::elasticOutWith(2, 0.0001);
     playTween(platform::Tween::parallel({
         platform::Tween::seconds(WOBBLE_Z_SECONDS, settle).to(stepZ(), baseZ),
@@ -321,6 +326,7 @@ void StepBehaviorBase::animationOnSpawn(IStepView&) {
         platform::Tween::set(stepRadius(), SPAWN_RADIUS),
         platform::Tween::wait(SPAWN_WAIT_SECONDS),
         platform::Tween::seconds(SPAWN_GROW_SECONDS, platform::Easing::elasticOutWith(0, 0.0005)).to(stepRadius(), radius),
+        platform::Tween::call([this] { onSpawnEnd(); }),
     }));
 }
 

@@ -108,6 +108,9 @@ protected:
     IRabbitGameBody* gameBody() const;
     // The settle animation after a landing or a jump: pop up, tilt, ease back.
     virtual void wobble(double swayRatio, double baseZ = 0);
+    // The start of every wobble: the running tween finished, the step popped up and tilted by
+    // the clamped ratio. False for a disposed behaviour.
+    bool popUpForWobble(double swayRatio, double baseZ);
     virtual void playLandingSound();
     virtual std::optional<std::string> defaultLandingSound() const { return std::string(SE_FOOTSTEPS_NORMAL); }
     // Pictures named base + "_" + two-digit subtype + "$" from the game asset group.
@@ -136,6 +139,8 @@ protected:
     // token, so it stops when the behaviour is disposed or destroyed. Without a tween clock
     // (a headless tool) it lands on its end values at once.
     void playTween(platform::Tween next);
+    // Runs once the spawn animation has brought the radius back (also when it is finished early).
+    virtual void onSpawnEnd() {}
     platform::TweenProperty stepZ();
     platform::TweenProperty stepRotation();
     platform::TweenProperty stepRadius();

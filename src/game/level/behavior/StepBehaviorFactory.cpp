@@ -12,6 +12,7 @@
 #include "game/level/behavior/DecorationSmall.h"
 #include "game/level/behavior/DefaultStepBehavior.h"
 #include "game/level/behavior/DirtBehavior.h"
+#include "game/level/behavior/FlowerBehavior.h"
 #include "game/level/behavior/IceBehavior.h"
 #include "game/level/behavior/LightBehavior.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
@@ -20,6 +21,9 @@
 #include "game/level/behavior/RotatorBehavior.h"
 #include "game/level/behavior/SharkBehavior.h"
 #include "game/level/behavior/StartBehavior.h"
+#include "game/level/behavior/SummonFrogBehavior.h"
+#include "game/level/behavior/SummonJellyfishBehavior.h"
+#include "game/level/behavior/SummonSealBehavior.h"
 #include "game/level/behavior/SwitchBehavior.h"
 #include "game/level/behavior/TrampolineBehavior.h"
 #include "game/level/behavior/UpdraftBehavior.h"
@@ -85,6 +89,10 @@ std::map<std::string, StepBehaviorFactory::Creator>& table() {
         m[StepData::TYPE_WARP] = own<WarpBehavior>();
         m[StepData::TYPE_COLOR_SWITCH] = own<ColorSwitchBehavior>();
         m[StepData::TYPE_POLE] = own<PoleBehavior>();
+        m[StepData::TYPE_FLOWER] = own<FlowerBehavior>();
+        m[StepData::TYPE_SUMMON_FROG] = own<SummonFrogBehavior>();
+        m[StepData::TYPE_SUMMON_JELLYFISH] = own<SummonJellyfishBehavior>();
+        m[StepData::TYPE_SUMMON_SEAL] = own<SummonSealBehavior>();
         return m;
     }();
     return t;
