@@ -90,6 +90,11 @@ TEST_F(SwitchAndLightTest, ALightIsOffAfterItsFirstUpdateAndLightsUpWhenStoodOn)
     EXPECT_EQ(bare.currentState(), std::nullopt);
     bare.update(0);
     EXPECT_EQ(bare.currentState(), "off");
+    // A state restored before the first update replaces the requested "off".
+    StepData resumed("light", Json{{"radius", 225}});
+    resumed.behavior().setDataOnLoad({{"SAVE_state", "on"}});
+    resumed.update(0);
+    EXPECT_EQ(resumed.currentState(), "on");
 
     StepData& light = make("light");
     FakeStepView& view = show(light);
