@@ -1,6 +1,7 @@
 #include "core/MasterViewport.h"
 
 #include "core/AppInfo.h"
+#include "core/Lissovane.h"
 #include "core/Terminal.h"
 #include "scene/AbstractScene.h"
 #include "scene/BootScene.h"
@@ -35,6 +36,7 @@ MasterViewport::MasterViewport(Rabbit& rootObject, platform::Scene3D* scene, con
     windowLayer = foreground->addChild(logicalLayer());
     windowEffectLayer = foreground->addChild(logicalLayer());
     adLayer = foreground->addChild(logicalLayer());
+    Lissovane::setContainer(adLayer);
 
     // Bars over everything of both trees and the 3D scene; only one size is ever cut.
     bars.clear();
@@ -67,6 +69,8 @@ MasterViewport::MasterViewport(Rabbit& rootObject, platform::Scene3D* scene, con
 
 void MasterViewport::shutdown() {
     AbstractScene::shutdown();
+    Lissovane::hideBanner();
+    Lissovane::setContainer(nullptr);
     for (auto* layer : {&backgroundRoot, &foregroundRoot, &windowLayer, &windowEffectLayer, &adLayer, &nativeLayer})
         if (*layer) {
             (*layer)->removeFromParent(true);
