@@ -5,6 +5,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
+#include "core/Lissovane.h"
 #include "core/Terminal.h"
 #include "data/UserData.h"
 #include "locales/Locales.h"
@@ -12,6 +13,7 @@
 #include "net/RequestHash.h"
 #include "net/ResultCode.h"
 #include "net/URLDefines.h"
+#include "payment/PaymentService.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/Error.h"
@@ -77,10 +79,21 @@ struct ApplicationInitializer::Run {
     }
 };
 
-// --- Services of this platform: no store billing, no advertising extension ---
+// --- Services of this platform: the billing and advertising front ends ---
 
 platform::Promise<std::vector<Json>> ApplicationInitializer::Services::loadOwnedPurchases(UserData&) {
-    return platform::Promise<std::vector<Json>>::resolved(std::vector<Json>{});
+    auto* payment = PaymentService::service();
+    if (!payment) return platform::Promise<std::vector<Json>>::resolved(std::vector<Json>{});
+    // Without billing, or when it does not run, the inventory is empty and the store not asked.
+    return payment->load_player_inventory(nullptr).then([](const PaymentService::Inventory& inventory) {
+        std::vector<Json> purchases;
+        for (auto& p : inventory.purchases)
+            purchases.push_back(Json{{"product_key", p.product_key},
+                                     {"payment_key", p.payment_key},
+                                     {"reciept", p.reciept},
+                                     {"transaction_id", nullptr}});
+        return purchases;
+    });
 }
 
 platform::Promise<void> ApplicationInitializer::Services::reportPurchase(UserData& user, const Json& purchase) {
@@ -107,11 +120,19 @@ platform::Promise<void> ApplicationInitializer::Services::reportPurchase(UserDat
             });
 }
 
-platform::Promise<void> ApplicationInitializer::Services::consumePurchase(UserData&, const Json&) {
-    return platform::Promise<void>::rejected(platform::Error(std::string(TRACE) + "no store to consume purchases at"));
+platform::Promise<void> ApplicationInitializer::Services::consumePurchase(UserData&, const Json& purchase) {
+    auto* payment = PaymentService::service();
+    auto key = purchase.find("product_key");
+    if (!payment)
+        return platform::Promise<void>::rejected(platform::Error(std::string(TRACE) + "no store to consume purchases at"));
+    if (key == purchase.end() || !key->is_string())
+        return platform::Promise<void>::rejected(badAnswer("the purchase's \"product_key\" is not a text"));
+    return payment->consume(key->get<std::string>());
 }
 
-void ApplicationInitializer::Services::startSession(const std::optional<std::string>&) {}
+void ApplicationInitializer::Services::startSession(const std::optional<std::string>& userID) {
+    if (userID) Lissovane::startSession(*userID);
+}
 
 std::string ApplicationInitializer::Services::graphicsName() const {
     if (platform::GpuContext* context = platform::GpuContext::current()) return context->renderer();

@@ -67,8 +67,8 @@ public:
     };
 
     // `scene` is the screen that runs the handshake (may be null: the sign-up alone); `user` the
-    // player state, which outlives the instance. Without services: this platform's (no billing,
-    // no advertising extension).
+    // player state, which outlives the instance. Without services: this platform's (the billing
+    // front end PaymentService and the advertising front end Lissovane).
     ApplicationInitializer(AbstractScene* scene, UserData& user, std::shared_ptr<Services> services = nullptr);
     ~ApplicationInitializer();
     ApplicationInitializer(const ApplicationInitializer&) = delete;
