@@ -43,8 +43,7 @@ constexpr AreaRule AREA_CLEAR[] = {{"AREA1", AchievementID::AREA_CLEAR_1},
 void trace(const std::string& what) { platform::Trace::write("[GameService] " + what); }
 
 platform::Error failureOf(const platform::Event& e) {
-    if (auto* f = e.dataAs<platform::NativeFailure>()) return platform::Error(f->text, f->id);
-    return platform::Error("game service failure without details");
+    return platform::NativeFailure::errorOf(e, "[GameService] failure without details");
 }
 
 // A locale text, or its label while no locale document is loaded (a failure must still carry a

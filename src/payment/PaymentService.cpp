@@ -44,8 +44,7 @@ platform::Promise<int> PaymentService::start() {
 }
 
 platform::Error PaymentService::failureOf(const platform::Event& e) {
-    if (auto* f = e.dataAs<platform::NativeFailure>()) return platform::Error(f->text, f->id);
-    return platform::Error("store failure without details");
+    return platform::NativeFailure::errorOf(e, "[PaymentService] store failure without details");
 }
 
 platform::Promise<PaymentService::Inventory> PaymentService::load_player_inventory(std::shared_ptr<UserData> userdata) {
