@@ -79,8 +79,12 @@ TEST_F(StepBehaviorBaseTest, ConfigurationMatchesTypeAndSubtypeAndTheLaterRecord
     EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_B", "SE_GIMMICK_BREAKING"}));
 
     StepData& odd = make({}, "normal", {C::config("normal", 0, {{"radius", "big"}, {"height", {1}}})});
-    EXPECT_DOUBLE_EQ(base(odd).baseRadius(), 0);
+    EXPECT_DOUBLE_EQ(base(odd).baseRadius(), 225);  // a design size of 0 would scale everything to infinity
     EXPECT_DOUBLE_EQ(odd.height, 0);
+    for (Json bad : {Json(0), Json(-50), Json(nullptr)}) {
+        StepData& s = make({}, "normal", {C::config("normal", 0, {{"radius", 90}}), C::config("normal", 0, {{"radius", bad}})});
+        EXPECT_DOUBLE_EQ(base(s).baseRadius(), 90) << bad.dump();
+    }
 }
 
 TEST_F(StepBehaviorBaseTest, ShadowIsSubtypeOneOfTheShadowClipScaledByTheStepsSize) {

@@ -88,7 +88,16 @@ void StepBehaviorBase::setConfigs(const std::vector<LevelConfigData>& configs) {
 void StepBehaviorBase::overwriteParamsByConfig(const LevelConfigData& config) {
     const auto& d = config.data();
     auto has = [&d](const char* key) { return d.find(key) != d.end(); };
-    if (has("radius")) conf_BaseRadius = numberOrZero(d["radius"]);
+    if (has("radius")) {
+        // Every picture, shadow, view-margin and ghost scale divides by the design size, so a
+        // zero, negative or non-numeric one would make them all infinite: keep the current size.
+        const double r = numberOrZero(d["radius"]);
+        if (r > 0 && std::isfinite(r))
+            conf_BaseRadius = r;
+        else
+            std::cerr << "[StepBehaviorBase] ignored design radius " << d["radius"].dump() << " of a "
+                      << config.objectType() << " configuration\n";
+    }
     if (has("height")) conf_BaseHeight = numberOrZero(d["height"]);
     if (has("se_land")) conf_se_land = quietText(d["se_land"]);
     if (has("effect_land")) conf_effect_land = quietText(d["effect_land"]);
