@@ -503,7 +503,7 @@ std::shared_ptr<const platform::Timeline> AssetProvider::getReelTimeline(const s
     return it == timelines_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<IMotionController> AssetProvider::getModel3D(const std::string& name) const {
+std::shared_ptr<MotionController> AssetProvider::getModel3D(const std::string& name) const {
     auto it = models_.find(name);
     return it == models_.end() ? nullptr : it->second;
 }

@@ -22,7 +22,7 @@
 
 #include "assets/Asset.h"
 #include "assets/RevisionStoreRef.h"
-#include "game/actor/player/controller/IMotionController.h"
+#include "game/actor/player/controller/MotionController.h"
 #include "media/BGM.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/codec/Bytes.h"
@@ -104,7 +104,7 @@ public:
     // The animation timeline of that name, or null.
     std::shared_ptr<const platform::Timeline> getReelTimeline(const std::string& name) const;
     // The controller made for the model of that name (the same one at every call), or null.
-    std::shared_ptr<IMotionController> getModel3D(const std::string& name) const;
+    std::shared_ptr<MotionController> getModel3D(const std::string& name) const;
     // Loads a model zip (signed file content already stripped): settles on a later turn.
     static platform::Promise<std::shared_ptr<platform::Model3D>> loadModel3D(platform::Bytes file, const std::string& name);
 
@@ -159,7 +159,7 @@ private:
     std::map<std::string, Point> pivots_;
     std::map<std::string, std::shared_ptr<platform::Texture>> textures_;
     std::map<std::string, std::shared_ptr<platform::TextureAtlas>> atlases_;
-    std::map<std::string, std::shared_ptr<IMotionController>> models_;
+    std::map<std::string, std::shared_ptr<MotionController>> models_;
     std::map<std::string, std::shared_ptr<const platform::Timeline>> timelines_;
     std::set<std::string> deployed_;
     // Loads of this provider in flight, by id: a second load of the same id shares the first.

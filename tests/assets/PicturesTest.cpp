@@ -7,6 +7,7 @@
 #include "assets/ProfileImageLoader.h"
 #include "assets/SystemAssets.h"
 #include "game/actor/player/controller/MotionControllerFactory.h"
+#include "game/actor/player/controller/NormalController.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Texture.h"
@@ -47,15 +48,14 @@ family SYSTEM: FR_DEFAULT_IMAGE0000 FR_DEFAULT_IMAGE_F0000
 )";
 
 // A stand-in for the controller classes, which register themselves the same way.
-class CountingController : public IMotionController {
+class CountingController : public MotionController {
 public:
-    explicit CountingController(std::shared_ptr<platform::Model3D> m) : model_(std::move(m)) {}
-    const std::shared_ptr<platform::Model3D>& model() const override { return model_; }
-    void dispose() override { ++disposals; }
+    explicit CountingController(std::shared_ptr<platform::Model3D> m) : MotionController(std::move(m), "mesh", {}) {}
+    void dispose() override {
+        ++disposals;
+        MotionController::dispose();
+    }
     int disposals = 0;
-
-private:
-    std::shared_ptr<platform::Model3D> model_;
 };
 
 class PicturesTest : public ::testing::Test {
@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         SystemAssets::assets.reset();
         ProfileImageAssets::assets.reset();
-        MotionControllerFactory::registerMaker("NormalController", nullptr);
+        NormalController::registerClass();
         client.reset();
         Assets::clear();
         platform::Settings::reset();

@@ -1,5 +1,11 @@
 #include "game/actor/player/controller/MotionControllerFactory.h"
 
+#include "game/actor/player/controller/IsobeBalloonController.h"
+#include "game/actor/player/controller/IsobeController.h"
+#include "game/actor/player/controller/KashiwaController.h"
+#include "game/actor/player/controller/KinakoController.h"
+#include "game/actor/player/controller/NormalController.h"
+#include "game/actor/player/controller/TsukimiController.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -21,19 +27,38 @@ std::map<std::string, MotionControllerFactory::Maker>& MotionControllerFactory::
     return m;
 }
 
+void MotionControllerFactory::registerBuiltIns() {
+    // Each class registers itself; asking them here (rather than from static objects of their own
+    // files) keeps the registration when the game is linked as a static library.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    NormalController::registerClass();
+    IsobeController::registerClass();
+    IsobeBalloonController::registerClass();
+    KashiwaController::registerClass();
+    TsukimiController::registerClass();
+    KinakoController::registerClass();
+}
+
 void MotionControllerFactory::registerMaker(const std::string& className, Maker maker) {
+    registerBuiltIns();
     if (maker)
         makers()[className] = std::move(maker);
     else
         makers().erase(className);
 }
 
-bool MotionControllerFactory::hasMaker(const std::string& className) { return makers().count(className) != 0; }
+bool MotionControllerFactory::hasMaker(const std::string& className) {
+    registerBuiltIns();
+    return makers().count(className) != 0;
+}
 
-std::shared_ptr<IMotionController> MotionControllerFactory::make(const std::string& modelName,
+std::shared_ptr<MotionController> MotionControllerFactory::make(const std::string& modelName,
                                                                 std::shared_ptr<platform::Model3D> model) {
     auto className = controllerClassOf(modelName);
     if (!className) throw platform::Error::named("Model3DError", "Unexpected Model3D name = " + modelName);
+    registerBuiltIns();
     auto it = makers().find(*className);
     if (it == makers().end())
         throw platform::Error::named("Model3DError", "[MotionControllerFactory] no " + *className + " for " + modelName);

@@ -2,8 +2,9 @@
 // those classes. The asset provider asks it for the controller of every model it loads.
 //
 // The table of model names is fixed here; the controller classes register their makers by class
-// name ("NormalController", "IsobeController", ...). A model whose class has no maker registered
-// cannot be loaded (an error naming both), never a silent stand-in.
+// name ("NormalController", "IsobeController", ...), the game's own on first use of the factory.
+// A model whose class has no maker registered cannot be loaded (an error naming both), never a
+// silent stand-in.
 #pragma once
 
 #include <functional>
@@ -12,13 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "game/actor/player/controller/IMotionController.h"
+#include "game/actor/player/controller/MotionController.h"
 
 namespace rabbit {
 
 class MotionControllerFactory {
 public:
-    using Maker = std::function<std::shared_ptr<IMotionController>(std::shared_ptr<platform::Model3D> model)>;
+    using Maker = std::function<std::shared_ptr<MotionController>(std::shared_ptr<platform::Model3D> model)>;
 
     MotionControllerFactory() = delete;
 
@@ -34,7 +35,10 @@ public:
 
     // The controller for a loaded model: "Unexpected Model3D name = " and the name for a name
     // outside the table; an error naming the class when its maker is not registered.
-    static std::shared_ptr<IMotionController> make(const std::string& modelName, std::shared_ptr<platform::Model3D> model);
+    static std::shared_ptr<MotionController> make(const std::string& modelName, std::shared_ptr<platform::Model3D> model);
+
+    // Registers the game's own controller classes once (every other call does it first).
+    static void registerBuiltIns();
 
 private:
     static std::map<std::string, Maker>& makers();

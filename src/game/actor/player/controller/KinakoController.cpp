@@ -1,0 +1,44 @@
+#include "game/actor/player/controller/KinakoController.h"
+
+#include "game/actor/player/controller/MotionControllerFactory.h"
+
+namespace rabbit {
+
+const std::vector<MotionController::LabelRange>& KinakoController::labelTable() {
+    static const std::vector<LabelRange> labels{
+        {JUMPDOWN_L, 754, 786},
+        {JUMPDOWN_S, 704, 724},
+        {JUMPUP_L, 642, 674},
+        {JUMPUP_S, 600, 612},
+        {LANDING, 816, 884},
+        {PANIC, 944, 1006},
+        {PESTLE, 1036, 1060},
+        {READY, 150, 270},
+        {READY_L, 300, 420},
+        {READY_TAIL, 450, 570},
+        {TURN, 2206, 2286},
+        {WAIT_KYORO, 1492, 1680},
+        {WAIT_L, 0, 120},
+        {WAIT_LOOKBACK, 1090, 1262},
+        {WAIT_SCRATCH, 1292, 1462},
+        {WAIT_SLEEP_E, 2060, 2176},
+        {WAIT_SLEEP_L, 1910, 2030},
+        {WAIT_SLEEP_S, 1710, 1880},
+    };
+    return labels;
+}
+
+KinakoController::KinakoController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
+
+void KinakoController::registerClass() {
+    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
+        return std::make_shared<KinakoController>(std::move(model));
+    });
+}
+
+void KinakoController::grapple(double rate) { grappleHelper(rate, READY_TAIL); }
+void KinakoController::openEyes() { setEyeOffsetX(1.0f); }
+void KinakoController::closeEyes() { setEyeOffsetX(0.5f); }
+void KinakoController::playWaitMotion() { playOneOf({WAIT_LOOKBACK, WAIT_SCRATCH, WAIT_KYORO}); }
+
+}  // namespace rabbit
