@@ -15,6 +15,7 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/scene3d/Animator.h"
 #include "platform/scene3d/Model3D.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
@@ -187,6 +188,17 @@ TEST_F(PicturesTest, ModelsGetTheControllerOfTheirNameOnePerProvider) {
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("USAGI_0012"), "IsobeBalloonController");
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("USAGI_0001"), "NormalController");
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("usagi_0001"), std::nullopt);
+}
+
+TEST_F(PicturesTest, ModelsGetTheGamesOwnControllerClass) {
+    AssetProvider provider(client.get());
+    auto p = provider.load("USAGI_0041", store);
+    settle(p);
+    ASSERT_TRUE(p.isFulfilled()) << p.error().message();
+    auto controller = std::dynamic_pointer_cast<NormalController>(provider.getModel3D("USAGI_0041"));
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->usagi()->animator()->label(MotionController::GOAL_LOOKBACK));
+    EXPECT_EQ(controller->shader()->textureMapFilter()->uvOffset(), glm::vec2(1, 1));
 }
 
 TEST_F(PicturesTest, TimelinesLoadFromTheirBundles) {

@@ -209,6 +209,16 @@ TEST_F(MotionControllerTest, TheFollowUpGoesByTheLabelCurrentWhenTheNoticeArrive
     EXPECT_EQ(animator().currentLabel(), "ready");
 }
 
+TEST_F(MotionControllerTest, AControllerFreedWhileListeningIsNeverCalledBack) {
+    auto model = controller->model();
+    controller->initialize();
+    controller->action(MotionController::JUMPUP_S);
+    for (int i = 0; i < 12; ++i) model->update();
+    controller.reset();  // the notice of the ended jump is still queued
+    loop.drain();
+    EXPECT_EQ(model->findMesh("mesh")->currentLabel(), "jumpup_s");
+}
+
 TEST_F(MotionControllerTest, TheGoalTurnsToRestThenLooksBackThenRuns) {
     controller->initialize();
     controller->setRotation(154);
