@@ -1,11 +1,13 @@
 // ICylinderActor: an actor shaped as an upright cylinder on the ground (type "cylinder").
+// The actor interfaces derive virtually, so a real actor takes its members from CylinderActor
+// and its interface from here without holding two actors in one.
 #pragma once
 
 #include "game/actor/IActor.h"
 
 namespace rabbit {
 
-class ICylinderActor : public IActor {
+class ICylinderActor : public virtual IActor {
 public:
     std::string type() const override { return CYLINDER; }
     virtual double radius() const = 0;

@@ -5,6 +5,6 @@
 
 namespace rabbit {
 
-class IGoalView : public IActor {};
+class IGoalView : public virtual IActor {};
 
 }  // namespace rabbit

@@ -7,7 +7,7 @@
 
 namespace rabbit {
 
-class IItemView : public ICylinderActor {
+class IItemView : public virtual ICylinderActor {
 public:
     static constexpr const char* STATE_FLOAT = "float";
     static constexpr const char* STATE_APPLYING = "applying";

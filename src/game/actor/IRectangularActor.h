@@ -6,7 +6,7 @@
 
 namespace rabbit {
 
-class IRectangularActor : public IActor {
+class IRectangularActor : public virtual IActor {
 public:
     std::string type() const override { return RECTANGULAR; }
     // The rectangle on the ground, relative to nothing: used as it is by the hit tests.

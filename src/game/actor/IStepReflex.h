@@ -5,7 +5,7 @@
 
 namespace rabbit {
 
-class IStepReflex : public ICylinderActor {
+class IStepReflex : public virtual ICylinderActor {
 public:
     // Sets both scales of the graphic.
     virtual void setScale(double v) = 0;

@@ -13,7 +13,7 @@ class IItemView;
 class IStepReflex;
 class StepData;
 
-class IStepView : public ICylinderActor {
+class IStepView : public virtual ICylinderActor {
 public:
     virtual StepData& data() const = 0;
     // The view's reflection, once the view has been added to the play.

@@ -10,7 +10,7 @@ namespace rabbit {
 
 class StepData;
 
-class IPlayer : public ICylinderActor {
+class IPlayer : public virtual ICylinderActor {
 public:
     // Speed per fixed step.
     virtual double vx() const = 0;
