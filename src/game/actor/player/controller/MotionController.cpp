@@ -151,7 +151,9 @@ void MotionController::onAnimationComplete() {
 void MotionController::grappleHelper(double rate, const std::string& readyTail) {
     const LabelRange* tail = labelRange(readyTail);
     if (!tail) return;
-    rate = std::clamp(rate, 0.0, 1.0);
+    // A rate that is not a number (a zero-length pull divided by zero) shows the rest pose rather
+    // than an undefined frame.
+    rate = std::isnan(rate) ? 0.0 : std::clamp(rate, 0.0, 1.0);
     int frame = tail->first + static_cast<int>(std::floor(rate * tail->length()));
     _usagi->gotoFrame(std::min(frame, tail->last));
 }

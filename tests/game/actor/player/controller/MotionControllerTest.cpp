@@ -1,5 +1,6 @@
 #include "game/actor/player/controller/MotionController.h"
 
+#include <cmath>
 #include <deque>
 #include <stdexcept>
 
@@ -323,7 +324,8 @@ TEST_F(MotionControllerTest, EachFormRegistersItsLabelsAndPosesFromItsTail) {
             continue;
         }
         const std::pair<double, int> poses[] = {{-0.5, f.tailFirst}, {0, f.tailFirst}, {0.5, f.tailFirst + 60},
-                                                {0.999, f.tailLast}, {1, f.tailLast}, {3, f.tailLast}};
+                                                {0.999, f.tailLast}, {1, f.tailLast}, {3, f.tailLast},
+                                                {std::nan(""), f.tailFirst}};
         for (auto [rate, frame] : poses) {
             controller->grapple(rate);
             EXPECT_EQ(animator().currentFrame(), frame) << f.name << " rate " << rate;
