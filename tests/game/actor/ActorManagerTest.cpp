@@ -9,6 +9,7 @@
 #include "game/IRabbitGameBody.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/CylinderActor.h"
+#include "game/actor/IStepView.h"
 #include "game/actor/RectangularActor.h"
 #include "game/actor/player/IPlayer.h"
 #include "platform/display/Image.h"
@@ -504,6 +505,42 @@ TEST(ActorGraphicPictures, DisplayPicturesJoinTheTreeAndEveryPictureIsKept) {
     owner.dispose();
     EXPECT_TRUE(shown->isDisposed());
     EXPECT_EQ(shown->parent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A view actor takes its members from CylinderActor and its interface from IStepView.
+class ViewProbe : public CylinderActor, public IStepView {
+public:
+    void initialize() override {
+        registerActor(ActorManager::PRIO_GROUND);
+        registerGraphic(ActorManager::LAYER_MAIN);
+    }
+    StepData& data() const override { throw std::logic_error("no step"); }
+    IStepReflex* reflex() const override { return nullptr; }
+    IItemView* getItemView() const override { return nullptr; }
+    void onStepDataChangeState(const std::string&) override {}
+    void on() override {}
+    void crash() override {}
+    void pulverize() override {}
+};
+
+TEST_F(Play, ARealViewActorServesTheLevelThroughItsInterfaces) {
+    IActorManager& manager = *actors;
+    IActor& added = manager.addObject(std::make_unique<ViewProbe>());
+    auto* view = dynamic_cast<IStepView*>(&added);
+    ASSERT_NE(view, nullptr);
+    view->setRadius(40);
+    view->setX(12);
+    EXPECT_EQ(view->type(), "cylinder");
+    EXPECT_EQ(view->scene(), &body);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CylinderActor&>(added).getXYBounds().x, -28);
+    EXPECT_EQ(actors->groundPool().container().size(), 1u);
+    // What the level sets on the view's graphic shows in the layer.
+    view->graphic().setAlpha(0.5);
+    EXPECT_DOUBLE_EQ(actors->mainLayerBackground()->getChildAt(0)->alpha(), 0.5);
 }
 
 }  // namespace
