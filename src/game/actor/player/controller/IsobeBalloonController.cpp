@@ -14,9 +14,7 @@ const std::vector<MotionController::LabelRange>& IsobeBalloonController::labelTa
 IsobeBalloonController::IsobeBalloonController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
 
 void IsobeBalloonController::registerClass() {
-    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
-        return std::make_shared<IsobeBalloonController>(std::move(model));
-    });
+    MotionControllerFactory::registerClass<IsobeBalloonController>(CLASS_NAME);
 }
 
 void IsobeBalloonController::grapple(double) {}

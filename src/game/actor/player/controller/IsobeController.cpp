@@ -35,9 +35,7 @@ const std::vector<MotionController::LabelRange>& IsobeController::labelTable() {
 IsobeController::IsobeController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
 
 void IsobeController::registerClass() {
-    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
-        return std::make_shared<IsobeController>(std::move(model));
-    });
+    MotionControllerFactory::registerClass<IsobeController>(CLASS_NAME);
 }
 
 void IsobeController::grapple(double rate) { grappleHelper(rate, READY_TAIL); }

@@ -32,9 +32,7 @@ const std::vector<MotionController::LabelRange>& KashiwaController::labelTable()
 KashiwaController::KashiwaController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
 
 void KashiwaController::registerClass() {
-    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
-        return std::make_shared<KashiwaController>(std::move(model));
-    });
+    MotionControllerFactory::registerClass<KashiwaController>(CLASS_NAME);
 }
 
 void KashiwaController::grapple(double rate) { grappleHelper(rate, READY_TAIL); }

@@ -31,9 +31,7 @@ const std::vector<MotionController::LabelRange>& KinakoController::labelTable() 
 KinakoController::KinakoController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
 
 void KinakoController::registerClass() {
-    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
-        return std::make_shared<KinakoController>(std::move(model));
-    });
+    MotionControllerFactory::registerClass<KinakoController>(CLASS_NAME);
 }
 
 void KinakoController::grapple(double rate) { grappleHelper(rate, READY_TAIL); }

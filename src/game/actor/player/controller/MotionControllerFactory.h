@@ -32,6 +32,12 @@ public:
     // Registers (or replaces) the maker of a controller class; an empty maker removes it.
     static void registerMaker(const std::string& className, Maker maker);
     static bool hasMaker(const std::string& className);
+    // Registers T, built from the model alone, as the maker of className.
+    template <class T> static void registerClass(const std::string& className) {
+        registerMaker(className, [](std::shared_ptr<platform::Model3D> model) {
+            return std::make_shared<T>(std::move(model));
+        });
+    }
 
     // The controller for a loaded model: "Unexpected Model3D name = " and the name for a name
     // outside the table; an error naming the class when its maker is not registered.

@@ -41,9 +41,7 @@ const std::vector<MotionController::LabelRange>& NormalController::labelTable() 
 NormalController::NormalController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
 
 void NormalController::registerClass() {
-    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
-        return std::make_shared<NormalController>(std::move(model));
-    });
+    MotionControllerFactory::registerClass<NormalController>(CLASS_NAME);
 }
 
 void NormalController::grapple(double rate) { grappleHelper(rate, READY_TAIL); }

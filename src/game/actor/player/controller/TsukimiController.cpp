@@ -32,9 +32,7 @@ const std::vector<MotionController::LabelRange>& TsukimiController::labelTable()
 TsukimiController::TsukimiController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
 
 void TsukimiController::registerClass() {
-    MotionControllerFactory::registerMaker(CLASS_NAME, [](std::shared_ptr<platform::Model3D> model) {
-        return std::make_shared<TsukimiController>(std::move(model));
-    });
+    MotionControllerFactory::registerClass<TsukimiController>(CLASS_NAME);
 }
 
 void TsukimiController::grapple(double rate) { grappleHelper(rate, READY_TAIL); }
