@@ -5,14 +5,14 @@
 #include "game/GameProgressSaveData.h"
 #include "game/level/behavior/BreakableBehavior.h"
 #include "game/level/behavior/BreakableIceBehavior.h"
-#include "game/level/behavior/GimmickStepFixture.h"
+#include "game/level/behavior/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;
 
 namespace {
 
-class BreakableBehaviorTest : public GimmickStepFixture {};
+class BreakableBehaviorTest : public StepPlayFixture {};
 
 TEST_F(BreakableBehaviorTest, StoodOnOnceItBreaksAfter125StepsStaysAwayFor200AndComesBackWhole) {
     for (const char* type : {"breakable", "breakableIce"}) {
@@ -117,14 +117,14 @@ TEST_F(BreakableBehaviorTest, WhileFrozenThePressedGaugeStandsAndNoCrackingSound
     rabbit.place(0, 0);
     level.lockByIce = true;
     s.behavior().onPlayerStand(rabbit);
-    EXPECT_EQ(media_->sounds, (std::vector<std::string>{"SE_MY_LAND"}));
+    EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_MY_LAND"}));
     EXPECT_DOUBLE_EQ(s.z, 0);  // no wobble either
     run(s, 300);
     EXPECT_DOUBLE_EQ(b.crashGauge, 1);
     EXPECT_EQ(s.currentState(), "pressed");
     level.lockByIce = false;
     s.behavior().onDefreezedDuringPlayerLanding(rabbit);
-    EXPECT_EQ(media_->sounds.back(), "SE_GIMMICK_BREAKING");
+    EXPECT_EQ(media->sounds.back(), "SE_GIMMICK_BREAKING");
     EXPECT_DOUBLE_EQ(s.z, -5);
     run(s, 125);
     EXPECT_EQ(s.currentState(), "broken");
@@ -142,17 +142,17 @@ TEST_F(BreakableBehaviorTest, LandingSoundsOfEachKind) {
     } cases[] = {{"breakable", {"SE_FOOTSTEPS_COMMON_HARD", "SE_GIMMICK_BREAKING"}},
                  {"breakableIce", {"SE_FOOTSTEPS_ICE", "SE_GIMMICK_ICE_BREAKING"}}};
     for (const auto& c : cases) {
-        media_->sounds.clear();
+        media->sounds.clear();
         StepData& s = make(c.type);
         rabbit.place(0, 0);
         s.behavior().onPlayerStand(rabbit);
-        EXPECT_EQ(media_->sounds, c.sounds) << c.type;
+        EXPECT_EQ(media->sounds, c.sounds) << c.type;
         EXPECT_EQ(body.stateChanges.back(), "neutral");
     }
     StepData& ice = make("breakableIce", {{"viewTypeNumber", 3}});
     show(ice);
-    EXPECT_EQ(media_->clips.back(), "OBJ_SHADOW_STEP_01$");
-    EXPECT_EQ(media_->images, (std::vector<std::string>{"OBJ_BREAKICE_03$#3", "OBJ_DISAPPEARED_03$#0"}));
+    EXPECT_EQ(media->clips.back(), "OBJ_SHADOW_STEP_01$");
+    EXPECT_EQ(media->images, (std::vector<std::string>{"OBJ_BREAKICE_03$#3", "OBJ_DISAPPEARED_03$#0"}));
 }
 
 TEST_F(BreakableBehaviorTest, BreakableIceSlidesWithoutHoverAndIsNeverARespawnPoint) {

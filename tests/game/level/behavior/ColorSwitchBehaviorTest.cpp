@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "game/level/behavior/ColorSwitchBehavior.h"
-#include "game/level/behavior/GimmickStepFixture.h"
+#include "game/level/behavior/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;
 
 namespace {
 
-class ColorSwitchBehaviorTest : public GimmickStepFixture {
+class ColorSwitchBehaviorTest : public StepPlayFixture {
 protected:
     StepData* find(const std::string& color) {
         for (StepData* s : level.getAllSteps())
@@ -111,7 +111,7 @@ TEST_F(ColorSwitchBehaviorTest, RespawningOnABlueSwitchMakesTheLevelBlue) {
     EXPECT_FALSE(blue.ghost);
     blue.behavior().onPlayerStand(rabbit);
     EXPECT_EQ(rabbit.respawnPoints, (std::vector<StepData*>{&blue}));
-    EXPECT_EQ(media_->sounds.back(), "SE_FOOTSTEPS_COLOR");
+    EXPECT_EQ(media->sounds.back(), "SE_FOOTSTEPS_COLOR");
     EXPECT_EQ(body.stateChanges.back(), "neutral");
     red.update(0);
     EXPECT_EQ(red.currentState(), "disappeared");

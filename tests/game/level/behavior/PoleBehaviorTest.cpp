@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "game/level/behavior/PoleBehavior.h"
-#include "game/level/behavior/GimmickStepFixture.h"
+#include "game/level/behavior/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;
 
 namespace {
 
-class PoleBehaviorTest : public GimmickStepFixture {
+class PoleBehaviorTest : public StepPlayFixture {
 protected:
     StepData& pole(Json data = Json::object(), const std::vector<Json>& configs = {}) {
         if (!data.contains("px")) data["px"] = 0;
@@ -62,7 +62,7 @@ TEST_F(PoleBehaviorTest, FlyingIntoThePolePushesOutAndAFrontHitBumpsBack) {
         SCOPED_TRACE(c.what);
         StepData& s = pole();
         rabbit = FakePlayer(&body);
-        media_->sounds.clear();
+        media->sounds.clear();
         rabbit.place(c.at.x, c.at.y, -20);
         rabbit.setVx(4);
         rabbit.setVy(c.vy);
@@ -77,14 +77,14 @@ TEST_F(PoleBehaviorTest, FlyingIntoThePolePushesOutAndAFrontHitBumpsBack) {
             EXPECT_DOUBLE_EQ(rabbit.vx(), -1);
             EXPECT_DOUBLE_EQ(rabbit.vy(), -c.vy / 4);
             EXPECT_DOUBLE_EQ(rabbit.vz(), 0);
-            EXPECT_EQ(media_->sounds, (std::vector<std::string>{"SE_ACTION_BUMP"}));
+            EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_ACTION_BUMP"}));
             EXPECT_EQ(rabbit.stars.size(), 4u);
             EXPECT_EQ(as<PoleBehavior>(s).bumpTimer, 50);
             EXPECT_EQ(rabbit.floatsCancelled, 1);  // a balloon float ends
         } else {
             EXPECT_DOUBLE_EQ(rabbit.vx(), 4);
             EXPECT_DOUBLE_EQ(rabbit.vz(), 6);
-            EXPECT_TRUE(media_->sounds.empty());
+            EXPECT_TRUE(media->sounds.empty());
             EXPECT_EQ(as<PoleBehavior>(s).bumpTimer, 0);
         }
         EXPECT_EQ(s.currentState(), "normal");
@@ -103,7 +103,7 @@ TEST_F(PoleBehaviorTest, ComingDownOnTheTopIsACollisionNeverAStand) {
     EXPECT_TRUE(body.stateChanges.empty());
     EXPECT_NEAR(s.intersectActor(rabbit), 0, 1e-9);
     EXPECT_DOUBLE_EQ(s.z, 0);  // no wobble
-    EXPECT_TRUE(media_->sounds.empty());
+    EXPECT_TRUE(media->sounds.empty());
 }
 
 TEST_F(PoleBehaviorTest, ThePestleBreaksThePoleWhichLiesInRubbleFor200UpdatesAndStandsAgain) {
@@ -138,7 +138,7 @@ TEST_F(PoleBehaviorTest, ThePestleBreaksThePoleWhichLiesInRubbleFor200UpdatesAnd
     EXPECT_EQ(s.currentState(), "pulverized");
     EXPECT_TRUE(s.ghost);
     EXPECT_EQ(view.bursts, (std::vector<std::string>{"pulverize"}));
-    EXPECT_EQ(media_->sounds, (std::vector<std::string>{"SE_ITEM_BREAK_ROCK"}));
+    EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_ITEM_BREAK_ROCK"}));
     EXPECT_DOUBLE_EQ(s.height, 10);
     EXPECT_EQ(pic.currentFrame(), 1);
     EXPECT_EQ(shade.currentFrame(), 0);
@@ -171,7 +171,7 @@ TEST_F(PoleBehaviorTest, APoleBrokenWithoutAViewStaysTallAndSilent) {
     for (int i = 0; i < 11; ++i) fixedStep(s);
     EXPECT_EQ(s.currentState(), "pulverized");
     EXPECT_DOUBLE_EQ(s.height, 600);
-    EXPECT_TRUE(media_->sounds.empty());
+    EXPECT_TRUE(media->sounds.empty());
 }
 
 TEST_F(PoleBehaviorTest, ThePoleFadesWhileTheRabbitIsBehindItAndShakesAfterABump) {

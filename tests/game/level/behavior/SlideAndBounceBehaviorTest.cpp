@@ -8,14 +8,14 @@
 #include "game/level/behavior/IceBehavior.h"
 #include "game/level/behavior/TrampolineBehavior.h"
 #include "game/level/behavior/UpdraftBehavior.h"
-#include "game/level/behavior/GimmickStepFixture.h"
+#include "game/level/behavior/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;
 
 namespace {
 
-class SlideAndBounceBehaviorTest : public GimmickStepFixture {};
+class SlideAndBounceBehaviorTest : public StepPlayFixture {};
 
 TEST_F(SlideAndBounceBehaviorTest, IceLandsWithoutHoverAndSlidesOnHalfTheLandingSpeed) {
     StepData& s = make("ice", {{"radius", 100}, {"px", 0}, {"py", 0}});
@@ -62,7 +62,7 @@ TEST_F(SlideAndBounceBehaviorTest, IceStandingGivesItsItemAndSoundsOfIce) {
     s.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_EQ(body.itemCuts, (std::vector<StepData*>{&s}));
     s.behavior().onPlayerStand(rabbit);
-    EXPECT_EQ(media_->sounds, (std::vector<std::string>{"SE_FOOTSTEPS_ICE"}));
+    EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_FOOTSTEPS_ICE"}));
 }
 
 TEST_F(SlideAndBounceBehaviorTest, ATrampolineBouncesWithANudgeOnlyForAStillRabbit) {
@@ -85,7 +85,7 @@ TEST_F(SlideAndBounceBehaviorTest, ATrampolineBouncesWithANudgeOnlyForAStillRabb
         rabbit.setVx(c.vx);
         rabbit.setVy(c.vy);
         rabbit.setVz(7);
-        media_->sounds.clear();
+        media->sounds.clear();
         body.factory.splashes.clear();
         s.behavior().onPlayerLanding(rabbit);
         EXPECT_NEAR(rabbit.vx(), c.wantVx, 1e-12);
@@ -97,7 +97,7 @@ TEST_F(SlideAndBounceBehaviorTest, ATrampolineBouncesWithANudgeOnlyForAStillRabb
         EXPECT_TRUE(rabbit.respawnPoints.empty());
         EXPECT_TRUE(body.stateChanges.empty());
         EXPECT_DOUBLE_EQ(s.z, 0);
-        EXPECT_EQ(media_->sounds, (std::vector<std::string>{"SE_FOOTSTEPS_BOUNCE", "SE_PLAYER_JUMP"}));
+        EXPECT_EQ(media->sounds, (std::vector<std::string>{"SE_FOOTSTEPS_BOUNCE", "SE_PLAYER_JUMP"}));
         EXPECT_EQ(rabbit.effects, (std::vector<std::string>{"jumpSmoke", "shockWave " + std::to_string(1.0)}));
         ASSERT_EQ(body.factory.splashes.size(), 1u);
         const auto& sp = body.factory.splashes[0];
@@ -161,15 +161,15 @@ TEST_F(SlideAndBounceBehaviorTest, TheFanSpinsUpOverTheRabbitSlowsDownAndSoundsE
     std::vector<int> soundSteps;
     for (int i = 1; i <= 400; ++i) {
         s.update(0);  // the level updates before the rabbit moves
-        const std::size_t before = media_->sounds.size();
+        const std::size_t before = media->sounds.size();
         s.behavior().duringPlayerAbove(rabbit);
-        if (media_->sounds.size() > before) soundSteps.push_back(i);
+        if (media->sounds.size() > before) soundSteps.push_back(i);
         if (i == 5) {
             EXPECT_NEAR(u.rotationSpeed, 0.9 + 4 * 0.6, 1e-9);
         }
     }
     EXPECT_EQ(soundSteps, (std::vector<int>{11, 191, 371}));
-    EXPECT_EQ(media_->sounds[0], "SE_GIMMICK_PROPELLER");
+    EXPECT_EQ(media->sounds[0], "SE_GIMMICK_PROPELLER");
     EXPECT_DOUBLE_EQ(u.rotationSpeed, 10);
     for (int i = 0; i < 49; ++i) s.update(0);
     EXPECT_NEAR(u.rotationSpeed, 10 - 49 * 0.2, 1e-9);
@@ -186,7 +186,7 @@ TEST_F(SlideAndBounceBehaviorTest, AnUpdraftBounceReversesAFallSilently) {
     EXPECT_DOUBLE_EQ(rabbit.vz(), -12);
     EXPECT_DOUBLE_EQ(rabbit.vx(), 0);  // no nudge in a fan's bounce
     EXPECT_EQ(rabbit.playerStates, (std::vector<std::string>{"jump"}));
-    EXPECT_TRUE(media_->sounds.empty());
+    EXPECT_TRUE(media->sounds.empty());
     EXPECT_EQ(body.factory.splashes.size(), 1u);
     EXPECT_DOUBLE_EQ(as<UpdraftBehavior>(s).springScale, -0.14);
     rabbit.setVz(-3);  // rising: kept

@@ -1,35 +1,26 @@
-// StepPlayFixture: a play around single steps for behaviour tests: a manual loop and tween
-// clock, recorded media, a fake game body with its level, and a fake rabbit. Steps are built
-// from a record as the level builds them (game body, configuration), then moved once.
+// StepPlayFixture: a play around single steps for behaviour tests: the play of PlayFixture, with
+// steps made by type from a record as the level builds them (game body, configuration), moved
+// once to their place, and driven by hand one fixed step at a time.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "game/level/Level.h"
 #include "game/level/LevelConfigData.h"
 #include "game/level/StepData.h"
 #include "game/level/behavior/IStepBehavior.h"
-#include "platform/runtime/EventLoop.h"
-#include "platform/tween/FrameTweenClock.h"
 #include "support/level/LevelMapBuilder.h"
-#include "support/level/PlayDoubles.h"
+#include "PlayFixture.h"
 
 namespace testsupport {
 
-class StepPlayFixture : public ::testing::Test {
+class StepPlayFixture : public PlayFixture {
 protected:
     using Json = nlohmann::json;
 
-    StepPlayFixture() : clock(loop), level(body), rabbit(&body) {
-        body.levelPtr = &level;
-        body.playerPtr = &rabbit;
-    }
-
-    rabbit::StepData& make(const std::string& type, Json data = Json::object(), std::vector<Json> configs = {}) {
+    // A step of the type at (px, py), configured with the records and moved to its place.
+    rabbit::StepData& make(const std::string& type, Json data = Json::object(), const std::vector<Json>& configs = {}) {
         if (!data.contains("radius")) data["radius"] = 225;
         steps.push_back(std::make_unique<rabbit::StepData>(type, data));
         rabbit::StepData& s = *steps.back();
@@ -48,14 +39,25 @@ protected:
     static rabbit::IPicture& surface(FakeStepView& view) {
         return view.graphic().childAt(view.graphic().numChildren() - 1);
     }
+    template <class B>
+    static B& as(rabbit::StepData& s) {
+        return dynamic_cast<B&>(s.behavior());
+    }
+    // n fixed steps of the step alone: its update, then its view's.
+    void run(rabbit::StepData& s, int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            s.update(0);
+            if (auto* v = s.view()) s.behavior().onViewUpdate(*v);
+        }
+    }
     void seconds(double s) { loop.advance(s * 1000); }
+    // How often the sound has played so far.
+    std::size_t count(const std::string& sound) {
+        std::size_t n = 0;
+        for (const auto& s : media->sounds) n += s == sound;
+        return n;
+    }
 
-    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    platform::FrameTweenClock clock;
-    ScopedLevelMedia media;
-    FakeGameBody body;
-    rabbit::Level level;
-    FakePlayer rabbit;
     std::vector<std::unique_ptr<rabbit::StepData>> steps;
 };
 
