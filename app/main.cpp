@@ -15,6 +15,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Log.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::Log::applySettings();
     Options options;
     if (!parseArgs(argc, argv, options)) return 2;
     if (options.demo) {

@@ -1,26 +1,17 @@
 #include "platform/runtime/Trace.h"
 
-#include <cstdio>
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
-namespace {
+void Trace::write(std::string_view line) { Log::info(line); }
 
-Trace::Sink& sink() {
-    static Trace::Sink s;
-    return s;
-}
-
-}  // namespace
-
-void Trace::write(std::string_view line) {
-    if (sink()) {
-        sink()(std::string(line));
+void Trace::setSink(Sink s) {
+    if (!s) {
+        Log::setSink(nullptr);
         return;
     }
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    Log::setSink([s = std::move(s)](Log::Level, const std::string& line) { s(line); });
 }
-
-void Trace::setSink(Sink s) { sink() = std::move(s); }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Trace: the diagnostic trace, one line per call ("[ClassName] what happened"). Lines go to
-// stderr; tests can catch them instead. Never pass a secret to it.
+// Trace: the older name of the log's info lines, kept for code not yet moved to `Log`; every line
+// goes through `Log` (its threshold, its sink). Never pass a secret to it.
 #pragma once
 
 #include <functional>
@@ -14,9 +14,10 @@ public:
 
     using Sink = std::function<void(const std::string& line)>;
 
+    // Log::info(line).
     static void write(std::string_view line);
 
-    // Sends every line to `sink` instead of stderr until replaced; nullptr restores stderr.
+    // Log::setSink with a sink that drops the level; nullptr restores stderr.
     static void setSink(Sink sink);
 };
 
