@@ -1,7 +1,8 @@
-// IRabbitGameBody: the game body of one stage play, as the level model and the step
-// behaviours use it.
+// IRabbitGameBody: the game body of one stage play, as the level model, the step behaviours
+// and the rabbit use it.
 #pragma once
 
+#include <any>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@ class IPlayer;
 class Level;
 class StepData;
 class TimeZone;
+class TouchInput;
 
 class IRabbitGameBody {
 public:
@@ -48,6 +50,33 @@ public:
     virtual void warpCut(StepData& partner) = 0;
     // The flower cut scene: locks the level, pans to the step and makes it appear.
     virtual void flowerSpawnCut(StepData& step) = 0;
+
+    // The touch input of the play field, in world coordinates; updated once per fixed step.
+    virtual TouchInput& input() = 0;
+    // The game node's area id ("AREA1" to "AREA5").
+    virtual const std::string& areaId() const = 0;
+    // The state machine, the clock and the water dips of one step; the rabbit runs it once while
+    // it restores itself from a suspended-play record.
+    virtual void action() = 0;
+    // The rabbit respawned after a miss: the camera at full speed, the state "neutral".
+    virtual void respawn() = 0;
+    // The rabbit missed: a play-log entry at its place and the "miss" event.
+    virtual void miss() = 0;
+    // The skate item's ice begins / ends: its sound, the level's ice lock, the water frozen.
+    virtual void freeze() = 0;
+    virtual void defreeze() = 0;
+    // A drop into the water surface at once (world position, full width and height).
+    virtual void addWaterDrop(double x, double y, double width, double height) = 0;
+    // Queues a dip of the water surface; a prior one takes the head of the queue as well.
+    virtual void addWaterDip(double x, double y, double width, double height, bool prior = false) = 0;
+    // A light in the darkness at a world point; nothing in a level without darkness.
+    virtual void addSpotlight(double x, double y, double scale = 1, double fadeInSeconds = 0) = 0;
+    // Counts one use of an item bought from the menu; another id changes nothing.
+    virtual void spendUsedItem(const std::string& itemId) = 0;
+    // Sends a game event (GameEvent) to the body's listeners, synchronously once the body is
+    // built. Data: a JSON object, the rabbit (IPlayer*) for "miss", the item id text for
+    // "itemTutorial", or nothing.
+    virtual void dispatchGameEvent(const std::string& type, std::any data = {}) = 0;
 };
 
 }  // namespace rabbit

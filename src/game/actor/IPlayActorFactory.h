@@ -9,6 +9,8 @@ namespace rabbit {
 
 class GoalData;
 class IActor;
+class IBackgroundWater;
+class ISpotlight;
 class ICylinderActor;
 class IGoalView;
 class IStepView;
@@ -40,6 +42,23 @@ public:
                                  double maxRise) = 0;
     // Adds count smoke puffs in a ring of that radius around the actor.
     virtual void circleSmoke(IActor& actor, double radius, int count) = 0;
+
+    // The water surface of the area ("AREA5" the ocean).
+    virtual std::unique_ptr<IBackgroundWater> newWater(const std::string& areaId) = 0;
+    // The darkness overlay of a dark level.
+    virtual std::unique_ptr<ISpotlight> newSpotlight() = 0;
+    // The snow of a snowy level.
+    virtual std::unique_ptr<IActor> newFallingSnow() = 0;
+    // The ground shadow that follows the target; the target sets its height.
+    virtual std::unique_ptr<IActor> newShadow(IActor& target) = 0;
+    // The take-off smoke.
+    virtual std::unique_ptr<IActor> newJumpSmoke() = 0;
+    // A smoke puff, a star and a warp sparkle moving with that speed.
+    virtual std::unique_ptr<IActor> newSmoke(double vx, double vy) = 0;
+    virtual std::unique_ptr<IActor> newStarParticle(double vx, double vy) = 0;
+    virtual std::unique_ptr<IActor> newWarpParticle(double vx, double vy) = 0;
+    // A one-shot timeline effect of the common effects ("sleep1" ...).
+    virtual std::unique_ptr<IActor> newReelCommonEffect(const std::string& label) = 0;
 };
 
 }  // namespace rabbit

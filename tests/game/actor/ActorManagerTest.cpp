@@ -15,6 +15,7 @@
 #include "platform/display/Image.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Trace.h"
+#include "support/level/PlayDoubles.h"
 
 using namespace rabbit;
 
@@ -96,26 +97,35 @@ public:
     void spendItemTemp() override {}
     void paralizeInAir(int) override {}
     void cancelFloat() override {}
+    StepData* getLandingStep() const override { return nullptr; }
+    void show() override {}
+    void hide() override {}
+    bool isSafe() const override { return false; }
+    void addSmoke(double, double) override {}
+    int life() const override { return 3; }
+    void setLife(int) override {}
+    int missCount() const override { return 0; }
+    double preX() const override { return x_; }
+    double preY() const override { return y_; }
+    void normalizePosition() override {}
+    bool slept() const override { return false; }
+    std::int32_t getRespawnStepUniqueId() const override { return -1; }
+    std::optional<Point> getRespawnPoint() const override { return std::nullopt; }
+    const PlayerRespawnStatus& respawnStatus() const override { return respawn_; }
+    std::optional<std::string> getTempSpentItem() const override { return std::nullopt; }
+
+private:
+    PlayerRespawnStatus respawn_;
 };
 
-class Body : public IRabbitGameBody {
+// The game body as far as the manager needs one: its rabbit and the manager itself.
+class Body : public testsupport::FakeGameBody {
 public:
     IActorManager& actors() override { return *manager; }
-    IPlayActorFactory& actorFactory() override { throw std::logic_error("no factory"); }
-    Level* level() const override { return nullptr; }
     IPlayer* player() const override { return rabbit; }
-    const TimeZone& timeZone() const override { throw std::logic_error("no zone"); }
-    std::string state() const override { return "neutral"; }
-    void changeState(const std::string&) override {}
-    nlohmann::json& currentLevelStatus() override { return status; }
-    void applyItemCut(StepData&) override {}
-    void addSpotlightOn(IActor&, double, double, double, double, double) override {}
-    void warpCut(StepData&) override {}
-    void flowerSpawnCut(StepData&) override {}
 
     ActorManager* manager = nullptr;
     IPlayer* rabbit = nullptr;
-    nlohmann::json status;
 };
 
 struct Play : ::testing::Test {

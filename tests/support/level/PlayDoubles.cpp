@@ -28,6 +28,33 @@ template class FakeActorOf<IItemView>;
 template class FakeActorOf<IGoalView>;
 template class FakeActorOf<IPlayer>;
 template class FakeActorOf<IRectangularActor>;
+template class FakeActorOf<IBackgroundWater>;
+template class FakeActorOf<ISpotlight>;
+
+std::unique_ptr<IActor> FakeActorFactory::moving(const std::string& kind, double vx, double vy) {
+    return std::make_unique<FakeEffect>(kind, std::to_string(vx) + "," + std::to_string(vy));
+}
+
+std::unique_ptr<IBackgroundWater> FakeActorFactory::newWater(const std::string& areaId) {
+    return std::make_unique<FakeWater>(areaId);
+}
+
+std::unique_ptr<ISpotlight> FakeActorFactory::newSpotlight() { return std::make_unique<FakeSpotlight>(); }
+
+std::vector<std::string> FakeGameBody::eventNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(e.type);
+    return out;
+}
+
+bool FakePlayer::isSafe() const {
+    StepData* step = getLandingStep();
+    return step && step->isRespawnable();
+}
+
+std::int32_t FakePlayer::getRespawnStepUniqueId() const {
+    return respawnPoints.empty() ? -1 : respawnPoints.back()->uniqueId;
+}
 
 FakeStepView::FakeStepView(StepData& step) : step_(&step) {
     kind = "StepView";

@@ -14,6 +14,8 @@
 #include "game/IRabbitGameBody.h"
 #include "game/actor/IActorGraphic.h"
 #include "game/actor/IActorManager.h"
+#include "game/actor/IBackgroundWater.h"
+#include "game/actor/ISpotlight.h"
 #include "game/actor/IGoalView.h"
 #include "game/actor/IItemView.h"
 #include "game/actor/IPlayActorFactory.h"
@@ -24,6 +26,7 @@
 #include "game/level/ILevelMedia.h"
 #include "game/level/BlankPicture.h"
 #include "game/level/Point.h"
+#include "input/TouchInput.h"
 #include "stage/TimeZone.h"
 
 namespace testsupport {
@@ -213,8 +216,59 @@ public:
         int count;
     };
     void circleSmoke(IActor& actor, double radius, int count) override { smokes.push_back({&actor, radius, count}); }
+    std::unique_ptr<IBackgroundWater> newWater(const std::string& areaId) override;
+    std::unique_ptr<ISpotlight> newSpotlight() override;
+    std::unique_ptr<IActor> newFallingSnow() override { return std::make_unique<FakeEffect>("FallingSnow"); }
+    std::unique_ptr<IActor> newShadow(IActor&) override { return std::make_unique<FakeEffect>("Shadow"); }
+    std::unique_ptr<IActor> newJumpSmoke() override { return std::make_unique<FakeEffect>("JumpSmoke"); }
+    std::unique_ptr<IActor> newSmoke(double vx, double vy) override { return moving("Smoke", vx, vy); }
+    std::unique_ptr<IActor> newStarParticle(double vx, double vy) override { return moving("StarParticle", vx, vy); }
+    std::unique_ptr<IActor> newWarpParticle(double vx, double vy) override { return moving("WarpParticle", vx, vy); }
+    std::unique_ptr<IActor> newReelCommonEffect(const std::string& label) override {
+        return std::make_unique<FakeEffect>("ReelCommonEffect", label);
+    }
+    // The speed of a moving effect is kept as its label "vx,vy".
+    static std::unique_ptr<IActor> moving(const std::string& kind, double vx, double vy);
     std::vector<Splash> splashes;
     std::vector<Smoke> smokes;
+};
+
+// The water surface: records the dips, drops and ice it is given.
+class FakeWater : public FakeActorOf<IBackgroundWater> {
+public:
+    explicit FakeWater(std::string area) : area(std::move(area)) { kind = "Water"; }
+    std::string type() const override { return ""; }
+    struct Shape {
+        double x, y, width, height;
+    };
+    void addDip(double x, double y, double width, double height) override { dips.push_back({x, y, width, height}); }
+    void addDrop(double x, double y, double width, double height) override { drops.push_back({x, y, width, height}); }
+    void freeze() override { ice.push_back("freeze"); }
+    void defreeze() override { ice.push_back("defreeze"); }
+    void drawSurface(platform::Sprite&) override { ++surfacesDrawn; }
+    std::string area;
+    std::vector<Shape> dips, drops;
+    std::vector<std::string> ice;
+    int surfacesDrawn = 0;
+};
+
+// The darkness overlay: records its lights.
+class FakeSpotlight : public FakeActorOf<ISpotlight> {
+public:
+    FakeSpotlight() { kind = "Spotlight"; }
+    std::string type() const override { return ""; }
+    struct Light {
+        const IActor* target;
+        double x, y, scaleX, scaleY, fadeIn;
+    };
+    void addLight(double x, double y, double scale, double fadeInSeconds) override {
+        lights.push_back({nullptr, x, y, scale, scale, fadeInSeconds});
+    }
+    void addLightOnActor(IActor& target, double offsetX, double offsetY, double scaleX, double scaleY,
+                         double fadeInSeconds) override {
+        lights.push_back({&target, offsetX, offsetY, scaleX, scaleY, fadeInSeconds});
+    }
+    std::vector<Light> lights;
 };
 
 class FakeGameBody : public IRabbitGameBody {
@@ -242,6 +296,34 @@ public:
     void warpCut(StepData& partner) override { warpCuts.push_back(&partner); }
     void flowerSpawnCut(StepData& step) override { flowerCuts.push_back(&step); }
     nlohmann::json& currentLevelStatus() override { return levelStatus; }
+    TouchInput& input() override { return touch; }
+    const std::string& areaId() const override { return area; }
+    void action() override { ++actions; }
+    void respawn() override { calls.push_back("respawn"); }
+    void miss() override { calls.push_back("miss"); }
+    void freeze() override { calls.push_back("freeze"); }
+    void defreeze() override { calls.push_back("defreeze"); }
+    void addWaterDrop(double x, double y, double width, double height) override {
+        drops.push_back({x, y, width, height});
+    }
+    struct Dip {
+        double x, y, width, height;
+        bool prior;
+    };
+    void addWaterDip(double x, double y, double width, double height, bool prior) override {
+        dips.push_back({x, y, width, height, prior});
+    }
+    void addSpotlight(double x, double y, double scale, double fadeInSeconds) override {
+        spotlights.push_back({nullptr, x, y, scale, scale, fadeInSeconds});
+    }
+    void spendUsedItem(const std::string& itemId) override { spentItems.push_back(itemId); }
+    struct Sent {
+        std::string type;
+        std::any data;
+    };
+    void dispatchGameEvent(const std::string& type, std::any data) override { events.push_back({type, std::move(data)}); }
+    // The names of the events sent so far.
+    std::vector<std::string> eventNames() const;
 
     FakeActorManager manager;
     FakeActorFactory factory;
@@ -255,6 +337,14 @@ public:
     std::vector<StepData*> warpCuts;
     std::vector<StepData*> flowerCuts;
     nlohmann::json levelStatus = nlohmann::json::object();
+    TouchInput touch;
+    std::string area = "AREA1";
+    int actions = 0;
+    std::vector<std::string> calls;
+    std::vector<Dip> dips;
+    std::vector<Dip> drops;
+    std::vector<std::string> spentItems;
+    std::vector<Sent> events;
 };
 
 class FakePlayer : public FakeCylinderOf<IPlayer> {
@@ -289,6 +379,25 @@ public:
     void spendItemTemp() override { ++itemsSpent; }
     void paralizeInAir(int steps) override { paralyses.push_back(steps); }
     void cancelFloat() override { ++floatsCancelled; }
+    StepData* getLandingStep() const override { return landedOn.empty() ? nullptr : landedOn.back(); }
+    void show() override { modelShown = true; }
+    void hide() override { modelShown = false; }
+    bool isSafe() const override;
+    void addSmoke(double vx, double vy) override { effects.push_back("smoke " + std::to_string(vx) + "," + std::to_string(vy)); }
+    int life() const override { return lives; }
+    void setLife(int v) override { lives = v; }
+    int missCount() const override { return misses; }
+    double preX() const override { return preX_; }
+    double preY() const override { return preY_; }
+    void normalizePosition() override {
+        preX_ = x_;
+        preY_ = y_;
+    }
+    bool slept() const override { return asleep; }
+    std::int32_t getRespawnStepUniqueId() const override;
+    std::optional<Point> getRespawnPoint() const override { return respawnPoint; }
+    const PlayerRespawnStatus& respawnStatus() const override { return respawnStatus_; }
+    std::optional<std::string> getTempSpentItem() const override { return tempSpent; }
     void place(double x, double y, double z = 0) {
         x_ = x;
         y_ = y;
@@ -311,6 +420,14 @@ public:
     int itemsSpent = 0;
     std::vector<int> paralyses;
     int floatsCancelled = 0;
+    bool modelShown = true;
+    int lives = 3;
+    int misses = 0;
+    double preX_ = 0, preY_ = 0;
+    bool asleep = false;
+    std::optional<Point> respawnPoint;
+    PlayerRespawnStatus respawnStatus_;
+    std::optional<std::string> tempSpent;
 
 private:
     IRabbitGameBody* body_;

@@ -1,10 +1,13 @@
-// IPlayer: the rabbit as the step behaviours see it during their contact hooks.
+// IPlayer: the rabbit as the game body, the step behaviours and the stage screen see it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "game/actor/ICylinderActor.h"
+#include "game/actor/player/PlayerRespawnStatus.h"
+#include "game/level/Point.h"
 
 namespace rabbit {
 
@@ -52,6 +55,33 @@ public:
     virtual void paralizeInAir(int steps) = 0;
     // Ends a balloon float; nothing with another item.
     virtual void cancelFloat() = 0;
+
+    // The step the rabbit stands on and rides along with, or none.
+    virtual StepData* getLandingStep() const = 0;
+    // Shows or hides the 3D model.
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // Stands on a respawnable step.
+    virtual bool isSafe() const = 0;
+    // A smoke puff at the rabbit's position moving with that speed.
+    virtual void addSmoke(double vx, double vy) = 0;
+    // Lives left and misses of this play; a continue gives the lives back.
+    virtual int life() const = 0;
+    virtual void setLife(int lives) = 0;
+    virtual int missCount() const = 0;
+    // Position at the start of the current step; normalizePosition() sets it to the position,
+    // so that a camera following the rabbit's movement in this step does not jump.
+    virtual double preX() const = 0;
+    virtual double preY() const = 0;
+    virtual void normalizePosition() = 0;
+    // Fell asleep (or dizzy) and must be woken.
+    virtual bool slept() const = 0;
+    // The respawn step's unique id (-1 without one) and the offset from its centre (none without).
+    virtual std::int32_t getRespawnStepUniqueId() const = 0;
+    virtual std::optional<Point> getRespawnPoint() const = 0;
+    virtual const PlayerRespawnStatus& respawnStatus() const = 0;
+    // The used and not yet settled item, or none.
+    virtual std::optional<std::string> getTempSpentItem() const = 0;
 };
 
 }  // namespace rabbit

@@ -1,0 +1,36 @@
+// PlainPlayActorFactory: the play's actors without their pictures: step, item and goal views
+// that follow their data and let the step behaviours build and animate what they draw, a
+// plain water surface, and effects that vanish at their first step. A play runs in full with
+// it (headless, benchmarks, tests); the drawn views and effects replace it where they exist.
+#pragma once
+
+#include "game/actor/IPlayActorFactory.h"
+
+namespace rabbit {
+
+class PlainPlayActorFactory : public IPlayActorFactory {
+public:
+    std::unique_ptr<IStepView> newStepView(StepData& step) override;
+    std::unique_ptr<IGoalView> newGoalView(GoalData& goal) override;
+    std::unique_ptr<IActor> newGoalLineLight(double goalY) override;
+    std::unique_ptr<IActor> newShark() override;
+    std::unique_ptr<IActor> newReelGoalEffect() override;
+    std::unique_ptr<IActor> newReelGimickEffect(const std::string& label, double scale = 1) override;
+    std::unique_ptr<IActor> newWaterImpact() override;
+    std::unique_ptr<IActor> newShockWave(double scale = 1) override;
+    // Splashes and smoke rings add nothing.
+    void splashParticles(ICylinderActor& actor, int count, double minSpeed, double maxSpeed, double minRise,
+                         double maxRise) override;
+    void circleSmoke(IActor& actor, double radius, int count) override;
+    std::unique_ptr<IBackgroundWater> newWater(const std::string& areaId) override;
+    std::unique_ptr<ISpotlight> newSpotlight() override;
+    std::unique_ptr<IActor> newFallingSnow() override;
+    std::unique_ptr<IActor> newShadow(IActor& target) override;
+    std::unique_ptr<IActor> newJumpSmoke() override;
+    std::unique_ptr<IActor> newSmoke(double vx, double vy) override;
+    std::unique_ptr<IActor> newStarParticle(double vx, double vy) override;
+    std::unique_ptr<IActor> newWarpParticle(double vx, double vy) override;
+    std::unique_ptr<IActor> newReelCommonEffect(const std::string& label) override;
+};
+
+}  // namespace rabbit
