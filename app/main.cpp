@@ -14,6 +14,8 @@
 #include "payment/PaymentService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GpuContext.h"
+#include "platform/native/Browser.h"
+#include "platform/native/SdlBrowser.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Log.h"
 
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
     gpu->attach(loop);
     // Sound through SDL where an output opens, else the silent null device on the loop's clock.
     platform::AudioDevice::install(platform::AudioDevice::open(loop));
+    // Links go to the system's browser where there is a desktop; a headless run only records them.
+    if (!options.headless) platform::Browser::install(std::make_unique<platform::SdlBrowser>());
 
     int status = 0;
     {

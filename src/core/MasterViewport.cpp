@@ -61,6 +61,8 @@ MasterViewport::MasterViewport(Rabbit& rootObject, platform::Scene3D* scene, con
     nativeLayer = foreground->addChild(std::make_shared<platform::Sprite>());
     nativeLayer->setPosition(-W() / 2 - cx() * s, -H() / 2);
     nativeLayer->setScale(s);
+    nativeOverlay = foreground->addChild(std::make_shared<platform::Sprite>());
+    nativeOverlay->setPosition(-W() / 2, -H() / 2);
 
     monitor = std::make_shared<Monitor>();
 
@@ -71,7 +73,7 @@ void MasterViewport::shutdown() {
     AbstractScene::shutdown();
     Lissovane::hideBanner();
     Lissovane::setContainer(nullptr);
-    for (auto* layer : {&backgroundRoot, &foregroundRoot, &windowLayer, &windowEffectLayer, &adLayer, &nativeLayer})
+    for (auto* layer : {&backgroundRoot, &foregroundRoot, &windowLayer, &windowEffectLayer, &adLayer, &nativeLayer, &nativeOverlay})
         if (*layer) {
             (*layer)->removeFromParent(true);
             layer->reset();

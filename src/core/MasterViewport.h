@@ -36,6 +36,9 @@ public:
     // Over all GPU content, placed from the screen's top-left corner without the letterbox
     // offset (the native text-input fields live here).
     static inline std::shared_ptr<platform::Sprite> nativeLayer;
+    // The native overlay: over everything, in screen pixels from the screen's top-left corner
+    // (the program's own error dialog lives here).
+    static inline std::shared_ptr<platform::Sprite> nativeOverlay;
     // The black bars where the used area is narrower or lower than the screen.
     static inline std::vector<std::shared_ptr<platform::Quad>> bars;
 

@@ -34,4 +34,10 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
+std::filesystem::path screenshotPath(const std::string& name) {
+    auto dir = std::filesystem::current_path() / "screenshots";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
 }  // namespace testsupport

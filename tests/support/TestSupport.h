@@ -22,5 +22,8 @@ private:
 
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& bytes);
+// Where a test that renders writes its screenshot: "screenshots/<name>" below the test's working
+// folder (in the build folder); the folder is made on demand.
+std::filesystem::path screenshotPath(const std::string& name);
 
 }  // namespace testsupport
