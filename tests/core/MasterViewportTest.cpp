@@ -61,7 +61,7 @@ TEST(MasterViewportTest, LayersMapLogicalPointsToTheSamePixelsAndBarsLetterbox) 
     }
 }
 
-TEST(MasterViewportTest, DrawingOrderWindowsOverScenesEffectsOverWindowsBarsOverAllNativeLast) {
+TEST(MasterViewportTest, DrawingOrderWindowsOverScenesEffectsOverWindowsBarsOverAllNativeLayerThenNativeOverlayLast) {
     testsupport::FrameFixture frame(640, 640);
     auto& fg = *frame.graphics.fgRoot;
     std::vector<platform::DisplayObject*> order;
@@ -69,7 +69,7 @@ TEST(MasterViewportTest, DrawingOrderWindowsOverScenesEffectsOverWindowsBarsOver
     std::vector<platform::DisplayObject*> expected{MasterViewport::foregroundRoot.get(), MasterViewport::windowLayer.get(),
                                                    MasterViewport::windowEffectLayer.get(), MasterViewport::adLayer.get(),
                                                    MasterViewport::bars[0].get(), MasterViewport::bars[1].get(),
-                                                   MasterViewport::nativeLayer.get()};
+                                                   MasterViewport::nativeLayer.get(), MasterViewport::nativeOverlay.get()};
     EXPECT_EQ(order, expected);
     // A window over the whole used area takes a touch from the scene beneath; a bar takes it
     // from everything of the trees.

@@ -78,9 +78,4 @@ TEST_F(NativeErrorDialogTest, AFatalDialogHasNoButtonAndNeverResolves) {
     EXPECT_EQ(MasterViewport::nativeOverlay->numChildren(), 1) << "the program stays on it";
 }
 
-TEST_F(NativeErrorDialogTest, TheOverlayLiesOverEveryOtherLayer) {
-    auto& fg = *frame->graphics.fgRoot;
-    EXPECT_EQ(fg.getChildAt(fg.numChildren() - 1), MasterViewport::nativeOverlay);
-}
-
 }  // namespace
