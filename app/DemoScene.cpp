@@ -19,6 +19,7 @@
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Log.h"
 #include "platform/ui/SlicedImage.h"
 
 using namespace platform;
@@ -193,12 +194,13 @@ int run(const Options& options) {
             try {
                 gpu = GpuContext::createWindow("Rabbit: 2D demo", options.width, options.height);
             } catch (const Error& e) {
-                std::fprintf(stderr, "[demo] %s; running headless\n", e.message().c_str());
+                Log::warning("[demo] " + e.message() + "; running headless");
                 headless = true;
             }
         }
         if (headless) gpu = GpuContext::createHeadless(options.width, options.height);
-        std::fprintf(stderr, "[demo] %s, %d x %d\n", gpu->renderer().c_str(), gpu->backBufferWidth(), gpu->backBufferHeight());
+        Log::info("[demo] " + gpu->renderer() + ", " + std::to_string(gpu->backBufferWidth()) + " x " +
+                  std::to_string(gpu->backBufferHeight()));
         gpu->attach(loop);
         Scene scene(*gpu, loop);
         int frames = options.frames > 0 ? options.frames : (headless ? DEFAULT_HEADLESS_FRAMES : 0);
@@ -213,11 +215,11 @@ int run(const Options& options) {
             loop.advanceFrames(static_cast<std::uint64_t>(frames));
         else
             loop.run();
-        if (!options.screenshot.empty()) std::fprintf(stderr, "[demo] screenshot in %s\n", options.screenshot.c_str());
+        if (!options.screenshot.empty()) Log::info("[demo] screenshot in " + options.screenshot);
         gpu->detach();
         return 0;
     } catch (const Error& e) {
-        std::fprintf(stderr, "[demo] %s\n", e.message().c_str());
+        Log::error("[demo] " + e.message());
         return 1;
     }
 }

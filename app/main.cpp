@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         go.headless = options.headless;
         gpu = platform::GpuContext::create(go);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "rabbit: no GPU context: %s\n", e.what());
+        platform::Log::error(std::string("rabbit: no GPU context: ") + e.what());
         return 1;
     }
     gpu->attach(loop);
@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
             if (!options.screenshot.empty()) {
                 try {
                     gpu->screenshot(options.screenshot);
-                    std::fprintf(stderr, "rabbit: wrote %s\n", options.screenshot.c_str());
+                    platform::Log::info("rabbit: wrote " + options.screenshot);
                 } catch (const std::exception& e) {
-                    std::fprintf(stderr, "rabbit: %s\n", e.what());
+                    platform::Log::error(std::string("rabbit: ") + e.what());
                     status = 1;
                 }
             }
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         rabbit::Rabbit rabbit(graphics);
         loop.run();
         if (!rabbit.running()) {
-            std::fprintf(stderr, "rabbit: start-up did not finish\n");
+            platform::Log::error("rabbit: start-up did not finish");
             status = 1;
         }
     }

@@ -45,7 +45,6 @@ std::string family200() {
 }
 
 void AssetDecryptAndDecode(benchmark::State& state) {
-    AssetProvider::setTraceEnabled(false);
     testsupport::TempDir server, cache;
     platform::Settings::set("CACHE_DIR", cache.path().string());
     auto set = AssetGenerator::write(tenMegabytes(), server.path());
@@ -79,7 +78,6 @@ void AssetDecryptOnly(benchmark::State& state) {
 }
 
 void FamilyLoad(benchmark::State& state, bool warm) {
-    AssetProvider::setTraceEnabled(false);
     testsupport::TempDir serverDir, cache;
     platform::Settings::set("CACHE_DIR", cache.path().string());
     testsupport::AssetServer server(serverDir.path());

@@ -12,7 +12,7 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "utils/decryptResponse.h"
 #include "utils/encryptPostData.h"
@@ -46,7 +46,8 @@ double cryptoSecondsPerRequest(const std::string& j, const std::string& answerMe
 }
 
 void BM_RequestAPI_4KB(benchmark::State& state) {
-    platform::Trace::setSink([](const std::string&) {});
+    // The requests' lines would cost more than the requests.
+    platform::Log::setLevel(platform::Log::Level::Error);
     platform::EventLoop loop;
     testsupport::LoopbackGameServer server;
     platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
@@ -84,7 +85,7 @@ void BM_RequestAPI_4KB(benchmark::State& state) {
     }
     rabbit::RemoteRequest::setHttpClient(nullptr);
     platform::Settings::reset();
-    platform::Trace::setSink(nullptr);
+    platform::Log::setLevel(platform::Log::DEFAULT_LEVEL);
 }
 BENCHMARK(BM_RequestAPI_4KB)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -2,7 +2,7 @@
 
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ std::unique_ptr<AudioDevice>& slot() {
 std::unique_ptr<AudioDevice> AudioDevice::open(EventLoop& loop) {
     std::string why;
     if (auto sdl = SdlAudioDevice::open(loop, &why)) return sdl;
-    Trace::write("[AudioDevice] no audio output (" + why + "); carrying on without sound");
+    Log::warning("[AudioDevice] no audio output (" + why + "); carrying on without sound");
     return std::make_unique<NullAudioDevice>(NullAudioDevice::Mode::Clocked, &loop);
 }
 

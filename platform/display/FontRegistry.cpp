@@ -7,11 +7,11 @@
 #include <stb_easy_font.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <tuple>
 
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -79,13 +79,13 @@ std::string FontRegistry::resolve(const std::string& name) {
     if (paths_.count(defaultFont_)) {
         if (!warned_[name]) {
             warned_[name] = true;
-            std::fprintf(stderr, "[FontRegistry] font '%s' not registered, using '%s'\n", name.c_str(), defaultFont_.c_str());
+            Log::warning("[FontRegistry] font '" + name + "' not registered, using '" + defaultFont_ + "'");
         }
         return defaultFont_;
     }
     if (!warned_[""]) {
         warned_[""] = true;
-        std::fprintf(stderr, "[FontRegistry] no font file found, using the bitmap font '%s'\n", MINI);
+        Log::warning(std::string("[FontRegistry] no font file found, using the bitmap font '") + MINI + "'");
     }
     return MINI;
 }

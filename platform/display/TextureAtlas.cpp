@@ -8,6 +8,7 @@
 
 #include "platform/display/Texture.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -62,7 +63,7 @@ std::shared_ptr<Texture> TextureAtlas::getTexture(const std::string& name) const
     auto it = regions_.find(name);
     if (it == regions_.end()) {
         ++misses_;
-        std::fprintf(stderr, "[TextureAtlas] '%s' has no sub-texture '%s'\n", name_.c_str(), name.c_str());
+        Log::warning("[TextureAtlas] '" + name_ + "' has no sub-texture '" + name + "'");
         return nullptr;
     }
     const Entry& e = it->second;

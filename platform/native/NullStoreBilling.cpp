@@ -1,7 +1,7 @@
 #include "platform/native/NullStoreBilling.h"
 
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ const char* const NOT_SUPPORTED_TEXT = "store billing not supported";
 
 // A caller that asks anyway still gets an answer, on a later turn, so nothing waits for ever.
 void NullStoreBilling::answerLater(const char* type, bool failure) {
-    if (failure) Trace::write("[NullStoreBilling] request on a device without store billing");
+    if (failure) Log::info("[NullStoreBilling] request on a device without store billing");
     std::weak_ptr<bool> alive = alive_;
     EventLoop::current().post([this, alive, type, failure] {
         if (alive.expired()) return;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 #include <thread>
+
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -111,9 +112,9 @@ void EventLoop::reportUncaughtError(const Error& error) {
         proceed = dispatchEvent(e);
     } catch (...) {
         // A failing error handler must not recurse into itself.
-        std::fprintf(stderr, "[EventLoop] uncaught-error listener failed\n");
+        Log::error("[EventLoop] uncaught-error listener failed");
     }
-    if (proceed) std::fprintf(stderr, "[EventLoop] uncaught error: %s\n", error.stackTrace().c_str());
+    if (proceed) Log::error("[EventLoop] uncaught error: " + error.stackTrace());
 }
 
 void EventLoop::addSource(Source* source) {

@@ -1,11 +1,10 @@
 #include "assets/AssetList.h"
 
-#include <iostream>
-
 #include "assets/Assets.h"
 #include "assets/decryptAsset.h"
 #include "data/UserData.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -40,7 +39,7 @@ std::string AssetList::chooseCatalogue(platform::ByteView ruleFile, const std::o
                 if (model.is_string() && model.get<std::string>() == *deviceModel) chosen = name->get<std::string>();
         }
     }
-    std::clog << "[DEBUG] " << chosen << '\n';
+    platform::Log::debug("[AssetList] catalogue " + chosen);
     return chosen;
 }
 

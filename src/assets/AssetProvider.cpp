@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <iomanip>
-#include <iostream>
 #include <sstream>
 #include <system_error>
 
@@ -23,6 +22,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Log.h"
 #include "utils/lpad.h"
 
 namespace rabbit {
@@ -35,14 +35,10 @@ constexpr std::size_t SCHEME_LENGTH = 7;
 // The error of a load that its provider's disposal cut short: not the file's fault.
 constexpr const char* DISPOSED_ERROR = "AbortError";
 
-bool& traceEnabled() {
-    static bool on = true;
-    return on;
-}
+// A line for every file loaded: debug lines, or a normal run would list the whole catalogue.
+void trace(const std::string& line) { platform::Log::debug("[AssetProvider] " + line); }
 
-void trace(const std::string& line) {
-    if (traceEnabled()) std::clog << "[AssetProvider] " << line << '\n';
-}
+void warn(const std::string& line) { platform::Log::warning("[AssetProvider] " + line); }
 
 void traceFile(const std::string& words, const std::filesystem::path& file) {
     std::string w = words;
@@ -71,8 +67,6 @@ AssetProvider::~AssetProvider() {
     *token_ = false;
     dispose();
 }
-
-void AssetProvider::setTraceEnabled(bool on) { traceEnabled() = on; }
 
 std::string AssetProvider::frameName(const std::string& name, int frame) {
     std::string digits = "000" + std::to_string(frame);
@@ -256,7 +250,7 @@ platform::Promise<void> AssetProvider::downloadFile(const Asset& entry, const st
         std::error_code ec;
         if (picture && std::filesystem::file_size(file, ec) > PROFILE_IMAGE_MAX_BYTES) {
             std::filesystem::remove(file, ec);
-            trace("Download Failed    " + where);
+            warn("Download Failed    " + where);
             done.reject(platform::Error::named("IOError", "[AssetProvider] picture too large: " + file.filename().string()));
         } else {
             trace("Download Completed " + where);
@@ -266,7 +260,7 @@ platform::Promise<void> AssetProvider::downloadFile(const Asset& entry, const st
         platform::EventLoop::current().post([downloader] { downloader->removeEventListeners(); });
     });
     downloader->addEventListener(Downloader::IO_ERROR, [done, downloader, where](platform::Event& event) {
-        trace("Download Failed    " + where + " (" + downloader->reason() + ")");
+        warn("Download Failed    " + where + " (" + downloader->reason() + ")");
         const auto* error = event.dataAs<platform::Error>();
         done.reject(error ? *error : platform::Error::named("IOError", "connect_failure"));
         platform::EventLoop::current().post([downloader] { downloader->removeEventListeners(); });

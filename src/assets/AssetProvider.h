@@ -130,9 +130,6 @@ public:
     static std::filesystem::path resolveLocal(const std::string& local);
     static std::string resolveRemote(const std::string& remote);
 
-    // Traces on std::clog (on by default; benchmarks switch them off).
-    static void setTraceEnabled(bool on);
-
 private:
     using Object = std::variant<std::shared_ptr<const nlohmann::json>, std::shared_ptr<const BGM>>;
 

@@ -1,12 +1,11 @@
 #include "assets/ProfileImageLoader.h"
 
-#include <iostream>
-
 #include "assets/AssetProvider.h"
 #include "assets/ProfileImageAssets.h"
 #include "assets/SystemAssets.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
+#include "platform/runtime/Log.h"
 #include "utils/sha1.h"
 
 namespace rabbit {
@@ -14,8 +13,7 @@ namespace rabbit {
 namespace {
 
 void trace(const std::string& what, const std::string& key, bool disposed) {
-    std::clog << "[ProfileImageLoader] " << what << " id = " << key << " disposed = " << (disposed ? "true" : "false")
-              << '\n';
+    platform::Log::debug("[ProfileImageLoader] " + what + " id = " + key + " disposed = " + (disposed ? "true" : "false"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 #include "stage/StageTree.h"
 #include "utils/encryptPostData.h"
 
@@ -236,9 +236,9 @@ platform::Promise<void> ApplicationInitializer::initialize() {
 platform::Promise<void> ApplicationInitializer::settlePurchases(const std::shared_ptr<Run>& run,
                                                                  std::shared_ptr<std::vector<Json>> purchases) {
     run->requireAlive();
-    platform::Trace::write(std::string(PAYMENT_TRACE) + " CONSUME ITEMS LENGTH = " + std::to_string(purchases->size()));
+    platform::Log::info(std::string(PAYMENT_TRACE) + " CONSUME ITEMS LENGTH = " + std::to_string(purchases->size()));
     if (purchases->empty()) {
-        platform::Trace::write(std::string(PAYMENT_TRACE) + " END CONSUME ITEMS");
+        platform::Log::info(std::string(PAYMENT_TRACE) + " END CONSUME ITEMS");
         return platform::Promise<void>::resolved();
     }
     const Json purchase = purchases->front();
@@ -249,11 +249,11 @@ platform::Promise<void> ApplicationInitializer::settlePurchases(const std::share
         })
         .then([run, purchases]() {
             run->requireAlive();
-            platform::Trace::write(std::string(PAYMENT_TRACE) + " SHIFT ITEM ...");
+            platform::Log::info(std::string(PAYMENT_TRACE) + " SHIFT ITEM ...");
             // The purchase leaves the list on the next turn, after the store's answer has settled.
             return platform::delay(0).then([run, purchases]() {
                 purchases->erase(purchases->begin());
-                platform::Trace::write(std::string(PAYMENT_TRACE) + " SHIFT ITEM DONE");
+                platform::Log::info(std::string(PAYMENT_TRACE) + " SHIFT ITEM DONE");
                 return settlePurchases(run, purchases);
             });
         });

@@ -4,7 +4,7 @@
 #include "core/Terminal.h"
 #include "data/UserData.h"
 #include "locales/Locales.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 #include "stage/StageTree.h"
 #include "utils/serialChain.h"
 
@@ -40,7 +40,7 @@ constexpr AreaRule AREA_CLEAR[] = {{"AREA1", AchievementID::AREA_CLEAR_1},
                                    {"AREA2", AchievementID::AREA_CLEAR_2},
                                    {"AREA3", AchievementID::AREA_CLEAR_3}};
 
-void trace(const std::string& what) { platform::Trace::write("[GameService] " + what); }
+void trace(const std::string& what) { platform::Log::info("[GameService] " + what); }
 
 platform::Error failureOf(const platform::Event& e) {
     return platform::NativeFailure::errorOf(e, "[GameService] failure without details");

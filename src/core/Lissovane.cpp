@@ -11,7 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/gpu/BitmapData.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -39,7 +39,7 @@ State& state() {
     return s;
 }
 
-void trace(const std::string& what) { platform::Trace::write("[Lissovane] " + what); }
+void trace(const std::string& what) { platform::Log::info("[Lissovane] " + what); }
 
 }  // namespace
 

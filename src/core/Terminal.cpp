@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -35,8 +35,8 @@ void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription
     s.activatePairs.clear();
     DEVICE_MODEL = orUnknown(build.getModel(), GetBuild::NONE_MODEL);
     DEVICE_OS = orUnknown(build.getVersionRelease(), GetBuild::NONE_VERSION_RELEASE);
-    std::fprintf(stderr, "[Terminal] DEVICE_MODEL = %s\n[Terminal] DEVICE_OS = %s\n",
-                 DEVICE_MODEL ? DEVICE_MODEL->c_str() : "null", DEVICE_OS ? DEVICE_OS->c_str() : "null");
+    platform::Log::info("[Terminal] DEVICE_MODEL = " + DEVICE_MODEL.value_or("null"));
+    platform::Log::info("[Terminal] DEVICE_OS = " + DEVICE_OS.value_or("null"));
 }
 
 void Terminal::shutdown() {

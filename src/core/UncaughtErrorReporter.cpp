@@ -1,10 +1,10 @@
 #include "core/UncaughtErrorReporter.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "net/RemoteRequest.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -38,8 +38,7 @@ void UncaughtErrorReporter::restoreReportFunction() { reportFunction() = default
 void UncaughtErrorReporter::handle(platform::Event& event) {
     event.preventDefault();
     const auto* error = event.dataAs<platform::Error>();
-    std::fprintf(stderr, "[%s] uncaught error: %s\n", tag_.c_str(),
-                 error ? error->stackTrace().c_str() : "(not an error)");
+    platform::Log::error("[" + tag_ + "] uncaught error: " + (error ? error->stackTrace() : std::string("(not an error)")));
     if (*count_ >= LIMIT) return;
     ++*count_;
     if (!error || error->kind() == platform::Error::Kind::Value) return;
@@ -52,9 +51,9 @@ void UncaughtErrorReporter::handle(platform::Event& event) {
         else
             send(who.uuid, who.userID, eventDescription_, error->message(), error->code());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "[%s] the error report failed: %s\n", tag_.c_str(), e.what());
+        platform::Log::warning("[" + tag_ + "] the error report failed: " + e.what());
     } catch (...) {
-        std::fprintf(stderr, "[%s] the error report failed\n", tag_.c_str());
+        platform::Log::warning("[" + tag_ + "] the error report failed");
     }
 }
 

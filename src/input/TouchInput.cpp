@@ -4,6 +4,7 @@
 
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/DisplayObject.h"
+#include "platform/runtime/Log.h"
 #include "utils/isTouchableInStage.h"
 
 namespace rabbit {
@@ -44,7 +45,11 @@ void TouchInput::onTouch(Phase phase, Point local, Point screen) {
             for (auto& cancels : cancellers_) {
                 if (cancels && cancels(screen)) {
                     rawDown_ = false;
-                    std::fprintf(stderr, "[TouchInput] touch cancelled at (%g, %g)\n", screen.x, screen.y);
+                    if (platform::Log::enabled(platform::Log::Level::Debug)) {
+                        char where[64];
+                        std::snprintf(where, sizeof where, "(%g, %g)", screen.x, screen.y);
+                        platform::Log::debug(std::string("[TouchInput] touch cancelled at ") + where);
+                    }
                     break;
                 }
             }

@@ -1,10 +1,9 @@
 #include "media/MusicPlayer.h"
 
-#include <iostream>
-
 #include "assets/AssetProvider.h"
 #include "media/ManualSamplingMusicController.h"
 #include "media/NormalMusicController.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -17,7 +16,7 @@ void MusicPlayer::play(const AssetProvider& provider, const std::string& name, d
     if (state().name == name) return;
     auto bgm = provider.getBGM(name);
     if (!bgm) {
-        std::clog << "[MusicPlayer] no music track " << name << " in the group\n";
+        platform::Log::warning("[MusicPlayer] no music track " + name + " in the group");
         return;
     }
     play(std::move(bgm), name, offset, manualSampling);

@@ -1,9 +1,8 @@
 #include "media/SoundPlayer.h"
 
-#include <iostream>
-
 #include "assets/AssetProvider.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/runtime/Log.h"
 #include "platform/timeline/TimelinePlayer.h"
 
 namespace rabbit {
@@ -16,7 +15,7 @@ SoundPlayer::State& SoundPlayer::state() {
 std::shared_ptr<platform::SoundChannel> SoundPlayer::play(const AssetProvider& assets, const std::string& name) {
     auto sound = assets.getSound(name);
     if (!sound) {
-        std::clog << "[SoundPlayer] no sound " << name << " in the group\n";
+        platform::Log::warning("[SoundPlayer] no sound " + name + " in the group");
         return nullptr;
     }
     return platform::AudioDevice::instance().play(std::move(sound), 0, 0, state().transform);

@@ -11,7 +11,7 @@
 #include "net/URLDefines.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/http/HttpClient.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 #include "utils/decryptResponse.h"
 #include "utils/encodeURIComponent.h"
 #include "utils/encryptPostData.h"
@@ -42,7 +42,7 @@ void traceResult(const nlohmann::json& answer) {
     const std::string message = it != answer.end() && it->is_string() ? it->get<std::string>()
                                 : it != answer.end()                  ? it->dump()
                                                                       : "";
-    platform::Trace::write("[RemoteRequest] " + message);
+    platform::Log::warning("[RemoteRequest] " + message);
 }
 
 std::string formValue(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
@@ -99,7 +99,7 @@ platform::Promise<std::string> RemoteRequest::load(const platform::HttpRequest& 
     return client->send(sent).then(
         [encrypt, where](const platform::HttpResponse& response) -> std::string {
             if (!response.ok()) {
-                platform::Trace::write("[RemoteRequest] IO Error : " + where + "に接続できませんでした");
+                platform::Log::warning("[RemoteRequest] IO Error : " + where + "に接続できませんでした");
                 throw platform::Error::named(platform::HttpClient::IO_ERROR,
                                              "HTTP status " + std::to_string(response.status), response.status);
             }
@@ -108,10 +108,10 @@ platform::Promise<std::string> RemoteRequest::load(const platform::HttpRequest& 
         },
         [where](const platform::Error& error) -> std::string {
             if (error.name() == platform::HttpClient::SECURITY_ERROR) {
-                platform::Trace::write("[RemoteRequest] Security Error : " + where + "への接続は許可されていません");
+                platform::Log::warning("[RemoteRequest] Security Error : " + where + "への接続は許可されていません");
                 throw error;
             }
-            platform::Trace::write("[RemoteRequest] IO Error : " + where + "に接続できませんでした");
+            platform::Log::warning("[RemoteRequest] IO Error : " + where + "に接続できませんでした");
             // A time-out is one more way the transport failed.
             throw platform::Error::named(platform::HttpClient::IO_ERROR, error.message(), error.code());
         });
@@ -141,8 +141,8 @@ platform::Promise<nlohmann::json> RemoteRequest::requestAPI(const std::string& u
         const std::string local = RequestHash::answerHash(uuid, url, text, AppInfo::API_SHARED_KEY(), userID);
         if (!RequestHash::answerPasses(answer, local)) {
             auto it = answer.find("hash_code");
-            platform::Trace::write("[RemoteRequest] レスポンスの認証に失敗しました\nREMOTE:" +
-                                   (it == answer.end() ? std::string("null") : formValue(*it)) + "\nLOCAL:" + local);
+            platform::Log::warning("[RemoteRequest] レスポンスの認証に失敗しました\nREMOTE:" +
+                                     (it == answer.end() ? std::string("null") : formValue(*it)) + "\nLOCAL:" + local);
             throw hashNotMatch();
         }
         return answer;

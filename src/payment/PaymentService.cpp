@@ -3,12 +3,12 @@
 #include "platform/files/Settings.h"
 #include "platform/native/NoticeRequest.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
 namespace {
-void trace(const std::string& what) { platform::Trace::write("[PaymentService] " + what); }
+void trace(const std::string& what) { platform::Log::info("[PaymentService] " + what); }
 }  // namespace
 
 platform::Promise<int> PaymentService::initialize(std::unique_ptr<platform::StoreBilling> billing) {

@@ -1,6 +1,5 @@
 #include "scene/BootScene.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "Rabbit.h"
@@ -15,6 +14,7 @@
 #include "core/MasterViewport.h"
 #include "core/UncaughtErrorReporter.h"
 #include "data/UserData.h"
+#include "platform/runtime/Log.h"
 #include "utils/numberFormat.h"
 #include "utils/waitScreenUpdate.h"
 
@@ -125,7 +125,7 @@ void BootScene::showIdentityText() {
 void BootScene::showFailure(const platform::Error& error) {
     // The fatal dialog: the program stays on it.
     failureText_ = error.message() + "\n\nError : " + std::to_string(error.code());
-    std::fprintf(stderr, "[BootScene] %s\n", failureText_.c_str());
+    platform::Log::error("[BootScene] " + failureText_);
 }
 
 }  // namespace rabbit

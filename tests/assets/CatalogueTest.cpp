@@ -9,6 +9,7 @@
 #include "data/UserData.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/Error.h"
+#include "support/LogRecorder.h"
 
 namespace rabbit {
 namespace {
@@ -55,6 +56,18 @@ TEST(AssetRuleFile, AnythingButAnArrayChoosesTheDefaultAndCommentsAreNotStripped
               std::string::npos);
     EXPECT_NE(thrownMessage([] { AssetList::chooseCatalogue(enciphered("[{"), "M"); }).find("assets-rule.json"),
               std::string::npos);
+}
+
+TEST(AssetRuleFile, TheChoiceIsADebugLineOnly) {
+    const platform::Bytes rules = enciphered(R"([{"name": "assets-a.json", "models": ["M"]}])");
+    {
+        testsupport::LogRecorder normal;
+        AssetList::chooseCatalogue(rules, "M");
+        EXPECT_TRUE(normal.lines().empty());
+    }
+    testsupport::LogRecorder debug(platform::Log::Level::Debug);
+    AssetList::chooseCatalogue(rules, "M");
+    EXPECT_EQ(debug.texts(platform::Log::Level::Debug), std::vector<std::string>{"[AssetList] catalogue assets-a.json"});
 }
 
 TEST(AssetCatalogue, CommentsAreCutFromTheFirstDoubleSlashOfEveryLine) {

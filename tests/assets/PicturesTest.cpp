@@ -62,7 +62,6 @@ public:
 class PicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetProvider::setTraceEnabled(false);
         platform::Settings::set("CACHE_DIR", cacheDir.path().string());
         server.use();
         set = AssetGenerator::write(kPictures, serverDir.path());

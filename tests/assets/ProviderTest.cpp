@@ -42,7 +42,6 @@ family STAGE: STAGE_TREE LEVEL BGM_TITLE
 class ProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetProvider::setTraceEnabled(false);
         platform::Settings::set("CACHE_DIR", cacheDir.path().string());
         server.use();
         set = AssetGenerator::write(kAssets, serverDir.path());

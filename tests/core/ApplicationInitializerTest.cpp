@@ -22,8 +22,8 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
 #include "stage/StageTree.h"
+#include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
 #include "support/assets/AssetServer.h"
@@ -58,13 +58,13 @@ struct RecordingServices : ApplicationInitializer::Services {
     }
     platform::Promise<void> reportPurchase(UserData&, const Json& p) override {
         calls->push_back("report " + p.at("id").get<std::string>());
-        platform::Trace::write("[Store] " + calls->back());
+        platform::Log::info("[Store] " + calls->back());
         if (reportFailure) return platform::Promise<void>::rejected(*reportFailure);
         return platform::delay(0);
     }
     platform::Promise<void> consumePurchase(UserData&, const Json& p) override {
         calls->push_back("consume " + p.at("id").get<std::string>());
-        platform::Trace::write("[Store] " + calls->back());
+        platform::Log::info("[Store] " + calls->back());
         return platform::delay(0);
     }
     void startSession(const std::optional<std::string>& userID) override { sessions.push_back(userID); }
@@ -75,7 +75,6 @@ class Handshake : public ::testing::Test {
 public:
     void SetUp() override {
         ApplicationInitializer::reset();
-        AssetProvider::setTraceEnabled(false);
         platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
         platform::Settings::set("STORAGE_DIR", storage.path().string());
         platform::Settings::set("CACHE_DIR", cache.path().string());
@@ -83,7 +82,6 @@ public:
         writeAssets(systemAssets(testsupport::StageTreeGenerator::build("AREA1: s1 > s2").dump()));
         RemoteRequest::setHttpClient(&client);
         SystemAssets::assets = std::make_shared<AssetProvider>(&client);
-        platform::Trace::setSink([this](const std::string& line) { traces.push_back(line); });
         Locales::load(std::string("<locale><messages><string name=\"game_progress_resume\">") + RESUME_TEXT +
                       "</string><string name=\"response_hash_not_match\">hash</string></messages></locale>");
         Terminal::DEVICE_MODEL = "Pixel Test";
@@ -93,7 +91,6 @@ public:
     void TearDown() override {
         SystemAssets::assets.reset();
         RemoteRequest::setHttpClient(nullptr);
-        platform::Trace::setSink(nullptr);
         Terminal::DEVICE_MODEL.reset();
         Terminal::DEVICE_OS.reset();
         Assets::clear();
@@ -149,7 +146,8 @@ public:
     testsupport::HandshakeServer handshake{server.game()};
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
     UserData user;
-    std::vector<std::string> traces;
+    // Debug lines too: no line of any level may carry the device UUID or a key.
+    testsupport::LogRecorder log{platform::Log::Level::Debug};
     std::vector<std::string> calls;
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
 };
@@ -184,14 +182,14 @@ TEST_F(Handshake, FirstRunSignsUpWithTheUuidEncryptedAndStoresTheIdentityBeforeG
     EXPECT_NE(signup.form.at("uuid"), uuid);
     // The device UUID never travels in the clear, and no trace carries it or the keys.
     for (const auto& r : server.requests()) EXPECT_EQ(r.body.find(uuid), std::string::npos) << r.path;
-    for (const auto& line : traces) {
+    for (const auto& line : log.texts()) {
         EXPECT_EQ(line.find(uuid), std::string::npos) << line;
         EXPECT_EQ(line.find(AppInfo::API_SECRET_KEY()), std::string::npos) << line;
     }
     // No owned purchases: the settling writes its two traces and nothing else.
     EXPECT_EQ(calls, (std::vector<std::string>{"inventory"}));
-    EXPECT_NE(std::find(traces.begin(), traces.end(), "[PaymentService] CONSUME ITEMS LENGTH = 0"), traces.end());
-    EXPECT_NE(std::find(traces.begin(), traces.end(), "[PaymentService] END CONSUME ITEMS"), traces.end());
+    EXPECT_TRUE(log.wrote("[PaymentService] CONSUME ITEMS LENGTH = 0"));
+    EXPECT_TRUE(log.wrote("[PaymentService] END CONSUME ITEMS"));
 
     // The identity record was written: the next run reads it back.
     UserData next;
@@ -386,7 +384,7 @@ TEST_F(Handshake, OwnedPurchasesAreSettledOneAfterAnotherBeforeThePlayerLoads) {
     EXPECT_EQ(calls, (std::vector<std::string>{"inventory", "report A", "consume A", "report B", "consume B"}));
     EXPECT_EQ(paths(), (std::vector<std::string>{"api/game/status_check", "api/player/load", "api/player/progress"}));
     std::vector<std::string> payment;
-    for (const auto& l : traces)
+    for (const auto& l : log.texts())
         if (l.rfind(ApplicationInitializer::PAYMENT_TRACE, 0) == 0 || l.rfind("[Store]", 0) == 0) payment.push_back(l);
     // The second purchase is reported only after the first was consumed and dropped.
     EXPECT_EQ(payment, (std::vector<std::string>{

@@ -13,7 +13,7 @@
 #include "platform/gpu/BitmapData.h"
 #include "platform/native/ScriptedExtensionContext.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ protected:
         Lissovane::shutdown();
         platform::ExtensionContext::setOpener(nullptr);
         platform::Settings::reset();
-        platform::Trace::setSink(nullptr);
         rabbit::AppInfo::currentView = savedView;
         std::filesystem::remove_all(dir);
     }
@@ -119,8 +118,7 @@ TEST_F(LissovaneTest, ABannerFillsTheViewsWidthAndATapOnItIsMeasured) {
 
 TEST_F(LissovaneTest, NothingAppearsWhenHiddenWhileLoadingOrAnsweredWithNoAdvert) {
     Lissovane::startSession("u");
-    std::vector<std::string> traces;
-    platform::Trace::setSink([&](const std::string& l) { traces.push_back(l); });
+    testsupport::LogRecorder log;
 
     Lissovane::showBanner();
     context->sendStatus(LissoPluginEvent::SUCCESS, adList());
@@ -137,9 +135,9 @@ TEST_F(LissovaneTest, NothingAppearsWhenHiddenWhileLoadingOrAnsweredWithNoAdvert
     context->sendStatus(LissoPluginEvent::FAILED, "no fill");
     loop.drain();
     EXPECT_EQ(layer->numChildren(), 0);
-    ASSERT_FALSE(traces.empty());
-    EXPECT_NE(traces.back().find("[Lissovane]"), std::string::npos);
-    EXPECT_NE(traces.back().find("no fill"), std::string::npos);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().back().text.find("[Lissovane]"), std::string::npos);
+    EXPECT_NE(log.lines().back().text.find("no fill"), std::string::npos);
 
     // An answer after hideBanner, with no banner asked for, shows nothing.
     Lissovane::hideBanner();

@@ -16,7 +16,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Trace.h"
+#include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 
 namespace rabbit {
@@ -26,11 +26,9 @@ class LocalRecords : public testing::Test {
 protected:
     void SetUp() override {
         platform::Settings::set("STORAGE_DIR", dir.path().string());
-        platform::Trace::setSink([this](const std::string& line) { traces.push_back(line); });
     }
     void TearDown() override {
         platform::Files::setWriteFaultForTests(nullptr);
-        platform::Trace::setSink(nullptr);
         platform::Settings::reset();
     }
 
@@ -52,7 +50,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::vector<std::string> traces;
+    testsupport::LogRecorder log;
 };
 
 GameProgressSaveData playedRecord() {
@@ -142,8 +140,8 @@ TEST_F(LocalRecords, DeviceSettingsRoundTripWithTextsOutsideAscii) {
     EXPECT_EQ(DeviceStorageReader::read(), d);
 
     const std::string path = LocalRequest::storagePath(AppInfo::DS_NAME()).string();
-    EXPECT_NE(std::find(traces.begin(), traces.end(), path + " に保存"), traces.end());
-    EXPECT_NE(std::find(traces.begin(), traces.end(), path + " から読み込み"), traces.end());
+    EXPECT_TRUE(log.wrote("[LocalRequest] " + path + " に保存"));
+    EXPECT_TRUE(log.wrote("[LocalRequest] " + path + " から読み込み"));
 }
 
 TEST_F(LocalRecords, ClearKeepsTheTakeoverUserId) {
@@ -210,15 +208,16 @@ TEST_F(LocalRecords, MissingSuspendedPlayMembersFollowTheFieldTypes) {
 
 TEST_F(LocalRecords, WritingNoSuspendedPlayDeletesTheFileOrDoesNothing) {
     GameProgressSaveDataWriter::write(nullptr);
-    EXPECT_TRUE(traces.empty());
+    EXPECT_TRUE(log.lines().empty());
     GameProgressSaveDataWriter::write(playedRecord());
     EXPECT_TRUE(GameProgressSaveDataReader::read());
     GameProgressSaveDataWriter::write(std::optional<GameProgressSaveData>());
     EXPECT_FALSE(GameProgressSaveDataReader::read());
-    EXPECT_EQ(traces.back(), LocalRequest::storagePath(AppInfo::GPSD_NAME()).string() + " を削除");
-    const std::size_t before = traces.size();
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().text, "[LocalRequest] " + LocalRequest::storagePath(AppInfo::GPSD_NAME()).string() + " を削除");
+    const std::size_t before = log.lines().size();
     LocalRequest::deleteStorageFile(AppInfo::GPSD_NAME());
-    EXPECT_EQ(traces.size(), before);
+    EXPECT_EQ(log.lines().size(), before);
 }
 
 TEST_F(LocalRecords, EveryReaderFailsOnARecordOfVersion2) {

@@ -16,9 +16,9 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
 #include "shop/Commodity.h"
 #include "stage/StageTree.h"
+#include "support/LogRecorder.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "support/gameserver/PlayerServer.h"
 #include "support/stagetree/StageTreeGenerator.h"
@@ -42,7 +42,6 @@ protected:
         platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
         server.game().registerDevice(USER, DEVICE);
         RemoteRequest::setHttpClient(&client);
-        platform::Trace::setSink([](const std::string&) {});
         Locales::load("<locale><messages><string name=\"response_hash_not_match\">hash</string></messages></locale>");
         StageTree::init(testsupport::StageTreeGenerator::build("AREA1: s1 > l1:lock > g1:gift > e1:event > s2"));
         user.setUuid(DEVICE);
@@ -55,7 +54,6 @@ protected:
     }
     void TearDown() override {
         RemoteRequest::setHttpClient(nullptr);
-        platform::Trace::setSink(nullptr);
         platform::Settings::reset();
         Locales::unload();
         StageTree::reset();
@@ -109,6 +107,8 @@ protected:
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
     UserData user;
     GameLog log;
+    // Keeps the requests' lines off the test output.
+    testsupport::LogRecorder quiet;
     int changes = 0;
 };
 

@@ -23,7 +23,6 @@ using testsupport::AssetServer;
 class LocalesFromAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetProvider::setTraceEnabled(false);
         platform::Settings::set("CACHE_DIR", cacheDir.path().string());
         server.use();
         client = std::make_unique<platform::HttpClient>(loop);

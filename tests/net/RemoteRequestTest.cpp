@@ -11,7 +11,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "support/LogRecorder.h"
 #include "support/gameserver/LoopbackGameServer.h"
 
 namespace rabbit {
@@ -30,13 +30,11 @@ protected:
         platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
         server.game().registerDevice(USER, DEVICE);
         RemoteRequest::setHttpClient(&client);
-        platform::Trace::setSink([this](const std::string& line) { traces.push_back(line); });
         Locales::load(std::string("<locale><messages><string name=\"response_hash_not_match\">") + HASH_TEXT +
                       "</string></messages></locale>");
     }
     void TearDown() override {
         RemoteRequest::setHttpClient(nullptr);
-        platform::Trace::setSink(nullptr);
         platform::Settings::reset();
         Locales::unload();
     }
@@ -49,16 +47,12 @@ protected:
         return RemoteRequest::requestAPI(url, std::string(DEVICE), std::string(USER), std::string("sys-1"), 42, data);
     }
 
-    bool traced(const std::string& text) const {
-        for (const auto& t : traces)
-            if (t.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& text) const { return log.contains(text); }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     testsupport::LoopbackGameServer server;
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
-    std::vector<std::string> traces;
+    testsupport::LogRecorder log;
 };
 
 TEST_F(RemoteRequestTest, TheEnvelopeIsWrittenIntoTheCallersObjectAndSent) {
@@ -210,19 +204,17 @@ TEST(RemoteRequestSecurity, AnUntrustedCertificateIsASecurityRefusal) {
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
     RemoteRequest::setHttpClient(&client);
     platform::Settings::set("GAME_SERVER_ORIGIN", untrusted.origin());
-    std::vector<std::string> traces;
-    platform::Trace::setSink([&](const std::string& line) { traces.push_back(line); });
+    testsupport::LogRecorder log;
     auto p = RemoteRequest::getAPI(URLDefines::SIGNUP());
     ASSERT_TRUE(loop.runUntil([&] { return !p.isPending(); }));
     RemoteRequest::setHttpClient(nullptr);
-    platform::Trace::setSink(nullptr);
     platform::Settings::reset();
     ASSERT_TRUE(p.isRejected());
     EXPECT_EQ(p.error().name(), "SecurityError");
     EXPECT_NE(p.error().code(), 0);
     EXPECT_EQ(untrusted.requestCount(), 0u);
-    ASSERT_FALSE(traces.empty());
-    EXPECT_EQ(traces.back(), "[RemoteRequest] Security Error : game/signupへの接続は許可されていません");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().text, "[RemoteRequest] Security Error : game/signupへの接続は許可されていません");
 }
 
 TEST_F(RemoteRequestTest, UnsignedCallsSendPlainFieldsAndTwoHeaders) {

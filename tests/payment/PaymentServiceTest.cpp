@@ -10,7 +10,7 @@
 #include "payment/ProductStatus.h"
 #include "platform/files/Settings.h"
 #include "platform/native/ScriptedStoreBilling.h"
-#include "platform/runtime/Trace.h"
+#include "support/LogRecorder.h"
 
 namespace {
 
@@ -21,13 +21,9 @@ using rabbit::PaymentService;
 
 class PaymentServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Trace::setSink([this](const std::string& line) { traces.push_back(line); });
-    }
     void TearDown() override {
         PaymentService::shutdown();
         platform::Settings::reset();
-        platform::Trace::setSink(nullptr);
     }
     // Starts the service on a scripted store; answers its start with ready unless told otherwise.
     ScriptedStoreBilling& startWithStore(bool ready = true) {
@@ -42,14 +38,11 @@ protected:
         loop.drain();
         return *store;
     }
-    bool traced(const std::string& s) const {
-        for (auto& t : traces)
-            if (t.find(s) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& s) const { return log.contains(s); }
 
     EventLoop loop{EventLoop::ClockMode::Manual};
-    std::vector<std::string> traces;
+    // Debug lines too: the key must be in no line of any level.
+    testsupport::LogRecorder log{platform::Log::Level::Debug};
     platform::Promise<int> started;
     std::shared_ptr<rabbit::UserData> user = std::make_shared<rabbit::UserData>();
 };
@@ -90,7 +83,7 @@ TEST_F(PaymentServiceTest, StartHandsTheKeyFromItsSettingAndNeverTracesIt) {
     EXPECT_TRUE(PaymentService::service()->isRunning());
     EXPECT_TRUE(traced("[PaymentService] STARTING BILLING SERVICE ..."));
     EXPECT_TRUE(traced("[PaymentService] SERVICE READY"));
-    for (auto& t : traces) EXPECT_EQ(t.find("KKKK"), std::string::npos) << t;
+    EXPECT_FALSE(log.contains("KKKK"));
     // Both start listeners are gone: a late notice changes nothing.
     EXPECT_EQ(store.listenerCount(StoreBilling::READY), 0u);
     EXPECT_EQ(store.listenerCount(StoreBilling::UNSUPPORTED), 0u);

@@ -28,6 +28,13 @@ std::vector<std::string> LogRecorder::texts(Log::Level level) const {
     return out;
 }
 
+bool LogRecorder::wrote(std::string_view line) const {
+    for (const auto& l : lines_) {
+        if (l.text == line) return true;
+    }
+    return false;
+}
+
 std::size_t LogRecorder::count(std::string_view fragment) const {
     std::size_t n = 0;
     for (const auto& l : lines_) {

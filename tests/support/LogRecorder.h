@@ -30,6 +30,8 @@ public:
     // How many lines hold `fragment`.
     std::size_t count(std::string_view fragment) const;
     bool contains(std::string_view fragment) const { return count(fragment) > 0; }
+    // Whether a line is exactly `line`.
+    bool wrote(std::string_view line) const;
     void clear() { lines_.clear(); }
 
 private:

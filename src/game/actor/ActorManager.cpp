@@ -9,7 +9,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/player/IPlayer.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -204,8 +204,9 @@ void ActorManager::splitAroundRabbit() {
     // Each group keeps its order: the back's top-most ends highest in the front's bottom run.
     for (auto& g : toFront) mainLayerForeground_->addChildAt(g, 0);
     for (auto& g : toBack) mainLayerBackground_->addChild(g);
-    if (!toFront.empty()) platform::Trace::write("BACK -( " + std::to_string(toFront.size()) + " )-> FRONT");
-    if (!toBack.empty()) platform::Trace::write("BACK <-( " + std::to_string(toBack.size()) + " )- FRONT");
+    // The sort runs every frame: its moves are debug lines.
+    if (!toFront.empty()) platform::Log::debug("[ActorManager] BACK -( " + std::to_string(toFront.size()) + " )-> FRONT");
+    if (!toBack.empty()) platform::Log::debug("[ActorManager] BACK <-( " + std::to_string(toBack.size()) + " )- FRONT");
 }
 
 }  // namespace rabbit

@@ -1,7 +1,6 @@
 #include "game/level/LevelParser.h"
 
 #include <cmath>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "game/level/behavior/StepBehaviorFactory.h"
 #include "map/MapLabels.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace rabbit {
 
@@ -147,7 +147,7 @@ std::unique_ptr<LevelData> LevelParser::parseLevel(const nlohmann::json& level, 
         }
     }
     if (!start || !goal) {
-        std::cerr << "[LevelParser] スタートとゴールがそろっていません. (level " << levelName << ")\n";
+        platform::Log::warning("[LevelParser] スタートとゴールがそろっていません. (level " + levelName + ")");
         return nullptr;
     }
 

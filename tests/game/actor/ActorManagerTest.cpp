@@ -14,7 +14,7 @@
 #include "game/actor/player/IPlayer.h"
 #include "platform/display/Image.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Trace.h"
+#include "support/LogRecorder.h"
 #include "support/level/PlayDoubles.h"
 
 using namespace rabbit;
@@ -448,13 +448,12 @@ TEST_F(Play, DrawSortsTheMainLayerAndSplitsItAroundTheRabbit) {
     far.place(0, 100, 0, 10);
     near.place(0, 900, 0, 10);
     middle.place(0, 700, 0, 10);
-    Log traces;
-    platform::Trace::setSink([&](const std::string& line) { traces.push_back(line); });
+    testsupport::LogRecorder traces(platform::Log::Level::Debug);
     actors->draw();
     // Sorted back to front, and the two in front of the rabbit moved to the front half in order.
     EXPECT_EQ(order(*actors->mainLayerBackground()), (std::vector<const Actor*>{&far, &rabbit}));
     EXPECT_EQ(order(*actors->mainLayerForeground()), (std::vector<const Actor*>{&middle, &near}));
-    EXPECT_EQ(traces, (Log{"BACK -( 2 )-> FRONT"}));
+    EXPECT_EQ(traces.texts(), (Log{"[ActorManager] BACK -( 2 )-> FRONT"}));
 
     // The rabbit moves past the middle one: it goes back on top of the back half (the rabbit's
     // own graphic draws nothing), the near one stays in front.
@@ -463,7 +462,7 @@ TEST_F(Play, DrawSortsTheMainLayerAndSplitsItAroundTheRabbit) {
     actors->draw();
     EXPECT_EQ(order(*actors->mainLayerBackground()), (std::vector<const Actor*>{&far, &rabbit, &middle}));
     EXPECT_EQ(order(*actors->mainLayerForeground()), (std::vector<const Actor*>{&near}));
-    EXPECT_EQ(traces, (Log{"BACK <-( 1 )- FRONT"}));
+    EXPECT_EQ(traces.texts(), (Log{"[ActorManager] BACK <-( 1 )- FRONT"}));
 
     // A newly registered graphic starts on top of the back half and finds its half next draw.
     Probe& fresh = add("fresh");
@@ -472,8 +471,19 @@ TEST_F(Play, DrawSortsTheMainLayerAndSplitsItAroundTheRabbit) {
     traces.clear();
     actors->draw();
     EXPECT_EQ(order(*actors->mainLayerBackground()), (std::vector<const Actor*>{&fresh, &far, &middle, &rabbit}));
-    EXPECT_TRUE(traces.empty());
-    platform::Trace::setSink(nullptr);
+    EXPECT_TRUE(traces.lines().empty());
+}
+
+TEST_F(Play, TheSortsMovesAreDebugLinesThatANormalRunDoesNotWrite) {
+    auto& rabbit = dynamic_cast<TestRabbit&>(actors->addObject(std::make_unique<TestRabbit>()));
+    body.rabbit = &rabbit;
+    rabbit.place(0, 500, 20);
+    Probe& near = add("near");
+    near.place(0, 900, 0, 10);
+    testsupport::LogRecorder log;
+    actors->draw();
+    EXPECT_EQ(order(*actors->mainLayerForeground()), (std::vector<const Actor*>{&near}));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(ActorGraphicPictures, DisplayPicturesJoinTheTreeAndEveryPictureIsKept) {

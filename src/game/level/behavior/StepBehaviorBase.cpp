@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "game/IRabbitGameBody.h"
 #include "game/actor/IActorGraphic.h"
@@ -16,6 +15,7 @@
 #include "game/level/LevelConfigData.h"
 #include "game/level/LevelMedia.h"
 #include "game/level/StepData.h"
+#include "platform/runtime/Log.h"
 #include "stage/TimeZone.h"
 #include "utils/lpad.h"
 
@@ -95,8 +95,8 @@ void StepBehaviorBase::overwriteParamsByConfig(const LevelConfigData& config) {
         if (r > 0 && std::isfinite(r))
             conf_BaseRadius = r;
         else
-            std::cerr << "[StepBehaviorBase] ignored design radius " << d["radius"].dump() << " of a "
-                      << config.objectType() << " configuration\n";
+            platform::Log::warning("[StepBehaviorBase] ignored design radius " + d["radius"].dump() + " of a " +
+                                   config.objectType() + " configuration");
     }
     if (has("height")) conf_BaseHeight = numberOrZero(d["height"]);
     if (has("se_land")) conf_se_land = quietText(d["se_land"]);
@@ -256,8 +256,8 @@ void StepBehaviorBase::setDataOnLoad(const nlohmann::json& status) {
     // handles, so the saved state is refused and the step keeps its own.
     const auto known = knownStates();
     if (!it->is_string() || std::find(known.begin(), known.end(), it->get<std::string>()) == known.end()) {
-        std::cerr << "[StepBehaviorBase] refused saved state " << it->dump() << " for step " << step->uniqueId
-                  << " of type " << step->type() << "\n";
+        platform::Log::warning("[StepBehaviorBase] refused saved state " + it->dump() + " for step " +
+                               std::to_string(step->uniqueId) + " of type " + step->type());
         return;
     }
     step->changeState(it->get<std::string>(), true);
