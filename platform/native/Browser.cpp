@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/native/RecordingBrowser.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -36,12 +36,12 @@ bool Browser::isOpenable(const std::string& url) {
 bool Browser::openURL(const std::string& url) {
     if (!isOpenable(url)) {
         // The address itself is not written: it may carry a user id or a token.
-        Trace::write("[Browser] refused an address that is not a plain http(s) link (" + std::to_string(url.size()) +
+        Log::warning("[Browser] refused an address that is not a plain http(s) link (" + std::to_string(url.size()) +
                      " bytes)");
         return false;
     }
     if (open(url)) return true;
-    Trace::write("[Browser] the system could not open the link");
+    Log::warning("[Browser] the system could not open the link");
     return false;
 }
 
