@@ -27,70 +27,36 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/codec/Bytes.h"
+#include "tools/content/AssetTree.h"
 
 namespace testsupport {
 
 class AssetGenerator {
 public:
-    struct Picture {
-        std::string name;
-        int x = 0, y = 0, width = 8, height = 8;
-        double pivotX = 0, pivotY = 0;
-        bool hasPivot = false;
-    };
-
-    struct Entry {
-        std::string type;
-        std::string id;
-        std::string name;
-        std::string local;
-        std::optional<std::string> remote;
-        std::int32_t revision = 0;
-        nlohmann::json option = nlohmann::json::object();
-        // Path below the asset folder and the bytes served there.
-        std::string file;
-        platform::Bytes content;
-        // A sprite sheet's atlas description, beside its image.
-        std::string atlasFile;
-        platform::Bytes atlas;
-        std::vector<Picture> pictures;
-        nlohmann::json toJson() const;
-    };
-
-    struct Set {
-        std::vector<Entry> entries;
-        std::vector<std::pair<std::string, std::vector<std::string>>> families;
-        std::vector<std::pair<std::string, std::vector<std::string>>> rules;
-        std::string catalogueName = "assets-android.json";
-
-        const Entry& entry(const std::string& id) const;
-        nlohmann::json catalogue() const;
-        // The catalogue as written: one entry per line, each ending in a "//" comment.
-        std::string catalogueText() const;
-        nlohmann::json ruleFile() const;
-    };
+    // The tree, its entries and pictures are the content tool's (tools/content/AssetTree).
+    using Picture = tools::AssetTree::Picture;
+    using Entry = tools::AssetTree::Entry;
+    using Set = tools::AssetTree;
 
     // Throws std::invalid_argument naming the line for a malformed description.
     static Set build(const std::string& description);
     // build, then writes the rule file, the catalogue and every asset file into `folder`.
     static Set write(const std::string& description, const std::filesystem::path& folder);
-    static void write(const Set& set, const std::filesystem::path& folder);
+    static void write(const Set& set, const std::filesystem::path& folder) { set.write(folder); }
 
     // Building blocks.
-    static platform::Bytes enciphered(std::string_view text);
-    static platform::Bytes signedFile(platform::ByteView content);
+    static platform::Bytes enciphered(std::string_view text) { return Set::enciphered(text); }
+    static platform::Bytes signedFile(platform::ByteView content) { return Set::signedFile(content); }
     // A PNG of one colour (RRGGBBAA).
     static platform::Bytes png(int width, int height, std::uint32_t rgba);
-    static std::string atlasXml(const std::string& imagePath, const std::vector<Picture>& pictures);
+    static std::string atlasXml(const std::string& imagePath, const std::vector<Picture>& pictures) {
+        return Set::atlasXml(imagePath, pictures);
+    }
     static platform::Bytes tone(double seconds, double frequency, const std::string& format);
 };
 

@@ -1,0 +1,171 @@
+// The sample asset tree the build writes (tools/content from content/*.txt): read back through
+// the game's own catalogue reader and asset provider over a loopback asset server, deciphered with
+// the configured asset key, every entry and family decoding as its kind.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <set>
+
+#include "assets/AssetList.h"
+#include "assets/AssetProvider.h"
+#include "assets/Assets.h"
+#include "locales/Locales.h"
+#include "platform/display/Texture.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/files/Files.h"
+#include "platform/files/Settings.h"
+#include "platform/http/HttpClient.h"
+#include "platform/runtime/EventLoop.h"
+#include "stage/Node.h"
+#include "stage/NodeKind.h"
+#include "stage/StageTree.h"
+#include "support/TestSupport.h"
+#include "support/assets/AssetServer.h"
+#include "support/assets/MemoryRevisionStore.h"
+
+namespace rabbit {
+namespace {
+
+const std::filesystem::path kTree = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
+
+platform::Bytes readTreeFile(const std::string& name) { return platform::Files::read(kTree / name); }
+
+class SampleContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AssetProvider::setTraceEnabled(false);
+        platform::Settings::set("CACHE_DIR", cacheDir.path().string());
+        server.use();
+        catalogueName = AssetList::chooseCatalogue(readTreeFile(AssetList::RULE_FILE), std::string("Linux"));
+        catalogue = AssetList::parseCatalogue(readTreeFile(catalogueName), catalogueName);
+        AssetList::readCatalogue(readTreeFile(catalogueName), catalogueName);
+        client = std::make_unique<platform::HttpClient>(loop);
+    }
+    void TearDown() override {
+        client.reset();
+        Assets::clear();
+        StageTree::reset();
+        Locales::unload();
+        platform::Settings::reset();
+    }
+    void settle(const platform::Promise<void>& p) {
+        ASSERT_TRUE(loop.runUntil([&] { return !p.isPending(); }));
+        ASSERT_TRUE(p.isFulfilled()) << p.error().message();
+    }
+    std::vector<std::string> familyNames() const {
+        std::vector<std::string> out;
+        for (const auto& f : catalogue["families"]) out.push_back(f["name"].get<std::string>());
+        return out;
+    }
+
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    testsupport::TempDir cacheDir;
+    testsupport::AssetServer server{kTree};
+    testsupport::MemoryRevisionStore store;
+    std::unique_ptr<platform::HttpClient> client;
+    std::string catalogueName;
+    nlohmann::json catalogue;
+};
+
+// What the provider holds for an entry once loaded, by kind.
+::testing::AssertionResult decodedAsItsKind(const AssetProvider& provider, const Asset& entry) {
+    const AssetType& type = entry.getType();
+    const std::string& name = entry.getName();
+    bool ok = false;
+    if (type == AssetType::XML) ok = provider.getXML(name) != nullptr;
+    else if (type == AssetType::JSON) ok = provider.getJSON(name) != nullptr;
+    else if (type == AssetType::SE) ok = provider.getSound(name) != nullptr;
+    else if (type == AssetType::BGM) ok = provider.getBGM(name) != nullptr;
+    else if (type == AssetType::REEL_TIMELINE) ok = provider.getReelTimeline(name) != nullptr;
+    else if (type == AssetType::MODEL3D) ok = provider.getModel3D(name) != nullptr;
+    else if (type == AssetType::PNG_TEXTURE) ok = provider.getTexture(name)->width() != AssetProvider::PLACEHOLDER_SIZE ||
+                                                provider.getTexture(name)->height() != AssetProvider::PLACEHOLDER_SIZE;
+    else if (type.isSpriteSheet()) ok = provider.getTextureAtlas(name) != nullptr && !provider.getTextureAtlas(name)->getNames("").empty();
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << entry.getId() << " (" << type.toString() << ") did not decode as its kind";
+}
+
+TEST_F(SampleContentTest, EveryCatalogueEntryDecodesAsItsKind) {
+    ASSERT_EQ(catalogueName, AssetList::DEFAULT_CATALOGUE);
+    ASSERT_TRUE(catalogue["ids"].is_array());
+    ASSERT_FALSE(catalogue["ids"].empty());
+    AssetProvider provider(client.get());
+    for (const auto& e : catalogue["ids"]) {
+        const std::string id = e["id"].get<std::string>();
+        SCOPED_TRACE(id);
+        settle(provider.load(id, store));
+        EXPECT_TRUE(provider.isDeployed(id));
+        EXPECT_TRUE(decodedAsItsKind(provider, Assets::getByName(id)));
+        // Downloads go below the asset folder, the way the game fetches them.
+        EXPECT_EQ(server.requests(Assets::getByName(id).getRemote()->substr(7)), 1u);
+    }
+    // The revision of the stage tree is what every signed request sends.
+    EXPECT_EQ(Assets::getTreeRevision(), Assets::getByName("STAGE_TREE").getRevision());
+}
+
+TEST_F(SampleContentTest, EveryFamilyLoadsInItsOwnProviderAndTheFirstScreensFindTheirs) {
+    const std::set<std::string> required{"BOOT", "SYSTEM"};
+    std::set<std::string> seen;
+    for (const auto& family : familyNames()) {
+        SCOPED_TRACE(family);
+        AssetProvider provider(client.get());
+        settle(provider.loadFamily(family, store));
+        const auto ids = Assets::getFamily(family).value();
+        for (const auto& id : ids) EXPECT_TRUE(decodedAsItsKind(provider, Assets::getByName(id)));
+        seen.insert(family);
+    }
+    for (const auto& f : required) EXPECT_TRUE(seen.count(f)) << "no family " << f;
+}
+
+TEST_F(SampleContentTest, TheStageTreeHasFiveAreasEachWithStagesAndSpecialNodes) {
+    AssetProvider provider(client.get());
+    settle(provider.load("STAGE_TREE", store));
+    StageTree::init(*provider.getJSON("STAGE_TREE"));
+    auto tree = StageTree::getStageTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->areas().size(), 5u);
+    std::set<std::string> kinds;
+    for (int a = 1; a <= 5; ++a) {
+        const std::string area = "AREA" + std::to_string(a);
+        SCOPED_TRACE(area);
+        // The trunk runs from the end node up to the begin node, so the map can walk it.
+        auto trunk = tree->getTrunk(area);
+        ASSERT_GE(trunk.size(), 5u);
+        EXPECT_EQ(trunk.back(), tree->getAreaById(area)->begin);
+        int games = 0;
+        for (const auto& n : tree->nodes())
+            if (n->areaId == area) {
+                games += n->nodeKind == NodeKind::GAME;
+                kinds.insert(n->nodeKind.toString());
+            }
+        EXPECT_GE(games, 4);
+        if (a > 1) {
+            EXPECT_EQ(tree->getPrevArea(area)->areaId, "AREA" + std::to_string(a - 1));
+        }
+    }
+    for (const char* k : {"GAME", "GIFT", "LOCK", "EVENT", "PREV", "NEXT", "SOON"}) EXPECT_TRUE(kinds.count(k)) << k;
+}
+
+TEST_F(SampleContentTest, TheLocaleFillsTheTextsTheBootAndTitleShow) {
+    AssetProvider provider(client.get());
+    settle(provider.loadFamily("BOOT", store));
+    auto doc = provider.getLocale("LOCALE");
+    ASSERT_NE(doc, nullptr);
+    Locales::load(*doc);
+    std::string failure = Locales::text("connect_failure", 4201);
+    EXPECT_NE(failure.find("4201"), std::string::npos);
+    EXPECT_EQ(failure.find('$'), std::string::npos);
+    // Terms fill "$WORD" placeholders.
+    EXPECT_EQ(Locales::text("game_ui_item_skate"), Locales::term("ITEM_ICE"));
+    EXPECT_FALSE(Locales::term("ITEM_ICE").empty());
+    // Each label stands once, terms and messages alike.
+    std::set<std::string> labels;
+    for (const char* part : {"terms", "messages"})
+        for (auto s : doc->document_element().child(part).children("string"))
+            EXPECT_TRUE(labels.insert(std::string(part) + "/" + s.attribute("name").as_string()).second) << s.attribute("name").as_string();
+    EXPECT_GT(labels.size(), 140u);
+}
+
+}  // namespace
+}  // namespace rabbit
