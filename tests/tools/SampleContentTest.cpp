@@ -34,7 +34,6 @@ platform::Bytes readTreeFile(const std::string& name) { return platform::Files::
 class SampleContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetProvider::setTraceEnabled(false);
         platform::Settings::set("CACHE_DIR", cacheDir.path().string());
         server.use();
         catalogueName = AssetList::chooseCatalogue(readTreeFile(AssetList::RULE_FILE), std::string("Linux"));
