@@ -1,6 +1,6 @@
-// TestCertificates: TLS certificates made at run time with OpenSSL for loopback HTTPS tests, so no
-// key or certificate is ever checked in. Made once per test process, in a temporary folder that
-// is removed at exit:
+// TestCertificates: TLS certificates made at run time (by the local server's CertificateAuthority)
+// for loopback HTTPS tests, so no key or certificate is ever checked in. Made once per test
+// process, in a temporary folder that is removed at exit:
 // - trusted(): a CA and a server certificate for 127.0.0.1 and localhost signed by it. Point the
 //   client's CA file (HttpClient::Options::caFile or the setting CA_FILE) at trusted().caFile.
 // - untrusted(): the same made by a second CA that nobody trusts: a client must refuse it.
@@ -11,13 +11,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "server/https/CertificateAuthority.h"
+
 namespace testsupport {
 
-struct CertificateSet {
-    std::filesystem::path caFile;    // PEM of the CA certificate
-    std::filesystem::path certFile;  // PEM of the server certificate
-    std::filesystem::path keyFile;   // PEM of the server's private key
-};
+using rabbitserver::CertificateSet;
 
 class TestCertificates {
 public:

@@ -1,4 +1,4 @@
-#include "support/gameserver/GameServer.h"
+#include "server/protocol/GameProtocol.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include "platform/crypto/Sha1.h"
 #include "platform/crypto/Uuid.h"
 
-namespace testsupport {
+namespace rabbitserver {
 
 namespace {
 
@@ -23,26 +23,52 @@ const std::set<std::string> CLIENT_TIME_PATHS = {"api/game/status_check", "api/g
                                                  "api/game/error_report"};
 constexpr unsigned long CLIENT_TIME_BOUND = 16777215;
 
+// Violations are answered with the most telling code: an unknown user first, then the headers.
+int priority(int code) {
+    switch (code) {
+        case GameProtocol::USER_AUTHORIZE_ERROR: return 0;
+        case GameProtocol::HTTP_HEADER_ERROR: return 1;
+        default: return 2;
+    }
+}
+
+void problem(GameProtocol::Received& r, int code, std::string text) {
+    if (r.problems.empty() || priority(code) < priority(r.problemCode)) r.problemCode = code;
+    r.problems.push_back(std::move(text));
+}
+
+void problem(GameProtocol::Received& r, std::string text) {
+    problem(r, GameProtocol::REQUEST_PARAMETER_ERROR, std::move(text));
+}
+
 bool ours(const std::string& name) { return name == "PLATFORM" || name.rfind("HTTP_ZEMBROLA_", 0) == 0; }
 
-std::optional<std::string> header(const GameServer::Headers& headers, const std::string& name) {
+std::optional<std::string> header(const GameProtocol::Headers& headers, const std::string& name) {
     for (const auto& [n, v] : headers)
         if (n == name) return v;
     return std::nullopt;
 }
 
-void checkHeaderOrder(GameServer::Received& r, const std::vector<std::string>& expected) {
+void checkHeaderOrder(GameProtocol::Received& r, const std::vector<std::string>& expected) {
     std::vector<std::string> got;
     for (const auto& h : r.headers)
         if (ours(h.first)) got.push_back(h.first);
     if (got != expected) {
         std::string text;
         for (const auto& n : got) text += (text.empty() ? "" : ",") + n;
-        r.problems.push_back("headers out of order or missing: " + text);
+        problem(r, GameProtocol::HTTP_HEADER_ERROR, "headers out of order or missing: " + text);
     }
-    if (header(r.headers, "PLATFORM") != std::optional<std::string>("2")) r.problems.push_back("PLATFORM is not \"2\"");
+    if (header(r.headers, "PLATFORM") != std::optional<std::string>("2"))
+        problem(r, GameProtocol::HTTP_HEADER_ERROR, "PLATFORM is not \"2\"");
     if (header(r.headers, "HTTP_ZEMBROLA_ENCRYPTION_MODE") != std::optional<std::string>("1"))
-        r.problems.push_back("HTTP_ZEMBROLA_ENCRYPTION_MODE is not \"1\"");
+        problem(r, GameProtocol::HTTP_HEADER_ERROR, "HTTP_ZEMBROLA_ENCRYPTION_MODE is not \"1\"");
+}
+
+// A member that is a text, or nothing (absent, or of another type).
+std::optional<std::string> textMember(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
 }
 
 bool isDecimal(const std::string& t) {
@@ -52,44 +78,49 @@ bool isDecimal(const std::string& t) {
 
 }  // namespace
 
-GameServer::GameServer(std::string origin)
-    : GameServer(std::move(origin), rabbit::AppInfo::API_SECRET_KEY(), rabbit::AppInfo::API_SHARED_KEY()) {}
+GameProtocol::GameProtocol(std::string origin)
+    : GameProtocol(std::move(origin), rabbit::AppInfo::API_SECRET_KEY(), rabbit::AppInfo::API_SHARED_KEY()) {}
 
-GameServer::GameServer(std::string origin, std::string secretKey, std::string sharedKey)
+GameProtocol::GameProtocol(std::string origin, std::string secretKey, std::string sharedKey)
     : origin_(std::move(origin)), secretKey_(std::move(secretKey)), sharedKey_(std::move(sharedKey)) {}
 
-void GameServer::on(const std::string& path, Handler handler) { handlers_[path] = std::move(handler); }
+void GameProtocol::on(const std::string& path, Handler handler) { handlers_[path] = std::move(handler); }
 
-void GameServer::answer(const std::string& path, nlohmann::json body) {
+void GameProtocol::answer(const std::string& path, nlohmann::json body) {
     on(path, [body = std::move(body)](const Received&) { return body; });
 }
 
-void GameServer::registerDevice(const std::string& userID, const std::string& uuid) { devices_[userID] = uuid; }
+void GameProtocol::registerDevice(const std::string& userID, const std::string& uuid) { devices_[userID] = uuid; }
 
-std::optional<std::string> GameServer::deviceOf(const std::string& userID) const {
+std::optional<std::string> GameProtocol::deviceOf(const std::string& userID) const {
     auto it = devices_.find(userID);
-    if (it == devices_.end()) return std::nullopt;
-    return it->second;
+    if (it != devices_.end()) return it->second;
+    return lookup_ ? lookup_(userID) : std::nullopt;
 }
 
-void GameServer::breakNext(Fault fault, int count) {
+void GameProtocol::setRecording(bool on) {
+    recording_ = on;
+    if (!on) received_.clear();
+}
+
+void GameProtocol::breakNext(Fault fault, int count) {
     for (int i = 0; i < count; ++i) next_.push_back(fault);
 }
 
-GameServer::Fault GameServer::takeFault() {
+GameProtocol::Fault GameProtocol::takeFault() {
     if (next_.empty()) return always_;
     Fault f = next_.front();
     next_.pop_front();
     return f;
 }
 
-std::string GameServer::hashOver(const std::optional<std::string>& uuid, const std::string& url,
+std::string GameProtocol::hashOver(const std::optional<std::string>& uuid, const std::string& url,
                                  const std::string& middle, const std::optional<std::string>& userID) const {
     return platform::Sha1::hexDigest((uuid ? *uuid : "null") + "+" + url + "?" + middle + "&" +
                                      (userID ? *userID : "null"));
 }
 
-std::string GameServer::percentDecode(const std::string& text, bool plusIsSpace) {
+std::string GameProtocol::percentDecode(const std::string& text, bool plusIsSpace) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -107,7 +138,7 @@ std::string GameServer::percentDecode(const std::string& text, bool plusIsSpace)
     return out;
 }
 
-std::map<std::string, std::string> GameServer::parseForm(const std::string& body) {
+std::map<std::string, std::string> GameProtocol::parseForm(const std::string& body) {
     std::map<std::string, std::string> out;
     std::size_t start = 0;
     while (start <= body.size() && !body.empty()) {
@@ -123,7 +154,7 @@ std::map<std::string, std::string> GameServer::parseForm(const std::string& body
     return out;
 }
 
-std::string GameServer::encrypt(const std::string& plain) const {
+std::string GameProtocol::encrypt(const std::string& plain) const {
     const platform::Bytes key = platform::Base64::decode(secretKey_);
     const platform::Bytes iv = platform::SecureRandom::bytes(16);
     platform::Bytes message = iv;
@@ -132,7 +163,7 @@ std::string GameServer::encrypt(const std::string& plain) const {
     return platform::Base64::encode(message);
 }
 
-std::string GameServer::decrypt(const std::string& message) const {
+std::string GameProtocol::decrypt(const std::string& message) const {
     const platform::Bytes key = platform::Base64::decode(secretKey_);
     const platform::Bytes raw = platform::Base64::decode(message);
     if (raw.size() < 32) throw std::runtime_error("message too short");
@@ -141,7 +172,7 @@ std::string GameServer::decrypt(const std::string& message) const {
     return platform::toString(platform::Aes256Cbc::decrypt(key, iv, cipher));
 }
 
-std::string GameServer::signAnswer(const nlohmann::json& answer, const std::string& url,
+std::string GameProtocol::signAnswer(const nlohmann::json& answer, const std::string& url,
                                    const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
                                    Fault fault) const {
     if (answer.contains("hash_code") || fault == Fault::NoHash) return answer.dump();
@@ -174,41 +205,42 @@ std::string GameServer::signAnswer(const nlohmann::json& answer, const std::stri
     return prefix + member(digest) + "}";
 }
 
-void GameServer::checkSigned(Received& r) const {
+void GameProtocol::checkSigned(Received& r) const {
     checkHeaderOrder(r, SIGNED_HEADERS);
-    if (r.form.size() != 1) r.problems.push_back("a signed call must carry the field t alone");
+    if (r.form.size() != 1) problem(r, "a signed call must carry the field t alone");
     const std::string userHeader = header(r.headers, "HTTP_ZEMBROLA_USER_ID").value_or("null");
     if (userHeader != "null") r.userID = userHeader;
     try {
         r.text = decrypt(r.form.at("t"));
         r.json = nlohmann::json::parse(r.text);
     } catch (const std::exception& e) {
-        r.problems.push_back(std::string("t does not decrypt to JSON: ") + e.what());
+        problem(r, std::string("t does not decrypt to JSON: ") + e.what());
         return;
     }
     if (!r.json.is_object()) {
-        r.problems.push_back("J is not an object");
+        problem(r, "J is not an object");
         return;
     }
     const nlohmann::json& j = r.json;
-    if (j.value("api", "") != rabbit::AppInfo::API_NAME) r.problems.push_back("api is not \"zembrola\"");
-    if (j.value("resource", "") != rabbit::AppInfo::RESOURCE_VERSION) r.problems.push_back("resource is wrong");
-    if (j.value("version", "") != rabbit::AppInfo::VERSION()) r.problems.push_back("version is wrong");
+    if (textMember(j, "api") != rabbit::AppInfo::API_NAME) problem(r, "api is not \"zembrola\"");
+    if (textMember(j, "resource") != rabbit::AppInfo::RESOURCE_VERSION) problem(r, "resource is wrong");
+    if (textMember(j, "version") != rabbit::AppInfo::VERSION()) problem(r, "version is wrong");
     if (!j.contains("user_id") || !(j["user_id"].is_string() || j["user_id"].is_null()))
-        r.problems.push_back("user_id is missing");
+        problem(r, "user_id is missing");
     else if ((j["user_id"].is_null() ? std::optional<std::string>() : j["user_id"].get<std::string>()) != r.userID)
-        r.problems.push_back("user_id differs from the header");
+        problem(r, "user_id differs from the header");
     if (!j.contains("system") || !(j["system"].is_string() || j["system"].is_null()))
-        r.problems.push_back("system is missing");
-    if (!j.contains("tree_rev") || !j["tree_rev"].is_number_integer()) r.problems.push_back("tree_rev is not an integer");
+        problem(r, "system is missing");
+    if (!j.contains("tree_rev") || !j["tree_rev"].is_number_integer()) problem(r, "tree_rev is not an integer");
 
     const std::optional<std::string> device = r.userID ? deviceOf(*r.userID) : std::nullopt;
-    if (!device) r.problems.push_back("unknown user");
+    if (!device) problem(r, USER_AUTHORIZE_ERROR, "unknown user");
     const std::string expected = hashOver(device, r.url, r.text, r.userID);
-    if (header(r.headers, "HTTP_ZEMBROLA_HASH") != expected) r.problems.push_back("request hash does not match");
+    if (header(r.headers, "HTTP_ZEMBROLA_HASH") != expected)
+        problem(r, HTTP_HEADER_ERROR, "request hash does not match");
 }
 
-void GameServer::checkUnsigned(Received& r) const {
+void GameProtocol::checkUnsigned(Received& r) const {
     checkHeaderOrder(r, UNSIGNED_HEADERS);
     r.json = nlohmann::json::object();
     for (const auto& [k, v] : r.form) r.json[k] = v;
@@ -217,46 +249,73 @@ void GameServer::checkUnsigned(Received& r) const {
         if (it == r.form.end()) return std::nullopt;
         return it->second;
     };
-    if (field("api") != std::optional<std::string>(rabbit::AppInfo::API_NAME)) r.problems.push_back("api is wrong");
+    if (field("api") != std::optional<std::string>(rabbit::AppInfo::API_NAME)) problem(r, "api is wrong");
     if (field("resource") != std::optional<std::string>(rabbit::AppInfo::RESOURCE_VERSION))
-        r.problems.push_back("resource is wrong");
-    if (field("version") != rabbit::AppInfo::VERSION()) r.problems.push_back("version is wrong");
+        problem(r, "resource is wrong");
+    if (field("version") != rabbit::AppInfo::VERSION()) problem(r, "version is wrong");
     r.userID = field("user_id");
     if (r.path == "api/game/signup") {
         try {
             if (!platform::Uuid::isWellFormed(decrypt(field("uuid").value_or(""))))
-                r.problems.push_back("the encrypted uuid is not a UUID");
+                problem(r, "the encrypted uuid is not a UUID");
         } catch (const std::exception&) {
-            r.problems.push_back("uuid does not decrypt");
+            problem(r, "uuid does not decrypt");
         }
     }
     if (!CLIENT_TIME_PATHS.count(r.path)) return;
 
     const std::string clientTime = field("client_time").value_or("");
     if (!isDecimal(clientTime) || clientTime.size() > 8 || std::stoul(clientTime) >= CLIENT_TIME_BOUND)
-        r.problems.push_back("client_time out of range: " + clientTime);
+        problem(r, "client_time out of range: " + clientTime);
     const std::optional<std::string> device = r.userID ? deviceOf(*r.userID) : std::nullopt;
-    if (r.userID && !device) r.problems.push_back("unknown user");
+    if (r.userID && !device) problem(r, USER_AUTHORIZE_ERROR, "unknown user");
     const std::string uuid = field("uuid").value_or("");
-    if (!platform::Uuid::isWellFormed(uuid)) r.problems.push_back("uuid is not a fresh UUID");
-    if (device && uuid == *device) r.problems.push_back("uuid is the stored one, not a fresh one");
-    if (field("hash") != hashOver(device, r.url, clientTime, r.userID)) r.problems.push_back("client-time hash does not match");
+    if (!platform::Uuid::isWellFormed(uuid)) problem(r, "uuid is not a fresh UUID");
+    if (device && uuid == *device) problem(r, "uuid is the stored one, not a fresh one");
+    if (field("hash") != hashOver(device, r.url, clientTime, r.userID)) problem(r, "client-time hash does not match");
 }
 
-GameServer::Reply GameServer::handle(const HttpRequest& request) {
+nlohmann::json GameProtocol::answerFor(const Received& r) {
+    auto refusal = [](int code, const std::string& message) {
+        return nlohmann::json{{"result_code", code}, {"result_message", message}};
+    };
+    if (!r.problems.empty()) {
+        std::string text;
+        for (const auto& p : r.problems) text += (text.empty() ? "" : "; ") + p;
+        return refusal(r.problemCode, text);
+    }
+    auto it = handlers_.find(r.path);
+    if (it == handlers_.end()) return refusal(REQUEST_PARAMETER_ERROR, "no handler for " + r.path);
+    try {
+        nlohmann::json answer = it->second(r);
+        if (!answer.is_object()) return refusal(SERVER_ERROR, "the server made no answer for " + r.path);
+        return answer;
+    } catch (const RequestError& e) {
+        return refusal(e.code(), e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // A member missing or of the wrong type: the request is at fault, not the server.
+        return refusal(REQUEST_PARAMETER_ERROR, std::string("malformed request: ") + e.what());
+    } catch (const std::exception& e) {
+        return refusal(SERVER_ERROR, std::string("server error: ") + e.what());
+    }
+}
+
+GameProtocol::Reply GameProtocol::handle(const HttpRequest& request) {
     Received r;
     r.path = request.path;
-    r.url = origin_ + request.path;
+    const std::string origin =
+        !origin_.empty() ? origin_ : "https://" + header(request.headers, "Host").value_or("127.0.0.1") + "/";
+    r.url = origin + request.path;
     r.headers = request.headers;
     r.body = request.body;
     r.form = parseForm(request.body);
     r.isSigned = r.form.count("t") == 1;
-    if (request.method != "POST") r.problems.push_back("method is " + request.method);
+    if (request.method != "POST") problem(r, "method is " + request.method);
     if (r.isSigned)
         checkSigned(r);
     else
         checkUnsigned(r);
-    received_.push_back(r);
+    if (recording_) received_.push_back(r);
 
     // Outside the API there is nothing to serve.
     if (r.path.rfind("api/", 0) != 0 && !handlers_.count(r.path)) return {Reply::Action::Answer, 404, "Not Found"};
@@ -265,16 +324,7 @@ GameServer::Reply GameServer::handle(const HttpRequest& request) {
     if (fault == Fault::Close) return {Reply::Action::Close, 0, {}};
     if (fault == Fault::NeverAnswer) return {Reply::Action::NeverAnswer, 0, {}};
 
-    nlohmann::json answer;
-    if (!r.problems.empty()) {
-        std::string text;
-        for (const auto& p : r.problems) text += (text.empty() ? "" : "; ") + p;
-        answer = {{"result_code", 9003}, {"result_message", text}};
-    } else if (auto it = handlers_.find(r.path); it != handlers_.end()) {
-        answer = it->second(r);
-    } else {
-        answer = {{"result_code", 9003}, {"result_message", "no handler for " + r.path}};
-    }
+    const nlohmann::json answer = answerFor(r);
 
     const std::optional<std::string> device = r.userID ? deviceOf(*r.userID) : std::nullopt;
     std::string text = r.isSigned ? signAnswer(answer, r.url, device, r.userID, fault) : answer.dump();
@@ -290,4 +340,4 @@ GameServer::Reply GameServer::handle(const HttpRequest& request) {
     return {Reply::Action::Answer, 200, body};
 }
 
-}  // namespace testsupport
+}  // namespace rabbitserver

@@ -1,0 +1,185 @@
+#include "server/LocalGameServer.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/codec/Hex.h"
+#include "platform/crypto/SecureRandom.h"
+#include "server/ProtocolBridge.h"
+#include "stage/Parser.h"
+
+namespace rabbitserver {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Unsigned calls answered here; every signed endpoint is PlayerRules'.
+constexpr const char* SIGNUP = "api/game/signup";
+constexpr const char* STATUS_CHECK = "api/game/status_check";
+constexpr const char* ERROR_REPORT = "api/game/error_report";
+constexpr const char* COMMIT_TRANSACTION = "api/game/commit_transaction";
+constexpr int MIGRATION_ID_NOT_FOUND = 350;
+// Random bytes of the opaque "system" text and the certification number of a new player.
+constexpr std::size_t TOKEN_BYTES = 8;
+
+std::string randomText() { return platform::Hex::encode(platform::SecureRandom::bytes(TOKEN_BYTES)); }
+
+std::shared_ptr<const rabbit::StageTree> treeOf(const Json& tree) {
+    if (!tree.is_object() || !tree.contains("tree") || !tree.contains("area"))
+        throw std::runtime_error("[LocalGameServer] the stage tree has no \"tree\" or \"area\"");
+    return rabbit::Parser::parse(tree.at("tree"), tree.at("area"));
+}
+
+HttpsListener::Reply plain(int status, const std::string& text) {
+    HttpsListener::Reply r;
+    r.status = status;
+    r.body = text;
+    r.headers = {{"Content-Type", "text/plain"}};
+    return r;
+}
+
+}  // namespace
+
+LocalGameServer::LocalGameServer(Options options) : options_(std::move(options)), assets_(options_.assets) {
+    if (options_.caFile.empty()) throw std::invalid_argument("[LocalGameServer] no CA file was given");
+    if (options_.certificateFolder.empty())
+        options_.certificateFolder = options_.database.has_parent_path() ? options_.database.parent_path() : ".";
+    std::shared_ptr<const rabbit::StageTree> tree;
+    if (!options_.stageTree.empty())
+        tree = treeOf(AssetFolder::readStageTreeFile(options_.stageTree));
+    else if (auto fromAssets = assets_.stageTree())
+        tree = treeOf(*fromAssets);
+    rules_ = std::make_unique<PlayerRules>(options_.economy, tree);
+    database_ = std::make_unique<PlayerDatabase>(options_.database);
+    protocol_.setRecording(options_.recordRequests);
+    protocol_.setDeviceLookup([this](const std::string& userID) { return database_->deviceOf(userID); });
+    install();
+
+    const CertificateAuthority ca("rabbit local server CA");
+    const CertificateSet set = ca.issue(options_.certificateFolder, "server");
+    ca.writeCaFile(options_.caFile);
+    listener_ = std::make_unique<HttpsListener>(set.certFile, set.keyFile, options_.port);
+    listener_->setRecording(false);
+    listener_->setResponder([this](const HttpsListener::Request& r) { return serve(r); });
+}
+
+LocalGameServer::~LocalGameServer() {
+    // The listener's thread ends before what it serves goes away.
+    listener_.reset();
+}
+
+int LocalGameServer::port() const { return listener_->port(); }
+
+std::string LocalGameServer::origin() const { return "https://127.0.0.1:" + std::to_string(port()) + "/"; }
+
+double LocalGameServer::now() const {
+    if (options_.clock) return options_.clock();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<Player> LocalGameServer::player(const std::string& userID) {
+    std::lock_guard lock(mutex_);
+    return database_->load(userID);
+}
+
+long long LocalGameServer::playerCount() {
+    std::lock_guard lock(mutex_);
+    return database_->playerCount();
+}
+
+long long LocalGameServer::errorReportCount() {
+    std::lock_guard lock(mutex_);
+    return database_->errorReportCount();
+}
+
+std::vector<GameProtocol::Received> LocalGameServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return protocol_.requests();
+}
+
+void LocalGameServer::breakNext(GameProtocol::Fault fault, int count) {
+    std::lock_guard lock(mutex_);
+    protocol_.breakNext(fault, count);
+}
+
+void LocalGameServer::install() {
+    protocol_.on(SIGNUP, [this](const GameProtocol::Received& r) {
+        // The protocol has checked that the field decrypts to a UUID.
+        const std::string uuid = protocol_.decrypt(r.form.at("uuid"));
+        Json answer;
+        database_->transaction([&] {
+            Player p = rules_->newPlayer(database_->newUserID(), uuid, now());
+            p.system = randomText();
+            p.certNum = randomText();
+            database_->save(p);
+            answer = rules_->handshakeAnswer(p);
+            answer["user_id"] = p.userID;
+            answer["cert_num"] = p.certNum;
+        });
+        return answer;
+    });
+    protocol_.on(STATUS_CHECK, [this](const GameProtocol::Received& r) {
+        if (!r.userID) throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "user_id is missing");
+        Json answer;
+        database_->transaction([&] {
+            std::optional<Player> p = database_->load(*r.userID);
+            if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+            rules_->heal(*p, now());
+            database_->save(*p);
+            answer = rules_->handshakeAnswer(*p);
+        });
+        return answer;
+    });
+    protocol_.on(ERROR_REPORT, [this](const GameProtocol::Received& r) {
+        auto field = [&](const char* name) {
+            auto it = r.form.find(name);
+            return it == r.form.end() ? std::string() : it->second;
+        };
+        database_->transaction([&] {
+            database_->addErrorReport(r.userID, field("error_code"), GameProtocol::percentDecode(field("description"), false),
+                                      GameProtocol::percentDecode(field("play_data"), false), now());
+        });
+        return Json{{"result_code", 0}, {"result_message", ""}};
+    });
+    protocol_.on(COMMIT_TRANSACTION, [](const GameProtocol::Received&) -> Json {
+        // Takeovers are not kept by this server: no transaction is ever pending here.
+        throw RequestError(MIGRATION_ID_NOT_FOUND, "引き継ぎ情報が見つかりません");
+    });
+    for (const auto& path : rules_->endpoints())
+        protocol_.on(path, [this, path](const GameProtocol::Received& r) {
+            // The protocol has checked the user: the signed calls name a known player.
+            Json answer;
+            database_->transaction([&] {
+                std::optional<Player> p = database_->load(r.userID.value_or(""));
+                if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+                answer = rules_->answer(path, r, *p, now());
+                database_->save(*p);
+            });
+            return answer;
+        });
+}
+
+HttpsListener::Reply LocalGameServer::serveAsset(const HttpsListener::Request& request, const std::string& path) {
+    if (request.method() != "GET") return plain(405, "Method Not Allowed");
+    auto bytes = assets_.read(path.substr(std::string(AssetFolder::BASE_PATH).size()));
+    if (!bytes) return plain(404, "Not Found");
+    HttpsListener::Reply r;
+    r.body = std::move(*bytes);
+    r.headers = {{"Content-Type", "application/octet-stream"}};
+    return r;
+}
+
+HttpsListener::Reply LocalGameServer::serve(const HttpsListener::Request& request) {
+    const GameProtocol::HttpRequest http = ProtocolBridge::toProtocol(request);
+    if (http.path.rfind(AssetFolder::BASE_PATH, 0) == 0) return serveAsset(request, http.path);
+    std::lock_guard lock(mutex_);
+    try {
+        return ProtocolBridge::toListener(protocol_.handle(http));
+    } catch (const std::exception& e) {
+        // Nothing a request holds may end the server.
+        return plain(500, "Internal Server Error");
+    }
+}
+
+}  // namespace rabbitserver

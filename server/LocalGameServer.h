@@ -1,0 +1,82 @@
+// LocalGameServer: the game and asset server of this machine. Over HTTPS on 127.0.0.1 (a
+// certificate made at start, its CA written where the game's CA_FILE setting points) it serves
+// the asset folder as plain downloads below "assets/1_0_7/2/" and the game server's endpoints
+// with the real protocol, for players kept in a SQLite file: sign-up, status check, error
+// reports, and every player endpoint of PlayerRules, each request in one transaction.
+//
+// Requests are served one at a time on the listener's thread; the accessors lock, so a test may
+// read the players and the recorded requests while the server runs.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/assets/AssetFolder.h"
+#include "server/https/CertificateAuthority.h"
+#include "server/https/HttpsListener.h"
+#include "server/player/PlayerDatabase.h"
+#include "server/player/PlayerRules.h"
+#include "server/protocol/GameProtocol.h"
+
+namespace rabbitserver {
+
+class LocalGameServer {
+public:
+    struct Options {
+        std::filesystem::path assets;    // the asset folder
+        std::filesystem::path database;  // the players' SQLite file
+        std::filesystem::path caFile;    // where the CA certificate is written
+        // The server's certificate and key (made at start); default: beside the database.
+        std::filesystem::path certificateFolder;
+        // A stage tree file in place of the asset folder's (plain JSON or enciphered).
+        std::filesystem::path stageTree;
+        int port = 0;  // 0: a free port
+        PlayerRules::Economy economy;
+        // Server time in seconds; default the system clock.
+        std::function<double()> clock;
+        // Keep every request for requests() (tests).
+        bool recordRequests = false;
+    };
+
+    // Throws std::runtime_error when the database, the stage tree or the port cannot be had.
+    explicit LocalGameServer(Options options);
+    ~LocalGameServer();
+    LocalGameServer(const LocalGameServer&) = delete;
+    LocalGameServer& operator=(const LocalGameServer&) = delete;
+
+    int port() const;
+    // "https://127.0.0.1:<port>/": the game server origin the game must be configured with.
+    std::string origin() const;
+    const std::filesystem::path& caFile() const { return options_.caFile; }
+    // Whether a stage tree was found (node ids are then checked against it).
+    bool hasStageTree() const { return rules_->tree() != nullptr; }
+
+    // The player as stored now.
+    std::optional<Player> player(const std::string& userID);
+    long long playerCount();
+    long long errorReportCount();
+    std::vector<GameProtocol::Received> requests() const;
+    // Faults on demand (tests).
+    void breakNext(GameProtocol::Fault fault, int count = 1);
+
+private:
+    HttpsListener::Reply serve(const HttpsListener::Request& request);
+    HttpsListener::Reply serveAsset(const HttpsListener::Request& request, const std::string& path);
+    void install();
+    double now() const;
+
+    Options options_;
+    AssetFolder assets_;
+    std::unique_ptr<PlayerRules> rules_;
+    mutable std::mutex mutex_;
+    std::unique_ptr<PlayerDatabase> database_;
+    GameProtocol protocol_;
+    std::unique_ptr<HttpsListener> listener_;
+};
+
+}  // namespace rabbitserver

@@ -1,0 +1,102 @@
+// rabbit-server: the local game and asset server. Serves the asset folder and the game server's
+// endpoints over HTTPS on 127.0.0.1 until interrupted (SIGINT or SIGTERM).
+//
+//   rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE]
+//                 [--stage-tree FILE]
+//
+// --data holds the players' database (players.sqlite) and the certificate made at start; the CA
+// is written to --ca-file (default DIR/ca.pem), which the game's CA_FILE setting must name. Keys
+// come from the game's settings (RABBIT_API_SECRET_KEY, RABBIT_API_SHARED_KEY, RABBIT_ASSET_KEY,
+// RABBIT_ASSET_IV, or the config file), so one configuration serves both. Once listening it
+// prints one line "RABBIT_GAME_SERVER_ORIGIN=https://127.0.0.1:PORT/" (and writes the port to
+// --port-file), so scripts can point the game at it.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "server/LocalGameServer.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE] [--stage-tree FILE]\n";
+
+int fail(const std::string& message) {
+    std::cerr << "rabbit-server: " << message << "\n" << USAGE;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::cout << USAGE;
+            return 0;
+        }
+        if (name != "--assets" && name != "--data" && name != "--port" && name != "--port-file" && name != "--ca-file" &&
+            name != "--stage-tree")
+            return fail("unknown option " + name);
+        if (i + 1 >= argc) return fail(name + " needs a value");
+        args[name] = argv[++i];
+    }
+    if (!args.count("--assets") || !args.count("--data")) return fail("--assets and --data are required");
+
+    rabbitserver::LocalGameServer::Options options;
+    options.assets = args["--assets"];
+    const std::filesystem::path data = args["--data"];
+    options.database = data / "players.sqlite";
+    options.caFile = args.count("--ca-file") ? std::filesystem::path(args["--ca-file"]) : data / "ca.pem";
+    if (args.count("--stage-tree")) options.stageTree = args["--stage-tree"];
+    if (args.count("--port")) {
+        const std::string& text = args["--port"];
+        char* end = nullptr;
+        const long port = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || port < 0 || port > 65535) return fail("--port must be from 0 to 65535");
+        options.port = static_cast<int>(port);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assets, ec)) return fail("no asset folder " + options.assets.string());
+
+    // Signals are taken by the main thread alone: blocked before any thread starts.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        rabbitserver::LocalGameServer server(options);
+        if (!server.hasStageTree())
+            std::cerr << "rabbit-server: no stage tree in the asset folder; node ids are not checked\n";
+        if (args.count("--port-file")) {
+            const std::filesystem::path file = args["--port-file"];
+            const std::filesystem::path partial = file.string() + ".part";
+            {
+                std::ofstream out(partial);
+                out << server.port() << "\n";
+                if (!out) return fail("cannot write " + partial.string());
+            }
+            // Readers see the whole number or nothing.
+            std::filesystem::rename(partial, file);
+        }
+        std::cout << "RABBIT_GAME_SERVER_ORIGIN=" << server.origin() << "\n"
+                  << "RABBIT_CA_FILE=" << std::filesystem::absolute(server.caFile()).string() << std::endl;
+        int signal = 0;
+        sigwait(&stop, &signal);
+        std::cerr << "rabbit-server: stopping\n";
+    } catch (const std::exception& e) {
+        std::cerr << "rabbit-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

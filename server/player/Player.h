@@ -1,0 +1,78 @@
+// Player: everything the local game server keeps of one player: identity, wallet, stamina, items,
+// stars, node progress, profile, friends, mail, birthday, every play and every credited purchase.
+// A plain value: PlayerRules changes it, PlayerDatabase loads and stores it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace rabbitserver {
+
+// One play of a stage, from its start to the call that closed it.
+struct Play {
+    static constexpr const char* OPEN = "open";
+    static constexpr const char* FINISHED = "finished";
+    static constexpr const char* AGAIN = "again";  // cleared, and followed by a new play
+    static constexpr const char* CANCELLED = "cancelled";
+    static constexpr const char* ABORTED = "aborted";
+    static constexpr const char* REPLACED = "replaced";  // left open when the next play started
+
+    std::string playId;
+    std::string nodeId;
+    std::string state = OPEN;
+    double started = 0;
+    double closed = 0;
+    // What the closing call reported (finish and again): -1 when none.
+    int clearTime = -1;
+    int numMiss = -1;
+    nlohmann::json spent = nlohmann::json::object();  // server item key to count, over the whole play
+    nlohmann::json log = nlohmann::json::array();     // the play log entries, continues included
+    int continues = 0;
+
+    bool isOpen() const { return state == OPEN; }
+};
+
+// A store purchase the server credited.
+struct Purchase {
+    std::string paymentKey;  // the store's purchase data, as the client sent it (decoded)
+    std::string productKey;
+    int rubies = 0;
+    double at = 0;
+};
+
+struct Player {
+    std::string userID;
+    std::string uuid;
+    std::string certNum;
+    std::string system;
+
+    int vmoney = 0;   // paid rubies
+    int fvmoney = 0;  // free rubies
+    int stamina = 0;
+    int maxStamina = 0;
+    double healTime = 0;  // server time of the last stamina heal
+    int numStars = 0;
+    // Server item key ("ITEM_KASHIWA", ...) to count.
+    std::map<std::string, int> items;
+    // The "progress" list as the server keeps it: one entry per node, in the answer's form.
+    nlohmann::json progress = nlohmann::json::array();
+    nlohmann::json profile = nlohmann::json::object();
+    int mailUnread = 0;
+    std::vector<std::string> friends;
+    // "YYYY-MM-DD" once the player gave it for the age check.
+    std::optional<std::string> birthday;
+    std::vector<Play> plays;
+    std::vector<Purchase> purchases;
+    int posts = 0;
+
+    Play* findPlay(const std::string& playId);
+    const Play* openPlay() const;
+    Play* openPlay();
+    const nlohmann::json* progressOf(const std::string& nodeId) const;
+};
+
+}  // namespace rabbitserver

@@ -1,0 +1,319 @@
+#include "server/player/PlayerDatabase.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace rabbitserver {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Raised by the tables' layout; a file of another layout is refused rather than misread.
+constexpr int SCHEMA_VERSION = 1;
+// How long a write waits for another connection (a second server on the same file) to finish.
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
+const char* const SCHEMA = R"(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS players(
+  user_id TEXT PRIMARY KEY, uuid TEXT NOT NULL, cert_num TEXT NOT NULL, system TEXT NOT NULL,
+  vmoney INTEGER NOT NULL, fvmoney INTEGER NOT NULL, stamina INTEGER NOT NULL, max_stamina INTEGER NOT NULL,
+  heal_time REAL NOT NULL, num_stars INTEGER NOT NULL, mail_unread INTEGER NOT NULL, profile TEXT NOT NULL,
+  birthday TEXT, posts INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS items(user_id TEXT NOT NULL, item_key TEXT NOT NULL, count INTEGER NOT NULL,
+  PRIMARY KEY(user_id, item_key));
+CREATE TABLE IF NOT EXISTS progress(user_id TEXT NOT NULL, node_id TEXT NOT NULL, position INTEGER NOT NULL,
+  entry TEXT NOT NULL, PRIMARY KEY(user_id, node_id));
+CREATE TABLE IF NOT EXISTS plays(user_id TEXT NOT NULL, play_id TEXT NOT NULL, position INTEGER NOT NULL,
+  node_id TEXT NOT NULL, state TEXT NOT NULL, started REAL NOT NULL, closed REAL NOT NULL,
+  clear_time INTEGER NOT NULL, num_miss INTEGER NOT NULL, spent TEXT NOT NULL, log TEXT NOT NULL,
+  continues INTEGER NOT NULL, PRIMARY KEY(user_id, play_id));
+CREATE TABLE IF NOT EXISTS purchases(user_id TEXT NOT NULL, payment_key TEXT NOT NULL, position INTEGER NOT NULL,
+  product_key TEXT NOT NULL, rubies INTEGER NOT NULL, at REAL NOT NULL, PRIMARY KEY(user_id, payment_key));
+CREATE TABLE IF NOT EXISTS friends(user_id TEXT NOT NULL, position INTEGER NOT NULL, friend_id TEXT NOT NULL,
+  PRIMARY KEY(user_id, position));
+CREATE TABLE IF NOT EXISTS error_reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, error_code TEXT NOT NULL,
+  description TEXT NOT NULL, play_data TEXT NOT NULL, at REAL NOT NULL);
+)";
+
+// One prepared statement; steps and columns by index.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) fail("preparing a statement");
+    }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, const std::string& v) {
+        check(sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(int i, const std::optional<std::string>& v) {
+        if (v) return bind(i, *v);
+        check(sqlite3_bind_null(s_, i));
+        return *this;
+    }
+    Statement& bind(int i, long long v) {
+        check(sqlite3_bind_int64(s_, i, v));
+        return *this;
+    }
+    Statement& bind(int i, int v) { return bind(i, static_cast<long long>(v)); }
+    Statement& bind(int i, double v) {
+        check(sqlite3_bind_double(s_, i, v));
+        return *this;
+    }
+    // True while a row is there.
+    bool step() {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail("a statement");
+        return false;
+    }
+    void run() {
+        step();
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    std::string text(int i) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : std::string();
+    }
+    std::optional<std::string> optionalText(int i) const {
+        if (sqlite3_column_type(s_, i) == SQLITE_NULL) return std::nullopt;
+        return text(i);
+    }
+    long long integer(int i) const { return sqlite3_column_int64(s_, i); }
+    int whole(int i) const { return static_cast<int>(sqlite3_column_int64(s_, i)); }
+    double real(int i) const { return sqlite3_column_double(s_, i); }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) fail("binding a value");
+    }
+    [[noreturn]] void fail(const char* what) {
+        throw std::runtime_error(std::string("[PlayerDatabase] ") + what + " failed: " + sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+Json parsed(const std::string& text, const Json& fallback) {
+    Json j = Json::parse(text, nullptr, false);
+    return j.is_discarded() ? fallback : j;
+}
+
+}  // namespace
+
+PlayerDatabase::PlayerDatabase(const std::filesystem::path& file) : file_(file) {
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("[PlayerDatabase] cannot open " + file.string() + ": " + why);
+    }
+    try {
+        sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+        exec("PRAGMA journal_mode=WAL");
+        // Each commit reaches the disk before its answer is sent.
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA foreign_keys=ON");
+        transaction([&] {
+            exec(SCHEMA);
+            Statement get(db_, "SELECT value FROM meta WHERE key='schema'");
+            if (get.step()) {
+                if (get.text(0) != std::to_string(SCHEMA_VERSION))
+                    throw std::runtime_error("[PlayerDatabase] " + file.string() + " has another layout");
+            } else {
+                Statement(db_, "INSERT INTO meta(key, value) VALUES('schema', ?)").bind(1, std::to_string(SCHEMA_VERSION)).run();
+                Statement(db_, "INSERT INTO meta(key, value) VALUES('next_user_id', ?)")
+                    .bind(1, std::to_string(FIRST_USER_ID))
+                    .run();
+            }
+        });
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+PlayerDatabase::~PlayerDatabase() { sqlite3_close(db_); }
+
+void PlayerDatabase::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string why = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw std::runtime_error("[PlayerDatabase] " + file_.string() + ": " + why);
+    }
+}
+
+void PlayerDatabase::transaction(const std::function<void()>& work) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        work();
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    exec("COMMIT");
+}
+
+std::optional<std::string> PlayerDatabase::deviceOf(const std::string& userID) {
+    Statement s(db_, "SELECT uuid FROM players WHERE user_id = ?");
+    s.bind(1, userID);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+std::string PlayerDatabase::newUserID() {
+    Statement get(db_, "SELECT value FROM meta WHERE key='next_user_id'");
+    if (!get.step()) throw std::runtime_error("[PlayerDatabase] the user id counter is missing");
+    const long long next = std::stoll(get.text(0));
+    Statement(db_, "UPDATE meta SET value = ? WHERE key='next_user_id'").bind(1, std::to_string(next + 1)).run();
+    return std::to_string(next);
+}
+
+long long PlayerDatabase::playerCount() {
+    Statement s(db_, "SELECT COUNT(*) FROM players");
+    s.step();
+    return s.integer(0);
+}
+
+std::optional<Player> PlayerDatabase::load(const std::string& userID) {
+    Statement s(db_,
+                "SELECT uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, heal_time, num_stars, "
+                "mail_unread, profile, birthday, posts FROM players WHERE user_id = ?");
+    s.bind(1, userID);
+    if (!s.step()) return std::nullopt;
+    Player p;
+    p.userID = userID;
+    p.uuid = s.text(0);
+    p.certNum = s.text(1);
+    p.system = s.text(2);
+    p.vmoney = s.whole(3);
+    p.fvmoney = s.whole(4);
+    p.stamina = s.whole(5);
+    p.maxStamina = s.whole(6);
+    p.healTime = s.real(7);
+    p.numStars = s.whole(8);
+    p.mailUnread = s.whole(9);
+    p.profile = parsed(s.text(10), Json::object());
+    p.birthday = s.optionalText(11);
+    p.posts = s.whole(12);
+
+    Statement items(db_, "SELECT item_key, count FROM items WHERE user_id = ?");
+    items.bind(1, userID);
+    while (items.step()) p.items[items.text(0)] = items.whole(1);
+    Statement progress(db_, "SELECT entry FROM progress WHERE user_id = ? ORDER BY position");
+    progress.bind(1, userID);
+    while (progress.step()) p.progress.push_back(parsed(progress.text(0), Json::object()));
+    Statement plays(db_,
+                    "SELECT play_id, node_id, state, started, closed, clear_time, num_miss, spent, log, continues "
+                    "FROM plays WHERE user_id = ? ORDER BY position");
+    plays.bind(1, userID);
+    while (plays.step()) {
+        Play play;
+        play.playId = plays.text(0);
+        play.nodeId = plays.text(1);
+        play.state = plays.text(2);
+        play.started = plays.real(3);
+        play.closed = plays.real(4);
+        play.clearTime = plays.whole(5);
+        play.numMiss = plays.whole(6);
+        play.spent = parsed(plays.text(7), Json::object());
+        play.log = parsed(plays.text(8), Json::array());
+        play.continues = plays.whole(9);
+        p.plays.push_back(std::move(play));
+    }
+    Statement purchases(db_, "SELECT payment_key, product_key, rubies, at FROM purchases WHERE user_id = ? ORDER BY position");
+    purchases.bind(1, userID);
+    while (purchases.step())
+        p.purchases.push_back({purchases.text(0), purchases.text(1), purchases.whole(2), purchases.real(3)});
+    Statement friends(db_, "SELECT friend_id FROM friends WHERE user_id = ? ORDER BY position");
+    friends.bind(1, userID);
+    while (friends.step()) p.friends.push_back(friends.text(0));
+    return p;
+}
+
+void PlayerDatabase::save(const Player& p) {
+    Statement(db_,
+              "INSERT OR REPLACE INTO players(user_id, uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, "
+              "heal_time, num_stars, mail_unread, profile, birthday, posts) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+        .bind(1, p.userID)
+        .bind(2, p.uuid)
+        .bind(3, p.certNum)
+        .bind(4, p.system)
+        .bind(5, p.vmoney)
+        .bind(6, p.fvmoney)
+        .bind(7, p.stamina)
+        .bind(8, p.maxStamina)
+        .bind(9, p.healTime)
+        .bind(10, p.numStars)
+        .bind(11, p.mailUnread)
+        .bind(12, p.profile.dump())
+        .bind(13, p.birthday)
+        .bind(14, p.posts)
+        .run();
+    for (const char* table : {"items", "progress", "friends"}) {
+        Statement(db_, (std::string("DELETE FROM ") + table + " WHERE user_id = ?").c_str()).bind(1, p.userID).run();
+    }
+    Statement item(db_, "INSERT INTO items(user_id, item_key, count) VALUES(?,?,?)");
+    for (const auto& [k, n] : p.items) item.bind(1, p.userID).bind(2, k).bind(3, n).run();
+    Statement entry(db_, "INSERT OR REPLACE INTO progress(user_id, node_id, position, entry) VALUES(?,?,?,?)");
+    int position = 0;
+    for (const auto& e : p.progress)
+        entry.bind(1, p.userID).bind(2, e.value("node_id", "")).bind(3, position++).bind(4, e.dump()).run();
+    // Plays and purchases are only ever added or changed, never removed.
+    Statement play(db_,
+                   "INSERT OR REPLACE INTO plays(user_id, play_id, position, node_id, state, started, closed, "
+                   "clear_time, num_miss, spent, log, continues) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+    position = 0;
+    for (const auto& x : p.plays)
+        play.bind(1, p.userID)
+            .bind(2, x.playId)
+            .bind(3, position++)
+            .bind(4, x.nodeId)
+            .bind(5, x.state)
+            .bind(6, x.started)
+            .bind(7, x.closed)
+            .bind(8, x.clearTime)
+            .bind(9, x.numMiss)
+            .bind(10, x.spent.dump())
+            .bind(11, x.log.dump())
+            .bind(12, x.continues)
+            .run();
+    Statement purchase(db_,
+                       "INSERT OR REPLACE INTO purchases(user_id, payment_key, position, product_key, rubies, at) "
+                       "VALUES(?,?,?,?,?,?)");
+    position = 0;
+    for (const auto& x : p.purchases)
+        purchase.bind(1, p.userID).bind(2, x.paymentKey).bind(3, position++).bind(4, x.productKey).bind(5, x.rubies).bind(6, x.at).run();
+    Statement friendRow(db_, "INSERT INTO friends(user_id, position, friend_id) VALUES(?,?,?)");
+    position = 0;
+    for (const auto& f : p.friends) friendRow.bind(1, p.userID).bind(2, position++).bind(3, f).run();
+}
+
+void PlayerDatabase::addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,
+                                    const std::string& description, const std::string& playData, double at) {
+    Statement(db_, "INSERT INTO error_reports(user_id, error_code, description, play_data, at) VALUES(?,?,?,?,?)")
+        .bind(1, userID)
+        .bind(2, errorCode)
+        .bind(3, description)
+        .bind(4, playData)
+        .bind(5, at)
+        .run();
+}
+
+long long PlayerDatabase::errorReportCount() {
+    Statement s(db_, "SELECT COUNT(*) FROM error_reports");
+    s.step();
+    return s.integer(0);
+}
+
+}  // namespace rabbitserver

@@ -1,0 +1,56 @@
+// PlayerDatabase: the local game server's players in one SQLite file: identity, wallet, stamina,
+// items, progress, plays, purchases, friends and the error reports the game sent. The file is in
+// WAL mode and every request's work runs in one transaction, so a restarted server finds every
+// answered request's changes and a killed one loses none that it committed.
+//
+// One connection; callers serialise their use of it (the local server serves one request at a
+// time, under its lock).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "server/player/Player.h"
+
+struct sqlite3;
+
+namespace rabbitserver {
+
+class PlayerDatabase {
+public:
+    // The first user id handed out.
+    static constexpr long long FIRST_USER_ID = 1000001;
+
+    // Opens the file, making it and its tables when missing. Throws std::runtime_error naming the
+    // file when it cannot be opened or is not a database of this server.
+    explicit PlayerDatabase(const std::filesystem::path& file);
+    ~PlayerDatabase();
+    PlayerDatabase(const PlayerDatabase&) = delete;
+    PlayerDatabase& operator=(const PlayerDatabase&) = delete;
+
+    // Runs `work` in one write transaction: committed when it returns, rolled back when it throws
+    // (the exception goes on).
+    void transaction(const std::function<void()>& work);
+
+    std::optional<Player> load(const std::string& userID);
+    void save(const Player& player);
+    // The device UUID of a user, or nothing for an unknown user.
+    std::optional<std::string> deviceOf(const std::string& userID);
+    // A user id never handed out before (inside the caller's transaction).
+    std::string newUserID();
+    long long playerCount();
+
+    void addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,
+                        const std::string& description, const std::string& playData, double at);
+    long long errorReportCount();
+
+private:
+    void exec(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+};
+
+}  // namespace rabbitserver

@@ -1,0 +1,790 @@
+#include "server/player/PlayerRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <sstream>
+
+#include "data/GoodsKind.h"
+#include "stage/GameNode.h"
+#include "stage/GiftNode.h"
+#include "stage/LockNode.h"
+#include "stage/NodeKind.h"
+#include "stage/StageTree.h"
+#include "utils/compress.h"
+#include "utils/decompress.h"
+
+namespace rabbitserver {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Result codes the rules answer with.
+constexpr int STAMINA_SHORTAGE = 50;
+constexpr int STAMINA_HEAL_FAILED = 51;
+constexpr int STAR_SHORTAGE = 60;
+constexpr int TOKEN_DISCREPANCY = 100;
+constexpr int TOKEN_SHORTAGE = 101;
+constexpr int BIRTHDAY_OK = 200;
+constexpr int BIRTHDAY_FAIL = 201;
+constexpr int ITEM_FULL = 300;
+constexpr int PRODUCT_IS_UNAVAILABLE = 700;
+constexpr int ITEM_UNIT_UNSIGNED = 710;
+constexpr int INSUFFICIENT_ITEMS = 711;
+constexpr int PLAY_ID_FAILURE = 721;
+constexpr int PURCHASE_DUPLICATE_ERROR = 751;
+constexpr int PURCHASE_RECEIPT_INCORRECT = 752;
+constexpr int BAD_REQUEST = GameProtocol::REQUEST_PARAMETER_ERROR;
+
+// A friend id published for adding is good for three hours.
+constexpr int FRIEND_ID_TTL_S = 10800;
+constexpr int TAKEOVER_CODE_TTL_S = 3600;
+// Ages at which the store's limits change (the client asks the parents below the last).
+constexpr int AGE_SIXTEEN = 16;
+constexpr int AGE_TWENTY = 20;
+
+[[noreturn]] void refuse(int code, const std::string& message) { throw RequestError(code, message); }
+
+const Json& member(const Json& object, const char* key) {
+    if (!object.is_object()) refuse(BAD_REQUEST, std::string("the request is not an object around ") + key);
+    auto it = object.find(key);
+    if (it == object.end()) refuse(BAD_REQUEST, std::string("the member ") + key + " is missing");
+    return *it;
+}
+
+const Json& objectMember(const Json& object, const char* key) {
+    const Json& v = member(object, key);
+    if (!v.is_object()) refuse(BAD_REQUEST, std::string("the member ") + key + " must be an object");
+    return v;
+}
+
+std::string textMember(const Json& object, const char* key) {
+    const Json& v = member(object, key);
+    if (!v.is_string()) refuse(BAD_REQUEST, std::string("the member ") + key + " must be a text");
+    return v.get<std::string>();
+}
+
+// A whole number given as a number or as decimal text.
+long long wholeOf(const Json& v, const char* key) {
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_float() && std::isfinite(v.get<double>()) && std::trunc(v.get<double>()) == v.get<double>() &&
+        std::fabs(v.get<double>()) < 1e15)
+        return static_cast<long long>(v.get<double>());
+    if (v.is_string()) {
+        const std::string t = v.get<std::string>();
+        std::size_t used = 0;
+        try {
+            long long n = std::stoll(t, &used);
+            if (used == t.size()) return n;
+        } catch (const std::exception&) {
+        }
+    }
+    refuse(BAD_REQUEST, std::string("the member ") + key + " must be a whole number");
+}
+
+long long wholeMember(const Json& object, const char* key) { return wholeOf(member(object, key), key); }
+
+int countMember(const Json& object, const char* key, long long max = std::numeric_limits<int>::max()) {
+    const long long n = wholeMember(object, key);
+    if (n < 0 || n > max) refuse(BAD_REQUEST, std::string("the member ") + key + " is out of range");
+    return static_cast<int>(n);
+}
+
+Json ok(double now) { return {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now)}}; }
+
+Json itemsOf(const Player& p) {
+    Json out = Json::object();
+    for (const char* k : PlayerRules::ITEM_KEYS) {
+        auto it = p.items.find(k);
+        out[k] = it == p.items.end() ? 0 : it->second;
+    }
+    return out;
+}
+
+Json wallet(const Player& p, Json answer) {
+    answer["vmoney"] = p.vmoney;
+    answer["fvmoney"] = p.fvmoney;
+    return answer;
+}
+
+Json staminaOf(const Player& p, Json answer) {
+    answer["current_stamina"] = p.stamina;
+    answer["max_stamina"] = p.maxStamina;
+    answer["stamina_heal_time"] = p.healTime;
+    return answer;
+}
+
+// The counts of "spend_items": each item key a whole number from 0 up; a missing key is 0.
+std::map<std::string, int> spentOf(const Json& request) {
+    std::map<std::string, int> out;
+    auto it = request.find("spend_items");
+    if (it == request.end() || it->is_null()) return out;
+    if (!it->is_object()) refuse(BAD_REQUEST, "the member spend_items must be an object");
+    for (const char* k : PlayerRules::ITEM_KEYS) {
+        if (!it->contains(k)) continue;
+        long long n = 0;
+        try {
+            n = wholeOf(it->at(k), k);
+        } catch (const RequestError&) {
+            refuse(ITEM_UNIT_UNSIGNED, std::string("the spent count of ") + k + " is not a whole number");
+        }
+        if (n < 0 || n > std::numeric_limits<int>::max())
+            refuse(ITEM_UNIT_UNSIGNED, std::string("the spent count of ") + k + " is out of range");
+        if (n > 0) out[k] = static_cast<int>(n);
+    }
+    return out;
+}
+
+void spend(Player& p, const std::map<std::string, int>& spent, Play* play) {
+    for (const auto& [k, n] : spent)
+        if (p.items[k] < n) refuse(INSUFFICIENT_ITEMS, "アイテムが足りません (" + k + ")");
+    for (const auto& [k, n] : spent) {
+        p.items[k] -= n;
+        if (play) play->spent[k] = play->spent.value(k, 0) + n;
+    }
+}
+
+Json logOf(const Json& request) {
+    auto it = request.find("log");
+    if (it == request.end() || it->is_null()) return Json::array();
+    if (!it->is_array()) refuse(BAD_REQUEST, "the member log must be an array");
+    return *it;
+}
+
+void appendLog(Play& play, const Json& log) {
+    for (const auto& e : log) play.log.push_back(e);
+}
+
+// Takes the free rubies first; refuses when the wallet cannot pay or the client counted otherwise.
+void pay(Player& p, int price, const Json& player, bool floorAtZero) {
+    const int total = p.vmoney + p.fvmoney;
+    if (price < 0) refuse(BAD_REQUEST, "a price cannot be negative");
+    if (total < price) refuse(TOKEN_SHORTAGE, "ルビーが足りません");
+    if (player.contains("after_vmoney")) {
+        const long long after = wholeMember(player, "after_vmoney");
+        const long long expected = floorAtZero ? std::max(total - price, 0) : total - price;
+        if (after != expected) refuse(TOKEN_DISCREPANCY, "ルビーの数が一致しません");
+    }
+    const int fromFree = std::min(price, p.fvmoney);
+    p.fvmoney -= fromFree;
+    p.vmoney -= price - fromFree;
+}
+
+void putProgress(Player& p, const Json& entry) {
+    for (auto& e : p.progress)
+        if (e.value("node_id", "") == entry["node_id"]) {
+            e = entry;
+            return;
+        }
+    p.progress.push_back(entry);
+}
+
+bool truthy(const Json* entry, const char* key) {
+    if (!entry || !entry->contains(key)) return false;
+    const Json& v = entry->at(key);
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0;
+    if (v.is_string()) return !v.get<std::string>().empty();
+    return false;
+}
+
+// Stars of the game entries of the progress list: one for each of clear, no miss and target time.
+int starsOf(const Player& p) {
+    int stars = 0;
+    for (const auto& e : p.progress)
+        if (e.value("node_kind", "") == "GAME")
+            stars += truthy(&e, "achievement_clear") + truthy(&e, "achievement_no_miss") +
+                     truthy(&e, "achievement_target_time");
+    return stars;
+}
+
+std::vector<std::string> unpackIds(const std::string& packed) {
+    std::vector<std::string> out;
+    std::stringstream in(rabbit::decompress(packed));
+    for (std::string id; std::getline(in, id, ',');)
+        if (!id.empty()) out.push_back(id);
+    return out;
+}
+
+// The percent escapes of a URI component undone.
+std::string uriDecoded(const std::string& text) { return GameProtocol::percentDecode(text, false); }
+
+// Whole years from a "YYYY-MM-DD" birthday to today's date (the calendar's, not the game clock's);
+// -1 for a text that is no real date, one in the future, or one before 1901.
+int ageOf(const std::string& birthday) {
+    int y = 0, m = 0, d = 0;
+    char dash1 = 0, dash2 = 0;
+    std::istringstream in(birthday);
+    if (birthday.size() != 10 || !(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-') return -1;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y <= 1900 || m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return -1;
+    const std::time_t t = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&t, &today);
+    const int ty = today.tm_year + 1900, tm = today.tm_mon + 1, td = today.tm_mday;
+    if (y > ty || (y == ty && (m > tm || (m == tm && d > td)))) return -1;
+    return ty - y - ((tm < m || (tm == m && td < d)) ? 1 : 0);
+}
+
+// The client's age groups: 1 under sixteen, 2 under twenty, 3 adult; 0 while unknown.
+int ageGroupOf(const std::optional<std::string>& birthday) {
+    if (!birthday) return 0;
+    const int age = ageOf(*birthday);
+    if (age < 0) return 0;
+    return age < AGE_SIXTEEN ? 1 : age < AGE_TWENTY ? 2 : 3;
+}
+
+}  // namespace
+
+const char* const PlayerRules::ITEM_KEYS[5] = {"ITEM_KASHIWA", "ITEM_ISOBE", "ITEM_ICE", "ITEM_TSUKIMI", "ITEM_KINAKO"};
+
+std::vector<PlayerRules::Commodity> PlayerRules::defaultCommodities() {
+    return {{"all_1", "アイテムセット", 0, "ICON_ALL", 20, {ITEM_KEYS, ITEM_KEYS + 5}},
+            {"skim_1", "かしわもち", 1, "ICON_SKIM", 5, {"ITEM_KASHIWA"}},
+            {"balloon_1", "いそべもち", 2, "ICON_BALLOON", 5, {"ITEM_ISOBE"}},
+            {"skate_1", "アイスもち", 3, "ICON_SKATE", 5, {"ITEM_ICE"}},
+            {"cloud_1", "つきみもち", 4, "ICON_CLOUD", 5, {"ITEM_TSUKIMI"}},
+            {"pestle_1", "きなこもち", 5, "ICON_PESTLE", 5, {"ITEM_KINAKO"}}};
+}
+
+std::vector<PlayerRules::Product> PlayerRules::defaultProducts() {
+    return {{"ruby_10", "ルビー10個", 0, "SHOP", "RUBY_1", "¥120", 10},
+            {"ruby_55", "ルビー55個", 1, "SHOP", "RUBY_2", "¥600", 55},
+            {"ruby_120", "ルビー120個", 2, "SHOP", "RUBY_3", "¥1,200", 120}};
+}
+
+PlayerRules::PlayerRules(Economy economy, std::shared_ptr<const rabbit::StageTree> tree)
+    : economy_(std::move(economy)), tree_(std::move(tree)), rules_(rules()) {}
+
+Player PlayerRules::newPlayer(const std::string& userID, const std::string& uuid, double now) const {
+    Player p;
+    p.userID = userID;
+    p.uuid = uuid;
+    p.vmoney = economy_.startVmoney;
+    p.fvmoney = economy_.startFvmoney;
+    p.stamina = economy_.startStamina;
+    p.maxStamina = economy_.maxStamina;
+    p.healTime = std::floor(now);
+    for (const char* k : ITEM_KEYS) p.items[k] = economy_.startItems;
+    p.profile = {{"name", "うさぎ"}};
+    p.mailUnread = 1;
+    return p;
+}
+
+Json PlayerRules::welcomeMail() {
+    return {{"m1", {{"title", "ようこそ"}, {"present_flag", 1}, {"message", "ルビーを5個プレゼント!"}, {"rubies", 5}}}};
+}
+
+Json PlayerRules::settings() const {
+    return {{"stamina_shop", {{"recovery_time", economy_.recoveryTime}, {"price", economy_.staminaPrice}}},
+            {"disable", {{"gift_code", 0}, {"announce", 0}}}};
+}
+
+Json PlayerRules::handshakeAnswer(const Player& p) const {
+    Json a = {{"result_code", 0}, {"result_message", ""}, {"etc", settings()}, {"system", p.system}};
+    if (const Play* open = p.openPlay()) a["interrupted"] = {{"node_id", open->nodeId}, {"play_id", open->playId}};
+    return a;
+}
+
+void PlayerRules::heal(Player& p, double now) const {
+    const double t = std::floor(now);
+    if (p.stamina >= p.maxStamina) {
+        p.healTime = t;
+        return;
+    }
+    if (economy_.recoveryTime <= 0 || t <= p.healTime) return;
+    const long long healed =
+        std::min<long long>(static_cast<long long>((t - p.healTime) / economy_.recoveryTime), p.maxStamina - p.stamina);
+    p.stamina += static_cast<int>(healed);
+    p.healTime += static_cast<double>(healed) * economy_.recoveryTime;
+}
+
+std::vector<std::string> PlayerRules::endpoints() const {
+    std::vector<std::string> out;
+    for (const auto& [path, rule] : rules_) out.push_back(path);
+    return out;
+}
+
+Json PlayerRules::answer(const std::string& path, const Request& request, Player& player, double now) const {
+    auto it = rules_.find(path);
+    if (it == rules_.end()) refuse(BAD_REQUEST, "no handler for " + path);
+    if (!request.json.is_object()) refuse(BAD_REQUEST, "the request is not an object");
+    // Worked on a copy, so a refusal half-way leaves the player as it was.
+    Player changed = player;
+    heal(changed, now);
+    Json a = it->second(request, changed, now);
+    player = std::move(changed);
+    return a;
+}
+
+std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
+    std::map<std::string, Rule> r;
+    const Economy& e = economy_;
+    const auto tree = tree_;
+
+    auto loadAnswer = [this](const Player& p, double now) {
+        Json a = staminaOf(p, wallet(p, ok(now)));
+        a["num_stars"] = p.numStars;
+        a["num_items"] = itemsOf(p);
+        a["profile"] = p.profile;
+        a["mail_unread"] = p.mailUnread;
+        a["etc"] = settings();
+        return a;
+    };
+    // The stage node a call names: a stage of the tree, or any id without a tree.
+    auto gameNode = [tree](const std::string& nodeId) -> std::shared_ptr<const rabbit::GameNode> {
+        if (!tree) return nullptr;
+        auto node = std::dynamic_pointer_cast<const rabbit::GameNode>(tree->getNodeById(nodeId));
+        if (!node) refuse(BAD_REQUEST, "no stage " + nodeId);
+        return node;
+    };
+    auto nodeOfKind = [tree](const std::string& nodeId, const rabbit::NodeKind& kind) {
+        if (!tree) return rabbit::StageTree::NodePtr();
+        auto node = tree->getNodeById(nodeId);
+        if (!node || &node->nodeKind != &kind) refuse(BAD_REQUEST, "no " + kind.toString() + " node " + nodeId);
+        return node;
+    };
+    // The open play the call names by node and play id.
+    auto openPlay = [e](Player& p, const Json& player) -> Play& {
+        const std::string playId = textMember(player, "play_id");
+        const std::string nodeId = textMember(player, "node_id");
+        Play* play = p.findPlay(playId);
+        if (play && play->isOpen() && play->nodeId == nodeId) return *play;
+        if (e.checkPlays) refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
+        if (!play) {
+            p.plays.push_back(Play{});
+            play = &p.plays.back();
+            play->playId = playId;
+        }
+        play->nodeId = nodeId;
+        play->state = Play::OPEN;
+        return *play;
+    };
+    // A closing call that came again after its answer was lost: the same success, nothing changed.
+    auto alreadyClosed = [e](Player& p, const Json& player, const char* state) {
+        if (!e.checkPlays) return false;
+        const Play* play = p.findPlay(textMember(player, "play_id"));
+        return play && play->state == state && play->nodeId == textMember(player, "node_id");
+    };
+    auto startPlay = [e](Player& p, const std::string& nodeId, const std::string& playId, double now) {
+        if (playId.empty() || (e.checkPlays && p.findPlay(playId))) refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
+        if (p.stamina <= 0) refuse(STAMINA_SHORTAGE, "スタミナが足りません");
+        if (p.stamina >= p.maxStamina) p.healTime = std::floor(now);
+        --p.stamina;
+        if (Play* open = p.openPlay()) {
+            open->state = Play::REPLACED;
+            open->closed = now;
+        }
+        Play play;
+        play.playId = playId;
+        play.nodeId = nodeId;
+        play.started = now;
+        p.plays.push_back(play);
+    };
+    // The clear of a play merged into the node's progress: the better of each value.
+    auto recordClear = [e, gameNode](Player& p, const std::string& nodeId, int time, int miss) {
+        auto node = gameNode(nodeId);
+        const int target = node ? node->targetTime : e.fallbackTargetTime;
+        const Json* before = p.progressOf(nodeId);
+        Json entry = {{"node_id", nodeId},
+                      {"node_kind", "GAME"},
+                      {"clear_time", before && truthy(before, "achievement_clear")
+                                         ? std::min(time, before->value("clear_time", time))
+                                         : time},
+                      {"num_miss", before && truthy(before, "achievement_clear")
+                                       ? std::min(miss, before->value("num_miss", miss))
+                                       : miss},
+                      {"achievement_clear", 1},
+                      {"achievement_no_miss", miss == 0 || truthy(before, "achievement_no_miss") ? 1 : 0},
+                      {"achievement_target_time", time <= target || truthy(before, "achievement_target_time") ? 1 : 0}};
+        putProgress(p, entry);
+        p.numStars = starsOf(p);
+        return entry;
+    };
+    auto clearOf = [](const Json& player, int& time, int& miss) {
+        time = countMember(player, "clear_time");
+        miss = countMember(player, "num_miss");
+    };
+
+    r["api/player/load"] = [loadAnswer](const Request&, Player& p, double now) { return loadAnswer(p, now); };
+    r["api/player/progress"] = [](const Request&, Player& p, double now) {
+        Json a = ok(now);
+        a["progress"] = p.progress;
+        return a;
+    };
+
+    r["api/stage/start"] = [gameNode, startPlay](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        const std::string nodeId = textMember(player, "node_id");
+        gameNode(nodeId);
+        startPlay(p, nodeId, textMember(player, "play_id"), now);
+        return staminaOf(p, ok(now));
+    };
+    r["api/stage/again"] = [openPlay, startPlay, recordClear, clearOf](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        Play& play = openPlay(p, player);
+        int time = 0, miss = 0;
+        clearOf(player, time, miss);
+        const std::string nodeId = play.nodeId;
+        const std::string next = textMember(player, "new_play_id");
+        spend(p, spentOf(q.json), &play);
+        appendLog(play, logOf(q.json));
+        play.clearTime = time;
+        play.numMiss = miss;
+        play.state = Play::AGAIN;
+        play.closed = now;
+        Json entry = recordClear(p, nodeId, time, miss);
+        startPlay(p, nodeId, next, now);
+        Json a = staminaOf(p, ok(now));
+        a["progress"] = Json::array({entry});
+        a["num_stars"] = p.numStars;
+        a["num_items"] = itemsOf(p);
+        return a;
+    };
+    r["api/stage/finish"] = [openPlay, alreadyClosed, recordClear, clearOf](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        int time = 0, miss = 0;
+        clearOf(player, time, miss);
+        const std::string message = "クリア!";
+        if (alreadyClosed(p, player, Play::FINISHED)) {
+            Json a = ok(now);
+            a["progress"] = Json::array({*p.progressOf(textMember(player, "node_id"))});
+            a["num_stars"] = p.numStars;
+            a["num_items"] = itemsOf(p);
+            a["message"] = message;
+            return a;
+        }
+        Play& play = openPlay(p, player);
+        spend(p, spentOf(q.json), &play);
+        appendLog(play, logOf(q.json));
+        play.clearTime = time;
+        play.numMiss = miss;
+        play.state = Play::FINISHED;
+        play.closed = now;
+        Json entry = recordClear(p, play.nodeId, time, miss);
+        Json a = ok(now);
+        a["progress"] = Json::array({entry});
+        a["num_stars"] = p.numStars;
+        a["num_items"] = itemsOf(p);
+        a["message"] = message;
+        return a;
+    };
+    r["api/stage/cancel"] = [openPlay, alreadyClosed](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        if (!alreadyClosed(p, player, Play::CANCELLED)) {
+            Play& play = openPlay(p, player);
+            play.state = Play::CANCELLED;
+            play.closed = now;
+            // Leaving before the first jump gives the stamina back.
+            ++p.stamina;
+        }
+        return staminaOf(p, ok(now));
+    };
+    r["api/stage/abort"] = [openPlay, alreadyClosed](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        if (!alreadyClosed(p, player, Play::ABORTED)) {
+            Play& play = openPlay(p, player);
+            spend(p, spentOf(q.json), &play);
+            appendLog(play, logOf(q.json));
+            play.state = Play::ABORTED;
+            play.closed = now;
+        }
+        Json a = ok(now);
+        a["num_items"] = itemsOf(p);
+        return a;
+    };
+    r["api/stage/play_continue"] = [openPlay, gameNode](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        Play& play = openPlay(p, player);
+        const int asked = countMember(player, "use_vmoney");
+        auto node = gameNode(play.nodeId);
+        const int price = node ? node->retryVMoney : asked;
+        if (asked != price) refuse(TOKEN_DISCREPANCY, "コンティニューの価格が一致しません");
+        pay(p, price, player, true);
+        appendLog(play, logOf(q.json));
+        ++play.continues;
+        return wallet(p, ok(now));
+    };
+    r["api/stage/unlock"] = [nodeOfKind](const Request& q, Player& p, double now) {
+        const std::string nodeId = textMember(objectMember(q.json, "player"), "node_id");
+        auto lock = std::dynamic_pointer_cast<const rabbit::LockNode>(nodeOfKind(nodeId, rabbit::NodeKind::LOCK));
+        if (lock && p.numStars < lock->threshold) refuse(STAR_SHORTAGE, "星が足りません");
+        Json entry = {{"node_id", nodeId}, {"node_kind", "LOCK"}, {"unlock", 1}};
+        putProgress(p, entry);
+        Json a = ok(now);
+        a["progress"] = Json::array({entry});
+        return a;
+    };
+    r["api/stage/gift"] = [e, nodeOfKind](const Request& q, Player& p, double now) {
+        const std::string nodeId = textMember(objectMember(q.json, "player"), "node_id");
+        auto gift = std::dynamic_pointer_cast<const rabbit::GiftNode>(nodeOfKind(nodeId, rabbit::NodeKind::GIFT));
+        Json entry = {{"node_id", nodeId}, {"node_kind", "GIFT"}, {"gift", 1}};
+        if (!truthy(p.progressOf(nodeId), "gift")) {
+            const rabbit::GoodsKind& kind = gift ? gift->itemKind : rabbit::GoodsKind::ITEM_KASHIWA;
+            const int count = gift ? gift->numItems : 1;
+            std::vector<std::string> keys;
+            if (&kind == &rabbit::GoodsKind::ALL_ITEM)
+                keys.assign(ITEM_KEYS, ITEM_KEYS + 5);
+            else if (&kind == &rabbit::GoodsKind::RUBY)
+                p.fvmoney += count;
+            else if (&kind == &rabbit::GoodsKind::NINJIN)
+                p.stamina += count;
+            else
+                keys.push_back(kind.toString());
+            for (const auto& k : keys)
+                if (p.items[k] + count > e.itemCap) refuse(ITEM_FULL, "アイテムがいっぱいです");
+            for (const auto& k : keys) p.items[k] += count;
+            putProgress(p, entry);
+        }
+        Json a = staminaOf(p, wallet(p, ok(now)));
+        a["progress"] = Json::array({entry});
+        a["num_items"] = itemsOf(p);
+        return a;
+    };
+    r["api/stage/event"] = [nodeOfKind](const Request& q, Player& p, double now) {
+        const std::string nodeId = textMember(objectMember(q.json, "player"), "node_id");
+        nodeOfKind(nodeId, rabbit::NodeKind::EVENT);
+        Json entry = {{"node_id", nodeId}, {"node_kind", "EVENT"}, {"event", 1}};
+        putProgress(p, entry);
+        Json a = ok(now);
+        a["progress"] = Json::array({entry});
+        return a;
+    };
+    r["api/stage_data/detail"] = [tree](const Request& q, Player& p, double now) {
+        // With a node id, that node's tree data and progress; without, the progress of every node.
+        Json a = ok(now);
+        auto it = q.json.find("node_id");
+        if (it == q.json.end() || it->is_null()) {
+            a["progress"] = p.progress;
+            return a;
+        }
+        if (!it->is_string()) refuse(BAD_REQUEST, "the member node_id must be a text");
+        const std::string nodeId = it->get<std::string>();
+        if (tree && !tree->getNodeById(nodeId)) refuse(BAD_REQUEST, "no node " + nodeId);
+        Json detail = {{"node_id", nodeId}};
+        if (tree) {
+            auto node = tree->getNodeById(nodeId);
+            detail["area_id"] = node->areaId;
+            detail["node_kind"] = node->nodeKind.toString();
+            if (auto game = std::dynamic_pointer_cast<const rabbit::GameNode>(node)) {
+                detail["node_name"] = game->nodeName;
+                detail["target_time"] = game->targetTime;
+                detail["retry_vmoney"] = game->retryVMoney;
+            }
+        }
+        int plays = 0, clears = 0;
+        for (const auto& play : p.plays)
+            if (play.nodeId == nodeId) {
+                ++plays;
+                clears += play.state == Play::FINISHED || play.state == Play::AGAIN;
+            }
+        detail["plays"] = plays;
+        detail["clears"] = clears;
+        if (const Json* entry = p.progressOf(nodeId)) detail["progress"] = *entry;
+        a["detail"] = detail;
+        return a;
+    };
+
+    r["api/shop_stamina/buy"] = [e](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        if (countMember(player, "use_vmoney") != e.staminaPrice) refuse(TOKEN_DISCREPANCY, "価格が一致しません");
+        if (p.stamina >= p.maxStamina) refuse(STAMINA_HEAL_FAILED, "スタミナは満タンです");
+        pay(p, e.staminaPrice, player, true);
+        p.stamina = p.maxStamina;
+        p.healTime = std::floor(now);
+        return staminaOf(p, wallet(p, ok(now)));
+    };
+    auto menuAnswer = [e](const Player& p, double now) {
+        Json a = ok(now);
+        Json menu = Json::object(), status = Json::object();
+        const int total = p.vmoney + p.fvmoney;
+        for (const auto& c : e.commodities) {
+            menu[c.key] = {{"name", c.name}, {"index", c.index}, {"icon_id", c.iconId}, {"price", c.price}, {"contents", c.contents}};
+            const bool full = std::any_of(c.contents.begin(), c.contents.end(), [&](const std::string& k) {
+                auto it = p.items.find(k);
+                return it != p.items.end() && it->second >= e.itemCap;
+            });
+            status[c.key] = full ? "FULL" : total < c.price ? "LESS" : "CAN_BUY";
+        }
+        a["menu"] = menu;
+        a["commodity_status"] = status;
+        a["num_items"] = itemsOf(p);
+        return wallet(p, a);
+    };
+    r["api/shop_item/menu"] = [menuAnswer](const Request& q, Player& p, double now) {
+        // The items spent so far in the open play are settled here: the client counts anew after.
+        const auto spent = spentOf(q.json);
+        Play* play = p.openPlay();
+        spend(p, spent, play);
+        return menuAnswer(p, now);
+    };
+    r["api/shop_item/buy"] = [e](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        const std::string key = textMember(player, "commodity_id");
+        auto c = std::find_if(e.commodities.begin(), e.commodities.end(), [&](const Commodity& x) { return x.key == key; });
+        if (c == e.commodities.end()) refuse(PRODUCT_IS_UNAVAILABLE, "この商品はありません");
+        if (countMember(player, "use_vmoney") != c->price) refuse(TOKEN_DISCREPANCY, "価格が一致しません");
+        for (const auto& k : c->contents)
+            if (p.items[k] + 1 > e.itemCap) refuse(ITEM_FULL, "アイテムがいっぱいです");
+        pay(p, c->price, player, false);
+        for (const auto& k : c->contents) ++p.items[k];
+        Json a = wallet(p, ok(now));
+        a["num_items"] = itemsOf(p);
+        return a;
+    };
+
+    auto product = [e](const std::string& key) -> const Product& {
+        auto it = std::find_if(e.products.begin(), e.products.end(), [&](const Product& x) { return x.key == key; });
+        if (it == e.products.end()) refuse(PRODUCT_IS_UNAVAILABLE, "この商品はありません");
+        return *it;
+    };
+    r["api/payment_android/menu"] = [e](const Request& q, Player& p, double now) {
+        int code = 0;
+        if (auto it = q.json.find("birthday"); it != q.json.end() && !it->is_null()) {
+            if (!it->is_string() || ageOf(it->get<std::string>()) < 0)
+                refuse(BIRTHDAY_FAIL, "生年月日が正しくありません");
+            p.birthday = it->get<std::string>();
+            code = BIRTHDAY_OK;
+        }
+        Json a = ok(now);
+        a["result_code"] = code;
+        Json menu = Json::object(), status = Json::object();
+        for (const auto& x : e.products) {
+            menu[x.key] = {{"name", x.name}, {"index", x.index}, {"asset_id", x.assetId}, {"subtexture_id", x.subtextureId},
+                           {"price", x.price}};
+            status[x.key] = p.birthday ? "CAN_BUY" : "AGE_AUTH";
+        }
+        a["menu"] = menu;
+        a["product_status"] = status;
+        a["age_group"] = ageGroupOf(p.birthday);
+        return a;
+    };
+    r["api/payment_android/start"] = [product](const Request& q, Player&, double now) {
+        product(textMember(objectMember(q.json, "payment"), "product_key"));
+        return ok(now);
+    };
+    r["api/payment_android/finish"] = [product](const Request& q, Player& p, double now) {
+        const Json& payment = objectMember(q.json, "payment");
+        const Product& x = product(textMember(payment, "product_key"));
+        const std::string key = uriDecoded(textMember(payment, "payment_key"));
+        const std::string receipt = uriDecoded(textMember(payment, "original_reciept"));
+        if (key.empty() || receipt.empty()) refuse(PURCHASE_RECEIPT_INCORRECT, "購入情報が正しくありません");
+        for (const auto& done : p.purchases)
+            if (done.paymentKey == key) refuse(PURCHASE_DUPLICATE_ERROR, "この購入は反映済みです");
+        p.purchases.push_back({key, x.key, x.rubies, now});
+        p.vmoney += x.rubies;
+        return wallet(p, ok(now));
+    };
+    r["api/sns/posted_notify"] = [](const Request& q, Player& p, double now) {
+        if (auto it = q.json.find("type"); it != q.json.end() && !it->is_null()) wholeOf(*it, "type");
+        ++p.posts;
+        return ok(now);
+    };
+
+    r["api/friends/get_list"] = [](const Request&, Player& p, double now) {
+        Json list = Json::array();
+        for (const auto& id : p.friends)
+            list.push_back({{"user_id", id}, {"name", "friend " + id}, {"screen_name", nullptr}, {"profile_image_url", nullptr}});
+        Json a = ok(now);
+        a["friends"] = p.friends.size();
+        a["data"] = rabbit::compress(list.dump());
+        return a;
+    };
+    r["api/friends/bye"] = [](const Request& q, Player& p, double now) {
+        for (const auto& id : unpackIds(textMember(q.json, "data")))
+            p.friends.erase(std::remove(p.friends.begin(), p.friends.end(), id), p.friends.end());
+        return ok(now);
+    };
+    r["api/friends/add_friend"] = [](const Request& q, Player& p, double now) {
+        p.friends.push_back("by-" + textMember(q.json, "friend_temp_id"));
+        return ok(now);
+    };
+    r["api/friends/publish_id"] = [](const Request&, Player&, double now) {
+        Json a = ok(now);
+        a["friend_temp_id"] = "123456789";
+        a["ttl"] = FRIEND_ID_TTL_S;
+        return a;
+    };
+    r["api/friends/register"] = [](const Request& q, Player& p, double now) {
+        p.profile = objectMember(q.json, "profile");
+        if (q.json.contains("data"))
+            for (const auto& id : unpackIds(textMember(q.json, "data"))) p.friends.push_back(id);
+        Json a = ok(now);
+        a["profile"] = p.profile;
+        return a;
+    };
+    r["api/friends/update_profile"] = [](const Request& q, Player& p, double now) {
+        p.profile["name"] = textMember(q.json, "name");
+        Json a = ok(now);
+        a["profile"] = p.profile;
+        return a;
+    };
+    r["api/friends/association"] = [](const Request& q, Player&, double now) {
+        Json a = ok(now);
+        a["friends"] = Json::array({{{"node_id", textMember(q.json, "area_id") + "-1"},
+                                     {"name", "friend"},
+                                     {"profile_image_url", "https://img.test/1.png"}}});
+        return a;
+    };
+    r["api/friends/dissolve"] = [](const Request&, Player& p, double now) {
+        p.profile.erase("twitter_id");
+        p.profile.erase("screen_name");
+        p.profile.erase("profile_image_url");
+        Json a = ok(now);
+        a["profile"] = p.profile;
+        return a;
+    };
+    r["api/mail/inbox"] = [](const Request&, Player& p, double now) {
+        Json a = ok(now);
+        a["mail_list"] = {{"m1", {{"title", welcomeMail()["m1"]["title"]}, {"present_flag", 1}}}};
+        a["mail_unread"] = p.mailUnread;
+        return a;
+    };
+    r["api/mail/receive"] = [](const Request& q, Player& p, double now) {
+        const std::string id = textMember(q.json, "mail_id");
+        const Json mails = welcomeMail();
+        if (!mails.contains(id)) refuse(BAD_REQUEST, "no mail " + id);
+        // The present comes with the first reading only.
+        const bool present = p.mailUnread != 0;
+        if (present) p.fvmoney += mails[id]["rubies"].get<int>();
+        p.mailUnread = 0;
+        Json a = wallet(p, ok(now));
+        a["mail_body"] = {{"message", mails[id]["message"]}, {"present_flag", 1}, {"get_goods_flag", present ? 1 : 0}};
+        a["mail_unread"] = p.mailUnread;
+        a["num_items"] = itemsOf(p);
+        return a;
+    };
+
+    r["api/tool/json_record"] = [](const Request&, Player&, double now) {
+        Json a = ok(now);
+        a["relation_code"] = "AB12CD34";
+        a["ttl"] = TAKEOVER_CODE_TTL_S;
+        return a;
+    };
+    r["api/tool/generate"] = [](const Request&, Player&, double now) {
+        Json a = ok(now);
+        a["oauth_token"] = "request-token";
+        return a;
+    };
+    r["api/tool/candidates"] = [](const Request&, Player& p, double now) {
+        Json a = ok(now);
+        a["candidates"] = Json::array({{{"user_id", "7654321"}, {"vmoney", 3}, {"fvmoney", 4}, {"num_stars", 12},
+                                        {"num_items", itemsOf(p)}}});
+        return a;
+    };
+    r["api/tool/takeover_start"] = [](const Request&, Player&, double now) {
+        Json a = ok(now);
+        a["transaction_id"] = "tx-1";
+        a["user_id"] = "7654321";
+        return a;
+    };
+    r["api/tool/register"] = [](const Request&, Player&, double now) { return ok(now); };
+    r["api/tool/self_certificate"] = [](const Request&, Player&, double now) { return ok(now); };
+    (void)loadAnswer;
+    return r;
+}
+
+}  // namespace rabbitserver

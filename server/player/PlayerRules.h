@@ -1,0 +1,112 @@
+// PlayerRules: what each player endpoint of the game server does to the player it is called for,
+// and the answer it gives, carrying the changed values under the keys the client syncs
+// ("current_stamina", "vmoney", "num_items", "progress", ...). Stamina heals by the clock, a stage
+// start costs one point (code 50 when none is left), a clear writes the node's best time, fewest
+// misses and stars, spent items leave the stock (710 for counts that are not whole and positive,
+// 711 for more than held), purchases move rubies and items, and so on.
+//
+// The rules know nothing of storage or transport: they change a Player value and return the
+// answer, or throw RequestError with the protocol's code and leave the player as it was. The stage
+// tree, when given, is the one the game reads, so node ids, target times, continue prices, gate
+// thresholds and presents agree with the client's content; without one (tests) any node id is a
+// stage with the economy's fallback target time.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/player/Player.h"
+#include "server/protocol/GameProtocol.h"
+
+namespace rabbit {
+class StageTree;
+}
+
+namespace rabbitserver {
+
+class PlayerRules {
+public:
+    using Json = nlohmann::json;
+    using Request = GameProtocol::Received;
+
+    // An offer of the item shop.
+    struct Commodity {
+        std::string key;
+        std::string name;
+        int index = 0;
+        std::string iconId;
+        int price = 0;
+        std::vector<std::string> contents;  // server item keys, one of each
+    };
+    // A ruby pack of the store.
+    struct Product {
+        std::string key;
+        std::string name;
+        int index = 0;
+        std::string assetId;
+        std::string subtextureId;
+        std::string price;  // shown as it is, e.g. "¥120"
+        int rubies = 0;
+    };
+    // The numbers of the economy.
+    struct Economy {
+        int recoveryTime = 300;  // seconds for one stamina point
+        int staminaPrice = 10;   // rubies for a full refill
+        int itemCap = 99;        // the most of one item a player may hold
+        int fallbackTargetTime = 60;
+        // A new player's start.
+        int startVmoney = 0;
+        int startFvmoney = 30;
+        int startStamina = 5;
+        int maxStamina = 5;
+        int startItems = 3;
+        // Whether the closing calls must name the open play (721 otherwise). Off, any play id
+        // names a play of its node (scripted tests that call endpoints out of a play's order).
+        bool checkPlays = true;
+        std::vector<Commodity> commodities = defaultCommodities();
+        std::vector<Product> products = defaultProducts();
+    };
+
+    static const char* const ITEM_KEYS[5];
+    static std::vector<Commodity> defaultCommodities();
+    static std::vector<Product> defaultProducts();
+
+    PlayerRules(Economy economy, std::shared_ptr<const rabbit::StageTree> tree);
+
+    const Economy& economy() const { return economy_; }
+    const std::shared_ptr<const rabbit::StageTree>& tree() const { return tree_; }
+
+    // A new player as the sign-up makes it.
+    Player newPlayer(const std::string& userID, const std::string& uuid, double now) const;
+    // The welcome mail every new player finds.
+    static Json welcomeMail();
+
+    // The signed endpoints these rules answer ("api/player/load", ...).
+    std::vector<std::string> endpoints() const;
+    // The answer of one endpoint for the player at server time `now` (seconds); throws
+    // RequestError, or a JSON error for a malformed member, leaving `player` unchanged.
+    Json answer(const std::string& path, const Request& request, Player& player, double now) const;
+
+    // The members of the sign-up and status answers: "etc", "system" and, while the player has
+    // an open play, "interrupted".
+    Json handshakeAnswer(const Player& player) const;
+    // The server settings object "etc".
+    Json settings() const;
+    // Heals the stamina points earned since the last heal.
+    void heal(Player& player, double now) const;
+
+private:
+    using Rule = std::function<Json(const Request&, Player&, double)>;
+    std::map<std::string, Rule> rules() const;
+
+    Economy economy_;
+    std::shared_ptr<const rabbit::StageTree> tree_;
+    std::map<std::string, Rule> rules_;
+};
+
+}  // namespace rabbitserver

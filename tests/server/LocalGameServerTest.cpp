@@ -1,0 +1,311 @@
+// The local game server through the game's own client classes (RemoteRequest, UserData) over
+// real HTTPS, and through raw requests for what the client never sends: a player's life from
+// sign-up to a cleared stage, state kept across a restart, and bad requests answered with the
+// protocol's codes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "core/AppInfo.h"
+#include "data/GameNodeRecordData.h"
+#include "data/UserData.h"
+#include "game/GameLog.h"
+#include "locales/Locales.h"
+#include "net/RemoteRequest.h"
+#include "net/RequestHash.h"
+#include "net/URLDefines.h"
+#include "platform/crypto/Uuid.h"
+#include "platform/files/Settings.h"
+#include "platform/http/HttpClient.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Trace.h"
+#include "server/LocalGameServer.h"
+#include "stage/StageTree.h"
+#include "support/TestSupport.h"
+#include "support/assets/AssetGenerator.h"
+#include "support/stagetree/StageTreeGenerator.h"
+#include "utils/decryptResponse.h"
+#include "utils/encryptPostData.h"
+
+using namespace rabbit;
+using Json = nlohmann::json;
+
+namespace {
+
+// s1 (target 30 s, continue 4 rubies) > lock of 2 stars > s2.
+constexpr const char* TREE = "AREA1: s1:game(30,4) > l1:lock(2) > s2";
+
+class LocalGameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Trace::setSink([](const std::string&) {});
+        Locales::load("<locale><messages><string name=\"response_hash_not_match\">hash</string></messages></locale>");
+        const Json tree = testsupport::StageTreeGenerator::build(TREE);
+        testsupport::AssetGenerator::write("JSON STAGE_TREE rev=3 text: " + tree.dump(), dir / "assets");
+        StageTree::init(tree);
+        start();
+        RemoteRequest::setHttpClient(client.get());
+    }
+    void TearDown() override {
+        RemoteRequest::setHttpClient(nullptr);
+        client.reset();
+        server.reset();
+        platform::Trace::setSink(nullptr);
+        platform::Settings::reset();
+        Locales::unload();
+        StageTree::reset();
+    }
+
+    // (Re)starts the server on the same database and points the client at it.
+    void start() {
+        RemoteRequest::setHttpClient(nullptr);
+        client.reset();
+        server.reset();
+        rabbitserver::LocalGameServer::Options o;
+        o.assets = dir / "assets";
+        o.database = dir / "data" / "players.sqlite";
+        o.caFile = dir / "data" / "ca.pem";
+        o.clock = [this] { return clock.load(); };
+        o.recordRequests = true;
+        server = std::make_unique<rabbitserver::LocalGameServer>(o);
+        platform::Settings::set("GAME_SERVER_ORIGIN", server->origin());
+        client = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Options{.caFile = server->caFile()});
+        RemoteRequest::setHttpClient(client.get());
+    }
+
+    template <class T> T settle(const platform::Promise<T>& p) {
+        EXPECT_TRUE(loop.runUntil([&] { return !p.isPending(); })) << "the call did not settle";
+        if (!p.isFulfilled()) {
+            ADD_FAILURE() << "the call failed: " << (p.isRejected() ? p.error().message() : "pending");
+            return T();
+        }
+        return p.value();
+    }
+
+    // The sign-up as the game sends it; the player state then holds the new identity.
+    Json signUp() {
+        const std::string uuid = platform::Uuid::v4();
+        Json answer = settle(RemoteRequest::getAPI(
+            URLDefines::SIGNUP(), {{"uuid", encryptPostData(uuid, AppInfo::API_SECRET_KEY())},
+                                   {"device_name", "test"}, {"graphics_name", "gl"}, {"os_version", "1"}}));
+        user.setUuid(uuid);
+        user.setUserID(answer.value("user_id", ""));
+        user.setSystem(answer.value("system", ""));
+        user.setTreeRevision(3);
+        return answer;
+    }
+
+    Json statusCheck(const UserData& u) {
+        const std::string url = URLDefines::STATUS_CHECK();
+        const std::string time = RequestHash::drawClientTime();
+        return settle(RemoteRequest::getAPI(
+            url, {{"uuid", platform::Uuid::v4()}, {"user_id", *u.userID()}, {"client_time", time},
+                  {"device_name", "test"}, {"graphics_name", "gl"}, {"os_version", "1"},
+                  {"hash", RequestHash::clientTimeHash(u.uuid(), url, time, u.userID())}}));
+    }
+
+    // A raw POST of the server's API, decrypted: for requests the client would never build.
+    Json raw(const std::string& path, const std::vector<platform::HttpRequest::Field>& form,
+             const std::vector<std::pair<std::string, std::string>>& headers) {
+        platform::HttpRequest request = platform::HttpRequest::post(server->origin() + path);
+        for (const auto& [n, v] : headers) request.header(n, v);
+        request.form(form);
+        platform::HttpResponse response = settle(client->send(request));
+        EXPECT_EQ(response.status, 200) << path;
+        return Json::parse(decryptResponse(response.body, AppInfo::API_SECRET_KEY()));
+    }
+    // A signed call with its J written by hand and hashed correctly.
+    Json signedRaw(const std::string& path, const std::string& j) {
+        const std::string url = server->origin() + path;
+        return raw(path, {{"t", encryptPostData(j, AppInfo::API_SECRET_KEY())}},
+                   {{"PLATFORM", "2"},
+                    {"HTTP_ZEMBROLA_USER_ID", *user.userID()},
+                    {"HTTP_ZEMBROLA_HASH", RequestHash::requestHash(user.uuid(), url, j, user.userID())},
+                    {"HTTP_ZEMBROLA_ENCRYPTION_MODE", "1"}});
+    }
+    Json envelope() const {
+        return {{"api", "zembrola"}, {"resource", "00000000"}, {"version", AppInfo::VERSION()},
+                {"user_id", *user.userID()}, {"system", user.system().value_or("")}, {"tree_rev", 3}};
+    }
+
+    testsupport::TempDir dir;
+    std::atomic<double> clock{1'700'000'000};
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    std::unique_ptr<rabbitserver::LocalGameServer> server;
+    std::unique_ptr<platform::HttpClient> client;
+    UserData user;
+    GameLog log;
+};
+
+}  // namespace
+
+TEST_F(LocalGameServerTest, ANewPlayerSignsUpLoadsPlaysAndClearsAStage) {
+    Json signup = signUp();
+    ASSERT_EQ(signup["result_code"], 0) << signup.dump();
+    EXPECT_EQ(signup["user_id"], "1000001");
+    EXPECT_TRUE(signup["etc"]["stamina_shop"].contains("recovery_time"));
+    EXPECT_EQ(statusCheck(user)["result_code"], 0);
+
+    Json load = settle(user.player_load());
+    ASSERT_EQ(load["result_code"], 0) << load.dump();
+    EXPECT_EQ(user.stamina(), 5);
+    EXPECT_EQ(user.totalToken(), 30);
+    EXPECT_EQ(user.items().at("skim"), 3);
+
+    ASSERT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    EXPECT_EQ(user.stamina(), 4);
+    clock = clock + 25;
+    Json finish = settle(user.stage_finish("s1", 25, 0, {{"skim", 1}}, log));
+    ASSERT_EQ(finish["result_code"], 0) << finish.dump();
+    EXPECT_EQ(user.numStars(), 3) << "cleared, no miss, within the 30 s target";
+    EXPECT_EQ(user.items().at("skim"), 2);
+    auto record = user.getRecordAs<GameNodeRecordData>("s1");
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->clear && record->noMiss && record->targetTime);
+
+    // The gate after it needs 2 stars: open now.
+    EXPECT_EQ(settle(user.stage_unlock("l1"))["result_code"], 0);
+    const auto stored = server->player("1000001");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->numStars, 3);
+    ASSERT_EQ(stored->plays.size(), 1u);
+    EXPECT_EQ(stored->plays[0].state, "finished");
+    EXPECT_EQ(stored->plays[0].clearTime, 25);
+    EXPECT_EQ(stored->plays[0].spent["ITEM_KASHIWA"], 1);
+}
+
+TEST_F(LocalGameServerTest, ProgressAndAnOpenPlaySurviveARestart) {
+    signUp();
+    settle(user.player_load());
+    settle(user.stage_start("s1"));
+    settle(user.stage_finish("s1", 40, 2, {}, log));
+    settle(user.stage_start("s2"));
+    const std::string open = user.playId();
+
+    start();
+    UserData again;
+    again.setUuid(*user.uuid());
+    again.setUserID(*user.userID());
+    again.setSystem(user.system());
+    Json status = statusCheck(again);
+    ASSERT_EQ(status["result_code"], 0) << status.dump();
+    EXPECT_EQ(status["interrupted"], (Json{{"node_id", "s2"}, {"play_id", open}})) << "the open play is reported";
+    settle(again.player_load());
+    settle(again.player_progress());
+    EXPECT_EQ(again.stamina(), 3);
+    EXPECT_EQ(again.numStars(), 1) << "cleared, too slow and with misses";
+    auto record = again.getRecordAs<GameNodeRecordData>("s1");
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->clear);
+    EXPECT_EQ(record->time, 40);
+    EXPECT_EQ(server->playerCount(), 1);
+}
+
+TEST_F(LocalGameServerTest, StaminaRunsOutAndHealsByTheClock) {
+    signUp();
+    settle(user.player_load());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+        ASSERT_EQ(settle(user.stage_cancel("s1"))["result_code"], 0) << "a cancel gives the point back";
+        ASSERT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+        ASSERT_EQ(settle(user.stage_abort("s1", {}, log))["result_code"], 0);
+    }
+    EXPECT_EQ(user.stamina(), 0);
+    EXPECT_EQ(settle(user.stage_start("s1"))["result_code"], 50);
+    const int interval = user.recoverInterval();
+    ASSERT_GT(interval, 0);
+    clock = clock + interval * 2 + 1;
+    settle(user.player_load());
+    EXPECT_EQ(user.stamina(), 2);
+    EXPECT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+}
+
+TEST_F(LocalGameServerTest, ClosingCallsCheckThePlayAndTheItems) {
+    signUp();
+    settle(user.player_load());
+    EXPECT_EQ(settle(user.stage_finish("s1", 10, 0, {}, log))["result_code"], 721) << "no play was started";
+    settle(user.stage_start("s1"));
+    EXPECT_EQ(settle(user.stage_abort("s1", {{"pestle", 4}}, log))["result_code"], 711) << "3 held";
+    EXPECT_EQ(user.items().at("pestle"), 3);
+    Json first = settle(user.stage_finish("s1", 10, 1, {{"pestle", 1}}, log));
+    ASSERT_EQ(first["result_code"], 0);
+    // The same finish again (its answer lost on the way) is answered alike and counted once.
+    Json second = settle(user.stage_finish("s1", 10, 1, {{"pestle", 1}}, log));
+    EXPECT_EQ(second["result_code"], 0);
+    EXPECT_EQ(second["num_items"]["ITEM_KINAKO"], 2);
+    EXPECT_EQ(server->player(*user.userID())->numStars, 2);
+    EXPECT_EQ(settle(user.stage_play_continue("s1", 4, log))["result_code"], 721) << "the play is over";
+    EXPECT_EQ(settle(user.stage_start("nowhere"))["result_code"], 9003) << "no such stage";
+}
+
+TEST_F(LocalGameServerTest, BadRequestsGetTheProtocolsCodes) {
+    signUp();
+    const Json good = [&] {
+        Json j = envelope();
+        j["player"] = {{"node_id", "s1"}, {"play_id", "p"}};
+        return j;
+    }();
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string j;  // a signed call's J, hashed correctly
+        int code;
+    };
+    Json wrongType = good;
+    wrongType["player"]["node_id"] = 12;
+    Json notObject = good;
+    notObject["player"] = "s1";
+    const std::vector<Case> cases = {
+        {"unknown endpoint", "api/stage/teleport", good.dump(), 9003},
+        {"malformed JSON", "api/stage/start", "{\"api\":", 9003},
+        {"member of the wrong type", "api/stage/start", wrongType.dump(), 9003},
+        {"member that is no object", "api/stage/start", notObject.dump(), 9003},
+        {"missing member", "api/stage/finish", envelope().dump(), 9003},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json a = signedRaw(c.path, c.j);
+        EXPECT_EQ(a["result_code"], c.code) << a.dump();
+        EXPECT_TRUE(a.contains("hash_code")) << "refusals of a known user are signed too";
+    }
+
+    const std::string url = server->origin() + "api/stage/start";
+    const std::vector<std::pair<std::string, std::string>> headers = {
+        {"PLATFORM", "2"},
+        {"HTTP_ZEMBROLA_USER_ID", *user.userID()},
+        {"HTTP_ZEMBROLA_HASH", RequestHash::requestHash(user.uuid(), url, good.dump() + " ", user.userID())},
+        {"HTTP_ZEMBROLA_ENCRYPTION_MODE", "1"}};
+    EXPECT_EQ(raw("api/stage/start", {{"t", encryptPostData(good.dump(), AppInfo::API_SECRET_KEY())}}, headers)["result_code"],
+              9002)
+        << "a wrong request hash";
+    EXPECT_EQ(raw("api/stage/start", {{"t", "bm90IGEgbWVzc2FnZQ=="}}, headers)["result_code"], 9003)
+        << "a body that does not decrypt";
+    auto stranger = headers;
+    stranger[1].second = "999";
+    EXPECT_EQ(raw("api/stage/start", {{"t", encryptPostData(good.dump(), AppInfo::API_SECRET_KEY())}}, stranger)["result_code"],
+              20)
+        << "an unknown user";
+    EXPECT_EQ(raw("api/game/status_check", {{"api", "zembrola"}}, {{"PLATFORM", "2"}, {"HTTP_ZEMBROLA_ENCRYPTION_MODE", "1"}})
+                  ["result_code"],
+              9003)
+        << "an unsigned call without its fields";
+    // The server is still there and the player unchanged.
+    EXPECT_EQ(settle(user.player_load())["result_code"], 0);
+    EXPECT_EQ(user.stamina(), 5);
+}
+
+TEST_F(LocalGameServerTest, AssetsArePlainDownloadsInsideTheFolderOnly) {
+    testsupport::writeFile(dir / "assets" / "sub" / "x.bin", std::string("\x01\x02\x03", 3));
+    testsupport::writeFile(dir / "secret.txt", "secret");
+    auto get = [&](const std::string& path) {
+        return settle(client->send(platform::HttpRequest::get(server->origin() + "assets/1_0_7/2/" + path)));
+    };
+    platform::HttpResponse ok = get("sub/x.bin");
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, std::string("\x01\x02\x03", 3));
+    for (const char* bad : {"../secret.txt", "%2e%2e/secret.txt", "sub/../../secret.txt", "missing.bin", "sub"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(get(bad).status, 404);
+    }
+}
