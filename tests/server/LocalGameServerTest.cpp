@@ -309,3 +309,12 @@ TEST_F(LocalGameServerTest, AssetsArePlainDownloadsInsideTheFolderOnly) {
         EXPECT_EQ(get(bad).status, 404);
     }
 }
+
+TEST_F(LocalGameServerTest, ErrorReportsAreKeptAndATakeoverCommitIsRefusedWithItsCode) {
+    signUp();
+    Json report = settle(RemoteRequest::errorReport(user.uuid(), user.userID(), "20", "TypeError: x\nat y", 1009));
+    EXPECT_EQ(report["result_code"], 0) << report.dump();
+    EXPECT_EQ(server->errorReportCount(), 1);
+    Json commit = settle(user.game_commit_transaction("tx-1"));
+    EXPECT_EQ(commit["result_code"], 350);
+}

@@ -1,0 +1,121 @@
+// The players' SQLite file: a player read back as it was stored, a failed request's transaction
+// rolled back, and a committed one kept by a process that is killed right after.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "server/player/PlayerDatabase.h"
+#include "support/TestSupport.h"
+
+using rabbitserver::Play;
+using rabbitserver::Player;
+using rabbitserver::PlayerDatabase;
+
+namespace {
+
+Player sample(const std::string& id) {
+    Player p;
+    p.userID = id;
+    p.uuid = "u-" + id;
+    p.certNum = "c";
+    p.system = "s";
+    p.vmoney = 7;
+    p.fvmoney = 3;
+    p.stamina = 2;
+    p.maxStamina = 5;
+    p.healTime = 1234.5;
+    p.numStars = 4;
+    p.items = {{"ITEM_ICE", 2}, {"ITEM_KINAKO", 0}};
+    p.progress = {{{"node_id", "s1"}, {"node_kind", "GAME"}, {"clear_time", 30}}, {{"node_id", "l1"}, {"node_kind", "LOCK"}}};
+    p.profile = {{"name", "うさぎ"}};
+    p.friends = {"b", "a"};
+    p.birthday = "1980-04-01";
+    Play play;
+    play.playId = "p1";
+    play.nodeId = "s1";
+    play.state = Play::FINISHED;
+    play.clearTime = 30;
+    play.log = {{{"x", 1}, {"y", 2}, {"action", 0}}};
+    p.plays = {play};
+    p.purchases = {{"{\"orderId\":\"1\"}", "ruby_10", 10, 99}};
+    return p;
+}
+
+// Every member, for comparing two players.
+nlohmann::json all(const Player& p) {
+    nlohmann::json plays = nlohmann::json::array();
+    for (const auto& x : p.plays) plays.push_back({x.playId, x.nodeId, x.state, x.clearTime, x.numMiss, x.spent, x.log});
+    nlohmann::json purchases = nlohmann::json::array();
+    for (const auto& x : p.purchases) purchases.push_back({x.paymentKey, x.productKey, x.rubies, x.at});
+    return {p.userID, p.uuid, p.certNum, p.system, p.vmoney, p.fvmoney, p.stamina, p.maxStamina, p.healTime,
+            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases};
+}
+
+}  // namespace
+
+TEST(PlayerDatabaseTest, APlayerComesBackAsStoredAfterReopening) {
+    testsupport::TempDir dir;
+    const Player p = sample("1000001");
+    {
+        PlayerDatabase db(dir / "players.sqlite");
+        db.transaction([&] {
+            EXPECT_EQ(db.newUserID(), "1000001");
+            db.save(p);
+        });
+    }
+    PlayerDatabase db(dir / "players.sqlite");
+    auto back = db.load("1000001");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(all(*back), all(p));
+    EXPECT_EQ(db.deviceOf("1000001"), "u-1000001");
+    EXPECT_FALSE(db.deviceOf("1000002"));
+    db.transaction([&] { EXPECT_EQ(db.newUserID(), "1000002") << "ids are never handed out twice"; });
+}
+
+TEST(PlayerDatabaseTest, AFailedTransactionChangesNothing) {
+    testsupport::TempDir dir;
+    PlayerDatabase db(dir / "players.sqlite");
+    db.transaction([&] { db.save(sample("1")); });
+    Player changed = sample("1");
+    changed.vmoney = 999;
+    EXPECT_THROW(db.transaction([&] {
+        db.save(changed);
+        throw std::runtime_error("the request failed half-way");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(db.load("1")->vmoney, 7);
+}
+
+TEST(PlayerDatabaseTest, AProcessKilledAfterItsCommitLosesNothing) {
+    testsupport::TempDir dir;
+    const auto file = dir / "players.sqlite";
+    { PlayerDatabase create(file); }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlayerDatabase db(file);
+        db.transaction([&] { db.save(sample("7")); });
+        // Killed at once: no close, no checkpoint, no destructor.
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    PlayerDatabase db(file);
+    auto back = db.load("7");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(all(*back), all(sample("7")));
+}
+
+TEST(PlayerDatabaseTest, AFileOfAnotherKindIsRefusedByName) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "players.sqlite", "not a database at all, just text that is long enough");
+    try {
+        PlayerDatabase db(dir / "players.sqlite");
+        FAIL() << "a text file was taken for a database";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("players.sqlite"), std::string::npos) << e.what();
+    }
+}

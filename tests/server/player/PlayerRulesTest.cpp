@@ -1,0 +1,183 @@
+// The player endpoint rules on a player value: healing by the clock, what each refusal leaves
+// unchanged, the ruby checks, the purchase settle, presents and gates from the stage tree.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "server/player/PlayerRules.h"
+#include "stage/Parser.h"
+#include "support/stagetree/StageTreeGenerator.h"
+
+using rabbitserver::Player;
+using rabbitserver::PlayerRules;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr double T0 = 1'700'000'000;
+
+class PlayerRulesTest : public ::testing::Test {
+protected:
+    PlayerRulesTest() {
+        const Json tree = testsupport::StageTreeGenerator::build(
+            "AREA1: s1:game(30,4) > g1:gift(ITEM_ICE*2) > g2:gift(RUBY*7) > l1:lock(3) > s2");
+        rules = std::make_unique<PlayerRules>(PlayerRules::Economy{}, rabbit::Parser::parse(tree["tree"], tree["area"]));
+        player = rules->newPlayer("1000001", "uuid", T0);
+    }
+
+    // The answer's code; the player changes only when it is 0 (or 200).
+    int call(const std::string& path, const Json& body, double at = T0) {
+        rabbitserver::GameProtocol::Received r;
+        r.path = path;
+        r.json = body;
+        try {
+            answer = rules->answer(path, r, player, at);
+        } catch (const rabbitserver::RequestError& e) {
+            answer = {{"result_code", e.code()}, {"result_message", e.what()}};
+        }
+        return answer["result_code"].get<int>();
+    }
+    int start(const std::string& node, const std::string& play) {
+        return call("api/stage/start", {{"player", {{"node_id", node}, {"play_id", play}}}});
+    }
+
+    std::unique_ptr<PlayerRules> rules;
+    Player player;
+    Json answer;
+};
+
+}  // namespace
+
+TEST_F(PlayerRulesTest, StaminaHealsOnePointPerIntervalUpToTheCapAndKeepsTheRest) {
+    const int interval = rules->economy().recoveryTime;
+    player.stamina = 2;
+    player.healTime = T0;
+    rules->heal(player, T0 + 2 * interval + 50);
+    EXPECT_EQ(player.stamina, 4);
+    EXPECT_EQ(player.healTime, T0 + 2 * interval) << "the part of an interval waited carries over";
+    rules->heal(player, T0 + 100 * interval);
+    EXPECT_EQ(player.stamina, 5);
+    rules->heal(player, T0 + 101 * interval);
+    EXPECT_EQ(player.healTime, T0 + 101 * interval) << "a full gauge restarts the interval";
+}
+
+TEST_F(PlayerRulesTest, RefusalsLeaveThePlayerAsItWas) {
+    ASSERT_EQ(start("s1", "p1"), 0);
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> setUp;
+        std::string path;
+        Json body;
+        int code;
+    };
+    auto with = [](Json j, const char* key, Json value) {
+        j[key] = std::move(value);
+        return j;
+    };
+    const Json play = {{"node_id", "s1"}, {"play_id", "p1"}};
+    Json again = play;
+    again.update({{"new_play_id", "p2"}, {"clear_time", 10}, {"num_miss", 0}});
+    Json cont = play;
+    cont.update({{"use_vmoney", 4}, {"after_vmoney", 26}});
+    const std::vector<Case> cases = {
+        {"again without stamina", [](Player& p) { p.stamina = 0; }, "api/stage/again", {{"player", again}}, 50},
+        {"spent items not whole", nullptr, "api/stage/abort",
+         {{"player", play}, {"spend_items", {{"ITEM_ICE", "two"}}}}, 710},
+        {"spent items negative", nullptr, "api/stage/abort", {{"player", play}, {"spend_items", {{"ITEM_ICE", -1}}}}, 710},
+        {"spent items beyond the stock", nullptr, "api/stage/finish",
+         {{"player", again}, {"spend_items", {{"ITEM_ICE", 4}}}}, 711},
+        {"a continue at another price", nullptr, "api/stage/play_continue",
+         {{"player", with(cont, "use_vmoney", 1)}}, 100},
+        {"a continue the wallet cannot pay", [](Player& p) { p.fvmoney = 3; }, "api/stage/play_continue",
+         {{"player", cont}}, 101},
+        {"a continue counted otherwise", nullptr, "api/stage/play_continue",
+         {{"player", with(cont, "after_vmoney", 25)}}, 100},
+        {"a gate with too few stars", nullptr, "api/stage/unlock", {{"player", {{"node_id", "l1"}}}}, 60},
+        {"a gate that is no gate", nullptr, "api/stage/unlock", {{"player", {{"node_id", "s2"}}}}, 9003},
+        {"a full present box", [](Player& p) { p.items["ITEM_ICE"] = 98; }, "api/stage/gift",
+         {{"player", {{"node_id", "g1"}}}}, 300},
+        {"a refill of a full gauge", [](Player& p) { p.stamina = 5; }, "api/shop_stamina/buy",
+         {{"player", {{"use_vmoney", 10}, {"after_vmoney", 20}}}}, 51},
+        {"goods that do not exist", nullptr, "api/shop_item/buy",
+         {{"player", {{"commodity_id", "gold_1"}, {"use_vmoney", 5}, {"after_vmoney", 25}}}}, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp) c.setUp(player);
+        const Json before = {player.stamina, player.vmoney, player.fvmoney, player.items, player.progress,
+                             player.plays.size(), player.plays.back().state};
+        EXPECT_EQ(call(c.path, c.body), c.code) << answer.dump();
+        EXPECT_EQ(before, (Json{player.stamina, player.vmoney, player.fvmoney, player.items, player.progress,
+                                player.plays.size(), player.plays.back().state}));
+        player.stamina = 4, player.fvmoney = 30, player.items["ITEM_ICE"] = 3;
+    }
+}
+
+TEST_F(PlayerRulesTest, PresentsComeOnceAndTheGateOpensWithEnoughStars) {
+    EXPECT_EQ(call("api/stage/gift", {{"player", {{"node_id", "g1"}}}}), 0);
+    EXPECT_EQ(player.items["ITEM_ICE"], 5);
+    EXPECT_EQ(call("api/stage/gift", {{"player", {{"node_id", "g1"}}}}), 0);
+    EXPECT_EQ(player.items["ITEM_ICE"], 5) << "a present taken twice counts once";
+    EXPECT_EQ(call("api/stage/gift", {{"player", {{"node_id", "g2"}}}}), 0);
+    EXPECT_EQ(player.fvmoney, 37);
+
+    ASSERT_EQ(start("s1", "p1"), 0);
+    ASSERT_EQ(call("api/stage/finish", {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"clear_time", 29}, {"num_miss", 0}}}}),
+              0);
+    EXPECT_EQ(player.numStars, 3);
+    EXPECT_EQ(call("api/stage/unlock", {{"player", {{"node_id", "l1"}}}}), 0);
+    // A slower clear with misses keeps the best values.
+    ASSERT_EQ(start("s1", "p2"), 0);
+    ASSERT_EQ(call("api/stage/finish", {{"player", {{"node_id", "s1"}, {"play_id", "p2"}, {"clear_time", 50}, {"num_miss", 2}}}}),
+              0);
+    EXPECT_EQ(answer["progress"][0]["clear_time"], 29);
+    EXPECT_EQ(answer["progress"][0]["num_miss"], 0);
+    EXPECT_EQ(player.numStars, 3);
+}
+
+TEST_F(PlayerRulesTest, PurchasesNeedABirthdayAndAreCreditedOnce) {
+    EXPECT_EQ(call("api/payment_android/menu", Json::object()), 0);
+    EXPECT_EQ(answer["product_status"]["ruby_10"], "AGE_AUTH");
+    EXPECT_EQ(answer["age_group"], 0);
+    for (const char* bad : {"2001-02-30", "1900-01-01", "3000-01-01", "2001-2-3", "yesterday"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(call("api/payment_android/menu", {{"birthday", bad}}), 201);
+    }
+    EXPECT_EQ(call("api/payment_android/menu", {{"birthday", "1980-04-01"}}), 200);
+    EXPECT_EQ(answer["product_status"]["ruby_10"], "CAN_BUY");
+    EXPECT_EQ(answer["age_group"], 3);
+
+    const Json finish = {{"payment", {{"product_key", "ruby_55"}, {"payment_key", "%7B%22orderId%22%3A%221%22%7D"},
+                                      {"original_reciept", "sig"}}}};
+    EXPECT_EQ(call("api/payment_android/start", {{"payment", {{"product_key", "ruby_55"}}}}), 0);
+    EXPECT_EQ(call("api/payment_android/finish", finish), 0);
+    EXPECT_EQ(player.vmoney, 55);
+    EXPECT_EQ(call("api/payment_android/finish", finish), 751) << "the same purchase settled again at start-up";
+    EXPECT_EQ(player.vmoney, 55);
+    EXPECT_EQ(player.purchases.at(0).paymentKey, R"({"orderId":"1"})");
+    Json noReceipt = finish;
+    noReceipt["payment"]["payment_key"] = "other";
+    noReceipt["payment"]["original_reciept"] = "";
+    EXPECT_EQ(call("api/payment_android/finish", noReceipt), 752);
+    EXPECT_EQ(call("api/payment_android/start", {{"payment", {{"product_key", "ruby_1"}}}}), 700);
+}
+
+TEST_F(PlayerRulesTest, TheShopMenuSettlesTheItemsSpentSoFarAndBuysWithFreeRubiesFirst) {
+    ASSERT_EQ(start("s1", "p1"), 0);
+    EXPECT_EQ(call("api/shop_item/menu", {{"spend_items", {{"ITEM_KASHIWA", 2}}}}), 0);
+    EXPECT_EQ(player.items["ITEM_KASHIWA"], 1);
+    EXPECT_EQ(answer["commodity_status"]["all_1"], "CAN_BUY");
+    player.vmoney = 5;
+    player.fvmoney = 2;
+    EXPECT_EQ(call("api/shop_item/buy", {{"player", {{"commodity_id", "skim_1"}, {"use_vmoney", 5}, {"after_vmoney", 2}}}}), 0);
+    EXPECT_EQ(player.fvmoney, 0);
+    EXPECT_EQ(player.vmoney, 2);
+    EXPECT_EQ(player.items["ITEM_KASHIWA"], 2);
+    EXPECT_EQ(call("api/shop_item/menu", Json::object()), 0);
+    EXPECT_EQ(answer["commodity_status"]["all_1"], "LESS");
+    // Finishing the play reports only what was spent after the menu.
+    ASSERT_EQ(call("api/stage/finish", {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"clear_time", 9}, {"num_miss", 0}}},
+                                        {"spend_items", {{"ITEM_KASHIWA", 1}}}}),
+              0);
+    EXPECT_EQ(player.plays.back().spent["ITEM_KASHIWA"], 3);
+}
