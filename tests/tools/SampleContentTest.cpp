@@ -15,6 +15,7 @@
 #include "platform/display/TextureAtlas.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
+#include "platform/gpu/BitmapData.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
 #include "stage/Node.h"
@@ -164,6 +165,60 @@ TEST_F(SampleContentTest, TheLocaleFillsTheTextsTheBootAndTitleShow) {
         for (auto s : doc->document_element().child(part).children("string"))
             EXPECT_TRUE(labels.insert(std::string(part) + "/" + s.attribute("name").as_string()).second) << s.attribute("name").as_string();
     EXPECT_GT(labels.size(), 140u);
+}
+
+// Every picture of the tree (textures and whole sprite sheets) on one sheet over a checkerboard,
+// written beside the build for a person to look at; each must show something.
+TEST_F(SampleContentTest, PicturesShowSomethingAndGoOnTheContactSheet) {
+    struct Shown {
+        std::string id;
+        platform::BitmapData picture;
+    };
+    std::vector<Shown> pictures;
+    for (const auto& e : catalogue["ids"]) {
+        const Asset& entry = Assets::getByName(e["id"].get<std::string>());
+        if (entry.getType() != AssetType::PNG_TEXTURE && entry.getType() != AssetType::PNG_SPRITE_SHEET) continue;
+        platform::Bytes file = readTreeFile(entry.getRemote()->substr(7));
+        const std::size_t skip = entry.optionBool("non_encrypted", false) ? 0 : 4;
+        std::string png(file.begin() + static_cast<std::ptrdiff_t>(skip), file.end());
+        auto bitmap = platform::BitmapData::decodePng(png, entry.getId());
+        if (bitmap.premultiplied()) bitmap.unpremultiply();
+        std::size_t opaque = 0;
+        for (std::size_t i = 3; i < bitmap.pixels().size(); i += 4) opaque += bitmap.pixels()[i] > 128;
+        EXPECT_GT(opaque, bitmap.pixels().size() / 4 / 50) << entry.getId() << " is almost empty";
+        pictures.push_back({entry.getId(), std::move(bitmap)});
+    }
+    ASSERT_FALSE(pictures.empty());
+
+    // Shelves of at most 2048 pixels, 16 pixels apart.
+    constexpr int GAP = 16, MAX_WIDTH = 2048;
+    int x = GAP, y = GAP, row = 0, width = 0;
+    std::vector<std::pair<int, int>> at;
+    for (const auto& p : pictures) {
+        if (x + p.picture.width() + GAP > MAX_WIDTH && x > GAP) x = GAP, y += row + GAP, row = 0;
+        at.emplace_back(x, y);
+        x += p.picture.width() + GAP;
+        width = std::max(width, x);
+        row = std::max(row, p.picture.height());
+    }
+    const int height = y + row + GAP;
+    platform::BitmapData sheet(width, height, 0xFFFFFFFF);
+    for (int yy = 0; yy < height; yy += 16)
+        for (int xx = (yy / 16 % 2) * 16; xx < width; xx += 32) sheet.fillRect(xx, yy, 16, 16, 0xFFD8D8D8);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto& p = pictures[i].picture;
+        for (int py = 0; py < p.height(); ++py)
+            for (int px = 0; px < p.width(); ++px) {
+                const std::uint8_t* s = &p.pixels()[(static_cast<std::size_t>(py) * p.width() + px) * 4];
+                std::uint32_t under = sheet.getPixel32(at[i].first + px, at[i].second + py);
+                auto blend = [&](int shift, std::uint8_t c) {
+                    unsigned u = (under >> shift) & 0xFF;
+                    return static_cast<std::uint32_t>((c * s[3] + u * (255 - s[3])) / 255) << shift;
+                };
+                sheet.setPixel32(at[i].first + px, at[i].second + py, 0xFF000000u | blend(16, s[0]) | blend(8, s[1]) | blend(0, s[2]));
+            }
+    }
+    sheet.writePng(std::string(RABBIT_BUILD_DIR) + "/content-contact-sheet.png");
 }
 
 }  // namespace

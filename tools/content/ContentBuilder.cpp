@@ -318,7 +318,22 @@ AssetTree ContentBuilder::build(const std::filesystem::path& descriptions) {
                 const std::string& type = line.entry.type;
                 if (auto [it, fresh] = givenAt.emplace(line.entry.id, b.where); !fresh)
                     throw failure(b, line.entry.id + " is given already at " + it->second);
-                if (type == "XML" || type == "JSON") {
+                if (hasKey(line, "same")) {
+                    // The content of an asset given before, under another id and name.
+                    onlyKeys(line, b, {"same"});
+                    const std::string other = key(line, "same");
+                    auto it = std::find_if(tree.entries.begin(), tree.entries.end(), [&](const auto& e) { return e.id == other; });
+                    if (it == tree.entries.end()) throw failure(b, "same= names an asset given before it, not " + other);
+                    if (it->type != type) throw failure(b, other + " is a " + it->type + ", not a " + type);
+                    if (!b.children.empty()) throw failure(b.children.front(), "an asset made the same as another has no lines below it");
+                    line.entry.content = it->content;
+                    line.entry.pictures = it->pictures;
+                    if (!it->atlasFile.empty()) {
+                        const std::string& f = line.entry.file;
+                        line.entry.atlasFile = f.substr(0, f.size() - 4) + ".xml";
+                        line.entry.atlas = AssetTree::enciphered(AssetTree::atlasXml(f.substr(f.find_last_of('/') + 1), it->pictures));
+                    }
+                } else if (type == "XML" || type == "JSON") {
                     if (!b.children.empty()) throw failure(b.children.front(), "a document has no lines below it");
                     buildDocument(line, b, descriptions);
                 } else if (type == "PNG_TEXTURE") {

@@ -3,6 +3,7 @@
 #include "tools/content/AssetTree.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cctype>
 
@@ -112,7 +113,8 @@ Args argsOf(const std::vector<std::string>& words) {
         bool quoted = !w.empty() && w[0] == '\x01';
         if (quoted) a.positional.push_back(w.substr(1));
         else if (eq != std::string::npos && eq > 0) a.options[w.substr(0, eq)] = w.substr(eq + 1);
-        else if (!w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' || w[0] == '.' || w.find(',') != std::string::npos))
+        else if (!w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-' || w[0] == '.' || w[0] == '#' ||
+                                 w.find(',') != std::string::npos))
             a.positional.push_back(w);
         else
             a.options[w] = "";
@@ -451,6 +453,11 @@ std::vector<std::string> Painter::tokens(const std::string& line) {
         }
     }
     return out;
+}
+
+void Painter::releaseFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 Painter::Picture Painter::paint(int width, int height, const std::vector<Line>& lines) {

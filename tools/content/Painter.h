@@ -28,6 +28,10 @@ public:
     // std::invalid_argument naming the line's place.
     static Picture paint(int width, int height, const std::vector<Line>& lines);
 
+    // Frees the font caches cairo and fontconfig keep for the whole process; the tool calls it
+    // once, after its last picture.
+    static void releaseFonts();
+
     // Splits a drawing line into words; "double quoted" words keep their blanks.
     static std::vector<std::string> tokens(const std::string& line);
 };

@@ -6,18 +6,21 @@
 #include <exception>
 
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/Painter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: content <descriptions folder> <output folder>\n");
         return 2;
     }
+    int status = 0;
     try {
         auto tree = tools::ContentBuilder::writeTree(argv[1], argv[2]);
         std::printf("content: %zu assets, %zu families\n", tree.entries.size(), tree.families.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "content: %s\n", e.what());
-        return 1;
+        status = 1;
     }
-    return 0;
+    tools::Painter::releaseFonts();
+    return status;
 }
