@@ -61,6 +61,8 @@ public:
     static inline std::optional<View> minView;
     static inline std::optional<View> maxView;
     static inline std::optional<View> currentView;
+    // The current view, or the narrowest one before the screen fit has run.
+    static View view() { return currentView.value_or(View{0, 0, STAGE_MIN_WIDTH, STAGE_HEIGHT}); }
 };
 
 }  // namespace rabbit

@@ -4,6 +4,7 @@
 
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
+#include "scene/ConfirmPopup.h"
 
 namespace rabbit {
 
@@ -67,6 +68,14 @@ void AbstractScene::lockScreen(bool value, double brightness) {
         Terminal::attachBackKeyListener(preventBackKeyListener_);
     else
         Terminal::detachBackKeyListener(preventBackKeyListener_);
+}
+
+platform::Promise<void> AbstractScene::showConfirmSmall(const std::string& text, bool backable,
+                                                       std::optional<std::string> title) {
+    if (!MasterViewport::windowLayer) throw std::logic_error("[AbstractScene] a popup needs the window layer");
+    auto popup = std::make_shared<ConfirmPopup>(text, true, backable, std::move(title));
+    MasterViewport::windowLayer->addChild(popup);
+    return popup->closed();
 }
 
 void AbstractScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/BackKeyListener.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Promise.h"
 
 namespace rabbit {
 
@@ -35,6 +38,11 @@ public:
     const std::shared_ptr<platform::Sprite>& windowLayer() const;
     bool isLocked() const { return lock_; }
     bool isDisposed() const { return disposed_; }
+
+    // The small OK popup with the text, in the window layer; resolves when it has been closed.
+    // A backable popup also closes on the back key.
+    platform::Promise<void> showConfirmSmall(const std::string& text, bool backable,
+                                             std::optional<std::string> title = std::nullopt);
 
 protected:
     // Only subclasses construct a scene: the base by itself is no screen.

@@ -1,8 +1,12 @@
 #include "scene/BootScene.h"
 
+#include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Rabbit.h"
+#include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
 #include "assets/ProfileImageAssets.h"
@@ -11,16 +15,35 @@
 #include "assets/SystemAssets.h"
 #include "assets/TitleAssets.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationInitializer.h"
 #include "core/MasterViewport.h"
+#include "core/Terminal.h"
 #include "core/UncaughtErrorReporter.h"
 #include "data/UserData.h"
+#include "data/ValueConversion.h"
+#include "locales/Locales.h"
+#include "media/MusicPlayer.h"
+#include "media/SoundPlayer.h"
+#include "net/RemoteRequest.h"
+#include "net/ResultCode.h"
+#include "net/URLDefines.h"
+#include "platform/display/Texture.h"
+#include "platform/http/HttpRequest.h"
 #include "platform/runtime/Log.h"
+#include "scene/ConfirmPopup.h"
+#include "scene/SplashScene.h"
+#include "ui/Curtain.h"
+#include "utils/generateEmbedTextTexture.h"
 #include "utils/numberFormat.h"
+#include "utils/roundedRectBitmap.h"
 #include "utils/waitScreenUpdate.h"
 
 namespace rabbit {
 
 namespace {
+
+using platform::Promise;
+
 // The reporters stay for the rest of the run, also after their scene has gone.
 struct Reporter {
     std::unique_ptr<UncaughtErrorReporter> reporter;
@@ -31,31 +54,112 @@ std::vector<Reporter>& reporters() {
     static std::vector<Reporter> list;
     return list;
 }
+
+// The curtain tile: pale blue with white dots, seamless at 64 × 64.
+constexpr int TILE_SIZE = 64;
+constexpr std::uint32_t TILE_COLOR = 0xFFA8D8EA;
+constexpr std::uint32_t TILE_DOT_COLOR = 0xFFF4FBFD;
+constexpr double TILE_DOT_RADIUS = 7;
+// The waiting badge.
+constexpr int WAIT_WIDTH = 440;
+constexpr int WAIT_HEIGHT = 120;
+constexpr const char* WAIT_TEXT = "しばらくお待ちください";
+constexpr std::uint32_t WAIT_COLOR = 0xD81D3557;
+
+// The answer codes after which the takeover commit is simply sent again.
+bool retriesCommit(int code) {
+    return code == ResultCode::MAINTENANCE || code == ResultCode::MAINTENANCE_FORCE ||
+           code == ResultCode::APP_VERSION_UP || code == ResultCode::APP_VERSION_UP_IOS ||
+           code == ResultCode::APP_VERSION_UP_ANDROID;
+}
+
+std::string resultMessage(const nlohmann::json& answer) {
+    auto it = answer.find("result_message");
+    if (it == answer.end()) return "";
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// One file below the asset base address as raw bytes, deciphered with the asset cipher.
+Promise<platform::Bytes> fetchAssetFile(const std::string& file) {
+    return RemoteRequest::load(platform::HttpRequest::get(AssetProvider::assetBaseAddress() + file), false)
+        .then([](const std::string& body) { return platform::Bytes(body.begin(), body.end()); });
+}
+
+std::shared_ptr<platform::Texture> textureOf(const platform::BitmapData& bitmap, bool repeat = false) {
+    platform::TextureOptions options;
+    options.repeat = repeat;
+    options.mipMapping = false;
+    options.premultipliedAlpha = bitmap.premultiplied();
+    return platform::Texture::fromBitmapData(bitmap, options);
+}
+
 }  // namespace
 
 BootScene::BootScene() {
     if (MasterViewport::monitor) MasterViewport::monitor->begin("Boot");
     installErrorReporter();
 
-    std::weak_ptr<bool> alive = alive_;
-    auto step = [alive](auto fn) {
-        return [alive, fn]() {
-            if (alive.expired()) return platform::Promise<void>();  // the scene has gone: the chain ends
+    auto now = [](std::function<void()> fn) -> Step {
+        return [fn] {
             fn();
-            return platform::Promise<void>::resolved();
+            return Promise<void>::resolved();
         };
     };
-    chain_ = platform::Promise<void>::resolved()
-                 .then(step([this] { disposeAssetGroups(); }))
-                 .then([] { return waitScreenUpdate(); })
-                 .then(step([this] { readLocalRecords(); }))
-                 .then(step([this] { showIdentityText(); }));
+    auto noNetwork = [this](const platform::Error& e) { return askNoNetwork(e); };
+    auto connectFailure = [this](const platform::Error& e) { return askConnectFailure(e.code()); };
+    chain_ = Promise<void>::resolved()
+                 .then(guarded(now([this] { disposeAssetGroups(); })))
+                 .then(guarded(now([this] { showBootImages(); })))
+                 .then(guarded([] { return waitScreenUpdate(); }))
+                 .then(guarded(now([this] { readLocalRecords(); })))
+                 .then(guarded(now([this] { showIdentityText(); })))
+                 .then(guarded([this, noNetwork] { return untilDone([this] { return loadRuleFile(); }, noNetwork); }))
+                 .then(guarded([this, noNetwork] { return untilDone([this] { return loadCatalogue(); }, noNetwork); }))
+                 .then(guarded([this, noNetwork] {
+                     return untilDone([this] { return SystemAssets::assets->loadFamily(BOOT_FAMILY, *userdata()); },
+                                      noNetwork);
+                 }))
+                 .then(guarded([this, noNetwork] {
+                     return untilDone([this] { return SplashAssets::assets->load(SPLASH_IMAGE, *userdata()); }, noNetwork);
+                 }))
+                 .then(guarded([this, connectFailure] {
+                     return untilDone([this] { return TitleAssets::assets->loadFamily(TITLE_FAMILY, *userdata()); },
+                                      connectFailure);
+                 }))
+                 .then(guarded(now([] {
+                     if (MasterViewport::monitor) MasterViewport::monitor->end();
+                 })))
+                 .then(guarded([this] { return commitPendingTakeover(); }))
+                 .then(guarded(now([this] { applyVolumes(); })))
+                 .then(guarded(now([this] { goToSplash(); })));
+    std::weak_ptr<bool> alive = alive_;
     chain_.otherwise([this, alive](const platform::Error& e) {
         if (!alive.expired()) showFailure(e);
     });
 }
 
 BootScene::~BootScene() = default;
+
+BootScene::Step BootScene::guarded(Step step) {
+    std::weak_ptr<bool> alive = alive_;
+    return [alive, step] {
+        if (alive.expired()) return Promise<void>();
+        return step();
+    };
+}
+
+Promise<void> BootScene::untilDone(Step step, std::function<Promise<void>(const platform::Error&)> ask) {
+    std::weak_ptr<bool> alive = alive_;
+    // A step that throws before it has a promise fails like one that rejects.
+    return Promise<void>::resolved().then(step).otherwise([this, alive, step, ask](const platform::Error& e) {
+        if (alive.expired()) return Promise<void>();
+        platform::Log::warning("[BootScene] " + e.message() + " (" + std::to_string(e.code()) + "): asking to repeat");
+        return ask(e).then([this, alive, step, ask] {
+            if (alive.expired()) return Promise<void>();
+            return untilDone(step, ask);
+        });
+    });
+}
 
 void BootScene::installErrorReporter() {
     if (!MasterViewport::root) return;
@@ -93,16 +197,61 @@ void BootScene::disposeAssetGroups() {
     TitleAssets::assets = std::make_shared<AssetProvider>();
 }
 
+platform::BitmapData BootScene::EmbedBootCurtainImage() {
+    platform::BitmapData tile(TILE_SIZE, TILE_SIZE, TILE_COLOR);
+    platform::BitmapData dot = roundedRectBitmap(int(2 * TILE_DOT_RADIUS), int(2 * TILE_DOT_RADIUS), TILE_DOT_RADIUS,
+                                                 TILE_DOT_COLOR);
+    const int r = int(TILE_DOT_RADIUS);
+    // A dot in the middle and a quarter dot in each corner, so the tiles join seamlessly.
+    drawOver(tile, dot, TILE_SIZE / 2 - r, TILE_SIZE / 2 - r);
+    for (int cx : {0, TILE_SIZE})
+        for (int cy : {0, TILE_SIZE}) drawOver(tile, dot, cx - r, cy - r);
+    return tile;
+}
+
+platform::BitmapData BootScene::EmbedWaitMomentImage() {
+    platform::BitmapData badge = roundedRectBitmap(WAIT_WIDTH, WAIT_HEIGHT, WAIT_HEIGHT / 2.0, WAIT_COLOR, 4, 0xFFFFFFFF);
+    platform::BitmapData text = generateEmbedTextBitmap(WAIT_TEXT, false, EmbedText::SIZE_TO_TEXT, 0xFFFFFF, 30);
+    drawOver(badge, text, (WAIT_WIDTH - text.width()) / 2, (WAIT_HEIGHT - text.height()) / 2);
+    return badge;
+}
+
+void BootScene::showBootImages() {
+    const AppInfo::View view = AppInfo::view();
+    // Of the same make as the shared curtain, whose texture comes only with the "BOOT" group.
+    curtain_ = std::make_shared<Curtain>(textureOf(EmbedBootCurtainImage(), true));
+    background->addChild(curtain_);
+    waitMoment_ = std::make_shared<platform::Image>(textureOf(EmbedWaitMomentImage()));
+    waitMoment_->alignPivot();
+    waitMoment_->setPosition(view.x + view.width / 2, view.y + view.height / 2);
+    background->addChild(waitMoment_);
+}
+
 void BootScene::readLocalRecords() {
+    auto user = std::make_shared<UserData>();
     try {
-        auto user = std::make_shared<UserData>();
         user->initializeEncryptedStorage();
-        user->initializeDeviceStorage();
-        user->initializeGameProgressSaveData();
-        *userdata_ = std::move(user);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The account must not be lost silently: the program stays on the fatal dialog.
+        platform::Log::error(std::string("[BootScene] the identity record is unreadable: ") + e.what());
         throw platform::Error(RECORDS_UNREADABLE_MESSAGE, RECORDS_UNREADABLE_CODE);
     }
+    // The other two records hold nothing that cannot be had again: a broken one would otherwise
+    // keep the program on the fatal dialog at every start.
+    try {
+        user->initializeDeviceStorage();
+    } catch (const std::exception& e) {
+        platform::Log::warning(std::string("[BootScene] the device settings record is unreadable, using the defaults: ") +
+                               e.what());
+    }
+    try {
+        user->initializeGameProgressSaveData();
+    } catch (const std::exception& e) {
+        platform::Log::warning(std::string("[BootScene] the suspended-play record is unreadable, taken as none: ") +
+                               e.what());
+        user->setGameProgress(std::nullopt);
+    }
+    *userdata_ = std::move(user);
 }
 
 std::string BootScene::identityLine(const std::optional<std::string>& userID) {
@@ -117,15 +266,111 @@ void BootScene::showIdentityText() {
     identityText_ = std::make_shared<platform::TextField>(IDENTITY_BOX, IDENTITY_BOX,
                                                           identityLine(user ? user->userID() : std::nullopt), format);
     identityText_->alignPivot("right", "bottom");
-    AppInfo::View view = AppInfo::currentView.value_or(AppInfo::View{0, 0, AppInfo::STAGE_MIN_WIDTH, AppInfo::STAGE_HEIGHT});
+    const AppInfo::View view = AppInfo::view();
     identityText_->setPosition(view.right(), view.bottom() - IDENTITY_BOTTOM_MARGIN);
     background->addChild(identityText_);
+}
+
+Promise<void> BootScene::loadRuleFile() {
+    std::weak_ptr<bool> alive = alive_;
+    return fetchAssetFile(AssetList::RULE_FILE).then([this, alive](const platform::Bytes& file) {
+        if (alive.expired()) return;
+        catalogueName_ = AssetList::chooseCatalogue(file, Terminal::DEVICE_MODEL);
+    });
+}
+
+Promise<void> BootScene::loadCatalogue() {
+    std::weak_ptr<bool> alive = alive_;
+    return fetchAssetFile(catalogueName_).then([this, alive](const platform::Bytes& file) {
+        if (alive.expired()) return;
+        AssetList::readCatalogue(file, *userdata(), catalogueName_);
+    });
+}
+
+Promise<void> BootScene::commitPendingTakeover() {
+    const UserData& user = *userdata();
+    if (!user.transaction_id() || user.transaction_name() != URLDefines::TOOL_TAKEOVER_START())
+        return Promise<void>::resolved();
+    platform::Log::info("[BootScene] committing the pending takeover");
+    return commitTakeover();
+}
+
+Promise<void> BootScene::commitTakeover() {
+    std::weak_ptr<bool> alive = alive_;
+    auto again = [this, alive] {
+        if (alive.expired()) return Promise<void>();
+        return commitTakeover();
+    };
+    return userdata()
+        ->game_commit_transaction(*userdata()->transaction_id())
+        .then(
+            [this, alive, again](const nlohmann::json& answer) -> Promise<void> {
+                if (alive.expired()) return Promise<void>();
+                UserData& user = *userdata();
+                const int code = ValueConversion::toInt32(ValueConversion::member(answer, "result_code"));
+                if (code == ResultCode::OK) {
+                    user.setUserID(user.takeover_user_id());
+                    user.writeEncryptedStorage();
+                    user.setTakeover_user_id(std::nullopt);
+                    user.resetTransaction();
+                    user.writeDeviceStorage();
+                    platform::Log::info("[BootScene] the takeover is complete");
+                    return Promise<void>::resolved();
+                }
+                if (retriesCommit(code)) return showConfirmSmall(resultMessage(answer), false).then(again);
+                // The takeover is dropped: the device keeps its previous account.
+                platform::Log::info("[BootScene] the takeover was refused (" + std::to_string(code) + ")");
+                user.setTakeover_user_id(std::nullopt);
+                user.resetTransaction();
+                user.writeDeviceStorage();
+                return showConfirmSmall(resultMessage(answer), false);
+            },
+            [this, alive, again](const platform::Error& e) -> Promise<void> {
+                if (alive.expired()) return Promise<void>();
+                return askConnectFailure(e.code()).then(again);
+            });
+}
+
+double BootScene::clampVolume(double volume) {
+    if (std::isnan(volume) || volume > 1) return 1;
+    if (volume < 0) return 0;
+    return volume;
+}
+
+void BootScene::applyVolumes() {
+    UserData& user = *userdata();
+    user.setVolumeBGM(clampVolume(user.volumeBGM()));
+    user.setVolumeSE(clampVolume(user.volumeSE()));
+    MusicPlayer::setMasterVolume(user.volumeBGM());
+    SoundPlayer::setMasterVolume(user.volumeSE());
+}
+
+void BootScene::goToSplash() {
+    ApplicationInitializer::reset();
+    changeScene(std::make_unique<SplashScene>(userdata()));
+}
+
+Promise<void> BootScene::askNoNetwork(const platform::Error&) { return nativeErrorDialog(CONNECT_FAILED_MESSAGE, false); }
+
+Promise<void> BootScene::askConnectFailure(int code) {
+    std::string text = Locales::text(CONNECT_FAILURE_LABEL, code);
+    // Without the locale document the code still tells the failure apart.
+    if (text.empty()) text = "Error : " + std::to_string(code);
+    return showConfirmSmall(text, false);
+}
+
+Promise<void> BootScene::nativeErrorDialog(const std::string& message, bool fatal) {
+    if (!MasterViewport::windowLayer) return Promise<void>();
+    auto popup = std::make_shared<ConfirmPopup>(message, !fatal, false);
+    MasterViewport::windowLayer->addChild(popup);
+    return popup->closed();
 }
 
 void BootScene::showFailure(const platform::Error& error) {
     // The fatal dialog: the program stays on it.
     failureText_ = error.message() + "\n\nError : " + std::to_string(error.code());
     platform::Log::error("[BootScene] " + failureText_);
+    nativeErrorDialog(failureText_, true);
 }
 
 }  // namespace rabbit

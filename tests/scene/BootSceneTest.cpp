@@ -42,14 +42,14 @@ struct BootSceneTest : ::testing::Test {
                    int code) { sent.push_back({uuid, userID, description, playData, code}); });
     }
     BootScene& boot() { return *dynamic_cast<BootScene*>(AbstractScene::current()); }
-    // Runs the boot chain as far as it is built.
+    // Runs the boot chain up to its first download (no HTTP client here: it then asks to repeat).
     void runChain() { frame->loop.advance(1); }
 };
 
 TEST_F(BootSceneTest, AFirstRunShowsOnlyTheVersion) {
     start();
     runChain();
-    ASSERT_TRUE(boot().chain().isFulfilled());
+    ASSERT_TRUE(boot().chain().isPending());
     ASSERT_TRUE(boot().userdata());
     EXPECT_FALSE(boot().userdata()->userID().has_value());
     ASSERT_TRUE(boot().identityText());
@@ -87,7 +87,7 @@ TEST_F(BootSceneTest, AStoredIdentityIsShownGroupedInThrees) {
         earlier.writeEncryptedStorage();
     }
     runChain();
-    ASSERT_TRUE(boot().chain().isFulfilled());
+    ASSERT_TRUE(boot().identityText());
     EXPECT_EQ(boot().identityText()->text(), "ID:1 234 567\nVersion:" + AppInfo::VERSION());
 }
 
@@ -132,9 +132,9 @@ TEST_F(BootSceneTest, TheReporterStaysAfterTheSceneHasLeftAndLaterBootScenesShar
     EXPECT_EQ(BootScene::errorReportCount(), 5);
 }
 
-TEST_F(BootSceneTest, UnreadableLocalRecordsEndTheChainOnTheFatalText) {
+TEST_F(BootSceneTest, AnUnreadableIdentityRecordEndsTheChainOnTheFatalText) {
     start();
-    testsupport::writeFile(frame->storage / AppInfo::DS_NAME(), "not a record");
+    testsupport::writeFile(frame->storage / "local-store.bin", "not a record");
     runChain();
     ASSERT_TRUE(boot().chain().isRejected());
     EXPECT_EQ(boot().chain().error().code(), -1000);

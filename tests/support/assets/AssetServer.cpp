@@ -65,6 +65,11 @@ std::size_t AssetServer::requests(const std::string& file) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+std::vector<std::string> AssetServer::requestOrder() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return order_;
+}
+
 std::size_t AssetServer::totalRequests() const {
     std::lock_guard lock(mutex_);
     return total_;
@@ -78,6 +83,7 @@ std::size_t AssetServer::stalledNow() const {
 void AssetServer::resetCounts() {
     std::lock_guard lock(mutex_);
     counts_.clear();
+    order_.clear();
     total_ = 0;
 }
 
@@ -87,6 +93,7 @@ void AssetServer::serve(const std::string& file, httplib::Response& res) {
         std::unique_lock lock(mutex_);
         ++counts_[file];
         ++total_;
+        order_.push_back(file);
         if (auto it = faults_.find(file); it != faults_.end()) fault = it->second;
         if (fault == Fault::Stall) {
             ++stalled_;

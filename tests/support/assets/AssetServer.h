@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/https/HttpsTestServer.h"
 
@@ -52,6 +53,8 @@ public:
     // Requests that reached the server for one file (stalled ones included), and in all.
     std::size_t requests(const std::string& file) const;
     std::size_t totalRequests() const;
+    // Every file requested, in the order the requests arrived.
+    std::vector<std::string> requestOrder() const;
     std::size_t stalledNow() const;
     void resetCounts();
 
@@ -63,6 +66,7 @@ private:
     std::condition_variable released_;
     std::map<std::string, Fault> faults_;
     std::map<std::string, std::size_t> counts_;
+    std::vector<std::string> order_;
     std::size_t total_ = 0;
     std::size_t stalled_ = 0;
     std::size_t releaseGeneration_ = 0;
