@@ -30,11 +30,11 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/RuntimeEvents.h"
-#include "platform/runtime/Trace.h"
 #include "scene/BootScene.h"
 #include "scene/ConfirmPopup.h"
 #include "scene/SplashScene.h"
 #include "scene/TitleScene.h"
+#include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
 #include "support/assets/AssetServer.h"
@@ -67,8 +67,6 @@ family TITLE: TITLE_BACKGROUND TITLE_TABLE
 class BootChain : public ::testing::Test {
 public:
     void SetUp() override {
-        AssetProvider::setTraceEnabled(false);
-        platform::Trace::setSink([this](const std::string& line) { traces.push_back(line); });
         set = testsupport::AssetGenerator::write(ASSETS, assetDir.path());
     }
     void TearDown() override {
@@ -84,7 +82,6 @@ public:
         ApplicationInitializer::reset();
         MusicPlayer::setMasterVolume(1);
         SoundPlayer::reset();
-        platform::Trace::setSink(nullptr);
     }
 
     // Writes the catalogue anew under another description (before start()).
@@ -153,11 +150,7 @@ public:
         t.phase = platform::RuntimeEvents::TouchPhase::Ended;
         frame->loop.notifyTouch(t);
     }
-    bool traced(const std::string& part) const {
-        for (const auto& t : traces)
-            if (t.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool traced(const std::string& part) const { return log.contains(part); }
     std::unique_ptr<UserData> storedRecords() const {
         auto stored = std::make_unique<UserData>();
         stored->initializeEncryptedStorage();
@@ -171,7 +164,7 @@ public:
     testsupport::LoopbackGameServer game;
     std::unique_ptr<testsupport::FrameFixture> frame;
     std::unique_ptr<platform::HttpClient> client;
-    std::vector<std::string> traces;
+    testsupport::LogRecorder log;
 };
 
 TEST_F(BootChain, AFirstRunFetchesTheRuleFileTheCatalogueAndTheThreeGroupsInOrderAndHandsOverToTheSplash) {
