@@ -8,16 +8,20 @@
 
 #include "DemoScene.h"
 #include "Rabbit.h"
+#include "assets/Downloader.h"
 #include "core/InvokeObserver.h"
 #include "core/RuntimeGraphics.h"
 #include "core/Terminal.h"
+#include "net/RemoteRequest.h"
 #include "payment/PaymentService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GpuContext.h"
+#include "platform/http/HttpClient.h"
 #include "platform/native/Browser.h"
 #include "platform/native/SdlBrowser.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Log.h"
+#include "scene/AbstractScene.h"
 
 namespace {
 
@@ -133,6 +137,10 @@ int main(int argc, char** argv) {
     gpu->attach(loop);
     // Sound through SDL where an output opens, else the silent null device on the loop's clock.
     platform::AudioDevice::install(platform::AudioDevice::open(loop));
+    // One HTTP client for the game server and the asset downloads, gone before the loop.
+    auto http = std::make_shared<platform::HttpClient>(loop);
+    rabbit::RemoteRequest::setHttpClient(http.get());
+    rabbit::Downloader::install(http);
     // Links go to the system's browser where there is a desktop; a headless run only records them.
     if (!options.headless) platform::Browser::install(std::make_unique<platform::SdlBrowser>());
 
@@ -160,6 +168,10 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+    rabbit::AbstractScene::shutdown();
+    rabbit::RemoteRequest::setHttpClient(nullptr);
+    rabbit::Downloader::install(nullptr);
+    http.reset();
     gpu->detach();
     platform::AudioDevice::install(nullptr);  // closed while its loop still exists
     rabbit::Terminal::shutdown();

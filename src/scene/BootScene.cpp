@@ -30,11 +30,11 @@
 #include "platform/display/Texture.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/runtime/Log.h"
-#include "scene/ConfirmPopup.h"
 #include "scene/SplashScene.h"
 #include "ui/Curtain.h"
 #include "utils/generateEmbedTextTexture.h"
 #include "utils/numberFormat.h"
+#include "utils/showNativeErrorDialog.h"
 #include "utils/roundedRectBitmap.h"
 #include "utils/waitScreenUpdate.h"
 
@@ -360,10 +360,7 @@ Promise<void> BootScene::askConnectFailure(int code) {
 }
 
 Promise<void> BootScene::nativeErrorDialog(const std::string& message, bool fatal) {
-    if (!MasterViewport::windowLayer) return Promise<void>();
-    auto popup = std::make_shared<ConfirmPopup>(message, !fatal, false);
-    MasterViewport::windowLayer->addChild(popup);
-    return popup->closed();
+    return showNativeErrorDialog(message, fatal).then([](const platform::Event&) {});
 }
 
 void BootScene::showFailure(const platform::Error& error) {

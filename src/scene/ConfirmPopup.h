@@ -1,6 +1,7 @@
-// ConfirmPopup: the small OK popup, drawn by code over a dimmed view in the window layer, so that
-// it needs no downloaded asset. Closing it (its OK button, or the back key when it is backable)
-// removes it and settles closed(). Without a button it never closes.
+// ConfirmPopup: the small OK popup in the window layer: the program's own message box (drawn by
+// code, so it needs no downloaded asset) over a dimmed view, until the design-document windows
+// exist. Closing it (its OK button, or the back key when it is backable) removes it and settles
+// closed(). Without a button it never closes.
 #pragma once
 
 #include <memory>
@@ -12,19 +13,16 @@
 #include "platform/runtime/Promise.h"
 
 namespace platform {
-class Button;
+class NativeDialog;
 }
 
 namespace rabbit {
 
 class ConfirmPopup : public platform::Sprite {
 public:
-    static constexpr double PANEL_WIDTH = 600;
-    static constexpr double TEXT_WIDTH = 540;
-    static constexpr double TEXT_SIZE = 30;
     static constexpr double DIMMER_ALPHA = 0.5;
-    static constexpr unsigned PANEL_COLOR = 0x1D3557;
-    static constexpr unsigned BUTTON_COLOR = 0x2A9D8F;
+    static constexpr const char* FONT = "RocknRollStd";
+    static constexpr double FONT_SIZE = 32;
 
     // Builds the popup centred in the current view; add it to a layer to show it.
     ConfirmPopup(const std::string& text, bool withButton, bool backable, std::optional<std::string> title = {});
@@ -32,7 +30,7 @@ public:
 
     const std::string& message() const { return text_; }
     // The OK button, or null for the form without one.
-    const std::shared_ptr<platform::Button>& okButton() const { return button_; }
+    std::shared_ptr<platform::Sprite> okButton() const;
     // Settles when the popup has been closed.
     platform::Promise<void> closed() const { return closed_.promise(); }
     // What OK does: removes the popup and settles closed(); a second call does nothing.
@@ -43,7 +41,8 @@ public:
 
 private:
     std::string text_;
-    std::shared_ptr<platform::Button> button_;
+    std::shared_ptr<platform::NativeDialog> dialog_;
+    bool withButton_;
     BackKeyListenerRef backKey_;
     platform::Deferred<void> closed_;
     bool open_ = true;

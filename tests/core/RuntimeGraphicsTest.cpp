@@ -8,6 +8,7 @@
 #include "payment/PaymentService.h"
 #include "platform/display/Quad.h"
 #include "platform/files/Settings.h"
+#include "scene/AbstractScene.h"
 #include "scene/BootScene.h"
 #include "support/TestSupport.h"
 
@@ -54,6 +55,9 @@ TEST_F(RuntimeGraphicsTest, AFrameShowsTheBackgroundUnderTheForegroundAndTheBars
     EXPECT_FLOAT_EQ(graphics.camera().top(), 32);
     EXPECT_FLOAT_EQ(graphics.camera().right(), 32);
     EXPECT_FLOAT_EQ(graphics.camera().farPlane(), 2 * 75);
+    // The boot scene would go on to its downloads and, with no server here, to its dialog over
+    // every layer: only the layers are drawn.
+    AbstractScene::shutdown();
 
     // The whole widest view green behind the 3D scene, its left half red over it.
     MasterViewport::backgroundRoot->addChild(logicalQuad(-123, 960, 0x00FF00));

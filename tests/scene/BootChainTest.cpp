@@ -34,6 +34,7 @@
 #include "scene/ConfirmPopup.h"
 #include "scene/SplashScene.h"
 #include "scene/TitleScene.h"
+#include "utils/NativeErrorDialog.h"
 #include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
@@ -129,18 +130,32 @@ public:
     }
     bool reachesSplash() { return until([&] { return splash() != nullptr; }); }
 
-    std::vector<std::shared_ptr<ConfirmPopup>> popups() const {
-        return MasterViewport::windowLayer ? ConfirmPopup::showingIn(*MasterViewport::windowLayer)
-                                           : std::vector<std::shared_ptr<ConfirmPopup>>{};
+    // What the player is asked: the native error dialogs on the overlay and the small popups in
+    // the window layer.
+    struct Shown {
+        std::string message;
+        std::shared_ptr<platform::DisplayObject> self;
+        std::shared_ptr<platform::DisplayObject> ok;  // null without a button
+    };
+    std::vector<Shown> popups() const {
+        std::vector<Shown> found;
+        if (MasterViewport::nativeOverlay)
+            for (const auto& child : MasterViewport::nativeOverlay->children())
+                if (auto d = std::dynamic_pointer_cast<NativeErrorDialog>(child))
+                    found.push_back({d->text()->text(), d, d->buttonOK()->visible() ? d->buttonOK() : nullptr});
+        if (MasterViewport::windowLayer)
+            for (const auto& p : ConfirmPopup::showingIn(*MasterViewport::windowLayer))
+                found.push_back({p->message(), p, p->okButton()});
+        return found;
     }
     // Waits for a popup, checks its text, and presses its OK button with a real tap.
     void answerPopup(const std::string& text) {
         ASSERT_TRUE(until([&] { return !popups().empty(); })) << "no popup for: " << text;
-        auto popup = popups().back();
-        EXPECT_EQ(popup->message(), text);
-        ASSERT_TRUE(popup->okButton());
-        tap(*popup->okButton());
-        ASSERT_TRUE(until([&] { return popup->parent() == nullptr; }));
+        Shown popup = popups().back();
+        EXPECT_EQ(popup.message, text);
+        ASSERT_TRUE(popup.ok);
+        tap(*popup.ok);
+        ASSERT_TRUE(until([&] { return popup.self->parent() == nullptr; }));
     }
     void tap(const platform::DisplayObject& object) {
         auto b = object.getBounds(nullptr);
@@ -261,7 +276,7 @@ TEST_P(BootStepFailure, AsksAndRepeatsOnlyThatStep) {
     std::string expected = BootScene::CONNECT_FAILED_MESSAGE;
     if (c.smallPopup) {
         // The locale text with the failure's own code.
-        expected = popups().back()->message();
+        expected = popups().back().message;
         EXPECT_EQ(expected.rfind(CONNECT_FAILURE_TEXT, 0), 0u) << expected;
         EXPECT_NE(expected, std::string(CONNECT_FAILURE_TEXT) + "0");
     }
@@ -378,8 +393,8 @@ TEST_F(BootTakeover, NoAnswerShowsTheConnectFailureAndSendsTheCommitAgain) {
     game.breakNext(testsupport::GameServer::Fault::Close);
     start();
     ASSERT_TRUE(until([&] { return !popups().empty(); }));
-    EXPECT_EQ(popups().back()->message().rfind(CONNECT_FAILURE_TEXT, 0), 0u) << popups().back()->message();
-    answerPopup(popups().back()->message());
+    EXPECT_EQ(popups().back().message.rfind(CONNECT_FAILURE_TEXT, 0), 0u) << popups().back().message;
+    answerPopup(popups().back().message);
     ASSERT_TRUE(reachesSplash());
     EXPECT_EQ(commits(), 2u);
     EXPECT_EQ(storedRecords()->userID(), NEW_USER);
@@ -438,8 +453,8 @@ TEST_F(BootChain, AnUnreadableIdentityRecordStaysOnTheFatalDialog) {
     EXPECT_TRUE(boot()->chain().isRejected());
     EXPECT_EQ(boot()->failureText(), "セーブデータの読み込みに失敗しました。\n\nError : -1000");
     ASSERT_EQ(popups().size(), 1u);
-    EXPECT_EQ(popups().back()->message(), boot()->failureText());
-    EXPECT_FALSE(popups().back()->okButton());
+    EXPECT_EQ(popups().back().message, boot()->failureText());
+    EXPECT_FALSE(popups().back().ok);
     EXPECT_EQ(assets.totalRequests(), 0u);
 }
 
