@@ -5,6 +5,7 @@
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
 #include "platform/display/DisplayTree.h"
+#include "scene/AbstractScene.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "utils/NativeErrorDialog.h"
 #include "utils/showNativeErrorDialog.h"
@@ -17,6 +18,9 @@ namespace {
 struct NativeErrorDialogTest : ::testing::Test {
     // A screen wider than the design frame: the used area is cut and letterboxed.
     std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(1000, 1000);
+    // Without a server the boot scene would show its own dialog once time moves: only the
+    // dialogs of the test are shown.
+    NativeErrorDialogTest() { AbstractScene::shutdown(); }
 
     NativeErrorDialog& shown() {
         auto& overlay = *MasterViewport::nativeOverlay;
