@@ -13,6 +13,8 @@
 #include "locales/Locales.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
+#include "media/BGM.h"
+#include "platform/audio/SoundClip.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
 #include "platform/gpu/BitmapData.h"
@@ -147,12 +149,19 @@ TEST_F(SampleContentTest, TheStageTreeHasFiveAreasEachWithStagesAndSpecialNodes)
     for (const char* k : {"GAME", "GIFT", "LOCK", "EVENT", "PREV", "NEXT", "SOON"}) EXPECT_TRUE(kinds.count(k)) << k;
 }
 
-TEST_F(SampleContentTest, TheLocaleFillsTheTextsTheBootAndTitleShow) {
+TEST_F(SampleContentTest, TheBootFamilyCarriesTheLocaleTextsAndTheLoopingTitleMusic) {
     AssetProvider provider(client.get());
     settle(provider.loadFamily("BOOT", store));
     auto doc = provider.getLocale("LOCALE");
     ASSERT_NE(doc, nullptr);
     Locales::load(*doc);
+    // The title music loops: the file runs on past the loop point, and the jump goes back by the
+    // whole track, so playback passes the marker and lands at the start.
+    auto music = provider.getBGM("BGM_TITLE");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->loops());
+    EXPECT_DOUBLE_EQ(music->span, -music->marker);
+    EXPECT_GT(music->sound->lengthMs(), music->marker * 1000 + 500);
     std::string failure = Locales::text("connect_failure", 4201);
     EXPECT_NE(failure.find("4201"), std::string::npos);
     EXPECT_EQ(failure.find('$'), std::string::npos);
