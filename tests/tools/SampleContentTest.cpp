@@ -20,6 +20,7 @@
 #include "platform/gpu/BitmapData.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/timeline/Timeline.h"
 #include "stage/Node.h"
 #include "stage/NodeKind.h"
 #include "stage/StageTree.h"
@@ -228,6 +229,33 @@ TEST_F(SampleContentTest, PicturesShowSomethingAndGoOnTheContactSheet) {
             }
     }
     sheet.writePng(std::string(RABBIT_BUILD_DIR) + "/content-contact-sheet.png");
+}
+
+// The title rabbit's timeline carries every label the title's states play, long enough where two
+// of them are scrubbed, and the hit parts its gestures test.
+TEST_F(SampleContentTest, TheTitleRabbitHasEverySequenceAndHitPart) {
+    AssetProvider provider(client.get());
+    settle(provider.load("REEL_TITLE", store));
+    auto timeline = provider.getReelTimeline("REEL_TITLE");
+    ASSERT_NE(timeline, nullptr);
+    const auto& main = timeline->main();
+    for (const char* label :
+         {"title", "titleTap", "titleBack", "titleDrowsy", "titleSleep", "titleSleepLoop", "titleSleepEnd", "appearance",
+          "neutral", "grooming", "lookBack", "drowsy", "sleep", "sleepLoop", "sleepEnd", "observationStart", "observation",
+          "observationEnd", "joy", "configBack", "faceTap", "bellyTap", "earTap", "footTap", "rightSwipe", "leftSwipe",
+          "upSwipe", "downSwipe", "pinchIn", "pinchOut", "petting", "pettingLoop", "pettingEnd", "tailDragStart",
+          "tailDragCancel", "tailDrag", "tailDragEnd", "clamp", "clampLoop", "clampDrop", "clampEnd", "clampEndEdge",
+          "clampEndEdge2", "droplet", "return"})
+        EXPECT_NE(main.sequence(label), nullptr) << label;
+    EXPECT_EQ(main.sequences.size(), 45u);
+    ASSERT_NE(main.sequence("tailDrag"), nullptr);
+    EXPECT_GE(main.sequence("tailDrag")->length(), 100);
+    ASSERT_NE(main.sequence("observation"), nullptr);
+    EXPECT_GE(main.sequence("observation")->length(), 199);
+    std::set<std::string> instances;
+    for (const auto& layer : main.layers)
+        for (const auto& k : layer.keyframes) instances.insert(k.instance);
+    for (const char* part : {"hit_head", "hit_tail", "hit_body", "hit_ear", "hit_foot", "hit_base"}) EXPECT_TRUE(instances.count(part)) << part;
 }
 
 }  // namespace
