@@ -8,12 +8,8 @@
 
 #include "DemoScene.h"
 #include "Rabbit.h"
-#include "assets/Downloader.h"
-#include "core/InvokeObserver.h"
+#include "core/ApplicationContext.h"
 #include "core/RuntimeGraphics.h"
-#include "core/Terminal.h"
-#include "net/RemoteRequest.h"
-#include "payment/PaymentService.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/http/HttpClient.h"
@@ -123,6 +119,8 @@ int main(int argc, char** argv) {
     }
 
     platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
+    // What the run shares (asset groups, HTTP clients, services): shut down before the loop goes.
+    rabbit::ApplicationContext context;
     std::unique_ptr<platform::GpuContext> gpu;
     try {
         platform::GpuContext::Options go;
@@ -137,10 +135,8 @@ int main(int argc, char** argv) {
     gpu->attach(loop);
     // Sound through SDL where an output opens, else the silent null device on the loop's clock.
     platform::AudioDevice::install(platform::AudioDevice::open(loop));
-    // One HTTP client for the game server and the asset downloads, gone before the loop.
-    auto http = std::make_shared<platform::HttpClient>(loop);
-    rabbit::RemoteRequest::setHttpClient(http.get());
-    rabbit::Downloader::install(http);
+    // One HTTP client for the game server and the asset downloads, gone with the context.
+    context.setHttpClient(std::make_shared<platform::HttpClient>(loop));
     // Links go to the system's browser where there is a desktop; a headless run only records them.
     if (!options.headless) platform::Browser::install(std::make_unique<platform::SdlBrowser>());
 
@@ -169,13 +165,8 @@ int main(int argc, char** argv) {
         }
     }
     rabbit::AbstractScene::shutdown();
-    rabbit::RemoteRequest::setHttpClient(nullptr);
-    rabbit::Downloader::install(nullptr);
-    http.reset();
     gpu->detach();
     platform::AudioDevice::install(nullptr);  // closed while its loop still exists
-    rabbit::Terminal::shutdown();
-    rabbit::InvokeObserver::shutdown();
-    rabbit::PaymentService::shutdown();
+    context.shutdown();
     return status;
 }

@@ -159,20 +159,27 @@ struct HttpClient::Transfer {
 
 HttpClient::HttpClient(EventLoop& loop) : HttpClient(loop, Options{}) {}
 
-HttpClient::HttpClient(EventLoop& loop, Options options) : loop_(loop), options_(std::move(options)) {
+HttpClient::HttpClient(EventLoop& loop, Options options) : loop_(&loop), options_(std::move(options)) {
     globalInit();
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("[HttpClient] curl_multi_init failed");
-    loop_.addSource(this);
+    loop_->addSource(this);
 }
 
 HttpClient::~HttpClient() {
-    loop_.removeSource(this);
+    if (loop_) loop_->removeSource(this);
     cancelAll();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+void HttpClient::loopClosed() {
+    // Timers die with the loop; what is in flight can never be answered.
+    cancelAll();
+    loop_ = nullptr;
+}
+
 HttpClient::Transfer& HttpClient::start(const HttpRequest& request, HttpCancel cancel) {
+    if (!loop_) throw std::logic_error("[HttpClient] a request after the client's event loop has gone");
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->cancel = std::move(cancel);
@@ -223,7 +230,7 @@ HttpClient::Transfer& HttpClient::start(const HttpRequest& request, HttpCancel c
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
 
     Id id = t->id;
-    t->timer = loop_.setTimeout(t->timeoutMs, [this, id] { timeOut(id); });
+    t->timer = loop_->setTimeout(t->timeoutMs, [this, id] { timeOut(id); });
     auto& ref = *t;
     transfers_.emplace(id, std::move(t));
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
@@ -258,7 +265,7 @@ void HttpClient::drop(Id id) {
     if (found == transfers_.end()) return;
     std::unique_ptr<Transfer> t = std::move(found->second);
     transfers_.erase(found);
-    loop_.clearTimer(t->timer);
+    if (loop_) loop_->clearTimer(t->timer);
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
     curl_easy_cleanup(t->easy);
     curl_slist_free_all(t->headers);

@@ -73,11 +73,14 @@ public:
     // Drops every request in flight (their promises never settle).
     void cancelAll();
     std::size_t pending() const { return transfers_.size(); }
+    // False once the loop it ran on has gone: the client then refuses new requests.
+    bool attached() const { return loop_ != nullptr; }
 
     // EventLoop::Source
     void poll() override;
     void wait(double maxMs) override;
     bool busy() const override { return !transfers_.empty(); }
+    void loopClosed() override;
 
 private:
     struct Transfer;
@@ -91,7 +94,7 @@ private:
     void reapCancelled();
     void deliverProgress();
 
-    EventLoop& loop_;
+    EventLoop* loop_;
     Options options_;
     void* multi_;
     Id nextId_ = 1;

@@ -25,6 +25,12 @@ EventLoop::EventLoop(ClockMode mode) : mode_(mode), realStart_(steadyMs()) {
 }
 
 EventLoop::~EventLoop() {
+    // A source may remove itself (or another) while it is told.
+    while (!sources_.empty()) {
+        Source* source = sources_.back();
+        sources_.pop_back();
+        source->loopClosed();
+    }
     if (g_current == this) g_current = previous_;
 }
 

@@ -42,12 +42,16 @@ public:
         virtual void wait(double maxMs) { (void)maxMs; }
         // True while the source has work in flight.
         virtual bool busy() const { return false; }
+        // The loop is being destroyed with the source still added: the source must not touch
+        // the loop afterwards (not even to remove itself). The default does nothing.
+        virtual void loopClosed() {}
     };
 
     static constexpr double DEFAULT_FRAME_RATE = 60.0;
 
     // The new loop becomes the current one until it is destroyed (loops nest like a stack).
     explicit EventLoop(ClockMode mode = ClockMode::Real);
+    // Tells every source still added that the loop has closed.
     ~EventLoop() override;
 
     static EventLoop& current();

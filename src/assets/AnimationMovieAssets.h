@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include "assets/AssetGroupSlot.h"
+
 namespace rabbit {
 
 class AssetProvider;
 
 struct AnimationMovieAssets {
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::AnimationMovie};
 
     // Followed by the event node's id: the animation entry's id and name.
     static constexpr const char* ID_PREFIX = "MINI_ANIME::";

@@ -10,6 +10,7 @@
 #include "assets/Downloader.h"
 #include "assets/decryptAsset.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "game/actor/player/controller/MotionControllerFactory.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
@@ -52,11 +53,8 @@ platform::Error providerError(const std::string& message, const char* name = "As
     return platform::Error::named(name, "[AssetProvider] " + message);
 }
 
-// Downloads in flight, by destination file: two loads of one file (in one provider or in two)
-// share one transfer instead of writing the same file twice at once.
 std::map<std::string, platform::Promise<void>>& downloadsInFlight() {
-    static std::map<std::string, platform::Promise<void>> m;
-    return m;
+    return ApplicationContext::current().downloadsInFlight();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/ApplicationContext.h"
 #include "locales/Locales.h"
 #include "platform/http/HttpRequest.h"
 #include "utils/ErrorCode.h"
@@ -9,15 +10,6 @@
 namespace rabbit {
 
 namespace {
-
-struct DefaultClient {
-    std::shared_ptr<platform::HttpClient> client;
-};
-
-DefaultClient& defaults() {
-    static DefaultClient d;
-    return d;
-}
 
 // The text of every failure; before the locale texts are loaded the code alone tells the cause.
 std::string failureText() {
@@ -35,13 +27,11 @@ Downloader::~Downloader() {
     cancel_.cancel();
 }
 
-platform::HttpClient& Downloader::defaultClient() {
-    auto& d = defaults();
-    if (!d.client) d.client = std::make_shared<platform::HttpClient>(platform::EventLoop::current());
-    return *d.client;
-}
+platform::HttpClient& Downloader::defaultClient() { return ApplicationContext::current().assetClient(); }
 
-void Downloader::install(std::shared_ptr<platform::HttpClient> client) { defaults().client = std::move(client); }
+void Downloader::install(std::shared_ptr<platform::HttpClient> client) {
+    ApplicationContext::current().setAssetClient(std::move(client));
+}
 
 void Downloader::download() {
     if (started_) throw std::logic_error("[Downloader] one download per downloader");

@@ -42,9 +42,9 @@ public:
     // Why the last download failed, for traces (the notice carries only the locale text).
     const std::string& reason() const { return reason_; }
 
-    // The client that downloads assets unless a provider is given another: the one installed,
-    // else one made on the current event loop at first use. install(nullptr) drops it (tests,
-    // the end of a run, before the loop goes away).
+    // The client that downloads assets unless a provider is given another: the application
+    // context's (the one installed, else one made on the current event loop at first use). The
+    // context's shutdown drops it; install(nullptr) drops it earlier.
     static platform::HttpClient& defaultClient();
     static void install(std::shared_ptr<platform::HttpClient> client);
 

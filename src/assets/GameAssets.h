@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+
+#include "assets/AssetGroupSlot.h"
 #include <optional>
 #include <string>
 
@@ -17,7 +19,7 @@ class AssetProvider;
 class GameNode;
 
 struct GameAssets {
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::Game};
 
     static constexpr const char* FAMILY_COMMON = "GAME_COMMON";
     static constexpr const char* NODE_RELATION = "NODE_RELATION";

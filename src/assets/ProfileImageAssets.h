@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include "assets/AssetGroupSlot.h"
+
 namespace rabbit {
 
 class AssetProvider;
 
 struct ProfileImageAssets {
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::ProfileImage};
 };
 
 }  // namespace rabbit

@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include "assets/AssetGroupSlot.h"
+
 namespace rabbit {
 
 class AssetProvider;
 
 struct SplashAssets {
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::Splash};
 
     // Id and name of the splash texture entry.
     static constexpr const char* SPLASH_IMAGE = "SPLASH_IMAGE";

@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include "assets/AssetGroupSlot.h"
+
 namespace rabbit {
 
 class AssetProvider;
 
 struct StageSelectAssets {
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::StageSelect};
 
     // Followed by the area id ("STAGE_SELECT_AREA1").
     static constexpr const char* FAMILY_PREFIX = "STAGE_SELECT_";

@@ -4,13 +4,15 @@
 
 #include <memory>
 
+#include "assets/AssetGroupSlot.h"
+
 namespace rabbit {
 
 class AssetProvider;
 
 struct SystemAssets {
     // Made by the boot screen at every start; read by every screen.
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::System};
 
     static constexpr const char* BOOT = "BOOT";
     static constexpr const char* FAMILY = "SYSTEM";

@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include "assets/AssetGroupSlot.h"
+
 namespace rabbit {
 
 class AssetProvider;
 
 struct TitleAssets {
-    static inline std::shared_ptr<AssetProvider> assets;
+    static inline const AssetGroupSlot assets{AssetGroup::Title};
 
     static constexpr const char* FAMILY = "TITLE";
     static constexpr const char* DESIGN_TITLE = "DESIGN_TITLE";

@@ -5,6 +5,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/Lissovane.h"
 #include "core/Terminal.h"
 #include "data/UserData.h"
@@ -141,10 +142,7 @@ std::string ApplicationInitializer::Services::graphicsName() const {
 
 // --- Run flags ---
 
-ApplicationInitializer::Flags& ApplicationInitializer::flags() {
-    static Flags f;
-    return f;
-}
+ApplicationInitializer::Flags& ApplicationInitializer::flags() { return ApplicationContext::current().runFlags_; }
 
 void ApplicationInitializer::reset() { flags() = Flags{}; }
 

@@ -4,8 +4,8 @@
 // were paid but never credited, the player and its progress, and last the check for a stage play
 // that was interrupted and can be resumed.
 //
-// What the server said about the run is kept in static run flags shared by every instance, false
-// or null at start and after reset(). The title screen makes one instance for itself; a failure
+// What the server said about the run is kept in run flags of the application context, shared by
+// every instance, false or null at start and after reset(). The title screen makes one instance for itself; a failure
 // rejects with a message and a numeric code that decide what its failure panel offers (-1: the
 // interrupted play can be resumed). Nothing here retries by itself.
 //
@@ -100,6 +100,7 @@ public:
     static bool disableAnnounce() { return flags().disableAnnounce; }
 
 private:
+    friend class ApplicationContext;
     struct Flags {
         bool initialized = false;
         bool handshake = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/ApplicationContext.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Log.h"
 
@@ -15,10 +16,7 @@ std::optional<std::string> orUnknown(std::optional<std::string> answer, const ch
 }
 }  // namespace
 
-Terminal::State& Terminal::state() {
-    static State s;
-    return s;
-}
+Terminal::State& Terminal::state() { return ApplicationContext::current().terminal_; }
 
 void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription) {
     State& s = state();
@@ -39,8 +37,9 @@ void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription
     platform::Log::info("[Terminal] DEVICE_OS = " + DEVICE_OS.value_or("null"));
 }
 
-void Terminal::shutdown() {
-    State& s = state();
+void Terminal::shutdown() { release(state()); }
+
+void Terminal::release(State& s) {
     if (s.loop) {
         s.loop->removeEventListener(s.backKeyId);
         for (auto* map : {&s.deactivatePairs, &s.activatePairs})

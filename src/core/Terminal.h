@@ -79,6 +79,7 @@ public:
     static void unregisterFocusListeners(const FocusListener& deactivate, const FocusListener& activate);
 
 private:
+    friend class ApplicationContext;
     struct Pair {
         FocusListener deactivate;
         FocusListener activate;
@@ -95,7 +96,10 @@ private:
         std::map<const void*, std::shared_ptr<Pair>> deactivatePairs;
         std::map<const void*, std::shared_ptr<Pair>> activatePairs;
     };
+    // The current application context's state.
     static State& state();
+    // Unsubscribes the state's listeners and clears it and the device values.
+    static void release(State& s);
     static void onBackKey(platform::Event& event);
     static void subscribeDeactivate(const std::shared_ptr<Pair>& pair);
     static void subscribeActivate(const std::shared_ptr<Pair>& pair);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/Terminal.h"
 #include "locales/Locales.h"
 #include "net/RequestHash.h"
@@ -19,8 +20,6 @@
 namespace rabbit {
 
 namespace {
-
-platform::HttpClient* client = nullptr;
 
 std::string orNull(const RemoteRequest::Text& t) { return t ? *t : RequestHash::NULL_TEXT; }
 
@@ -68,9 +67,9 @@ platform::Error hashNotMatch() {
 
 }  // namespace
 
-void RemoteRequest::setHttpClient(platform::HttpClient* c) { client = c; }
+void RemoteRequest::setHttpClient(platform::HttpClient* c) { ApplicationContext::current().setGameServerClient(c); }
 
-platform::HttpClient* RemoteRequest::httpClient() { return client; }
+platform::HttpClient* RemoteRequest::httpClient() { return ApplicationContext::current().gameServerClient(); }
 
 std::string RemoteRequest::traceAddress(const std::string& url) {
     const std::string api = URLDefines::API();
@@ -92,6 +91,7 @@ void RemoteRequest::writeEnvelope(nlohmann::json& data, const Text& userID, cons
 }
 
 platform::Promise<std::string> RemoteRequest::load(const platform::HttpRequest& request, bool encrypt) {
+    platform::HttpClient* client = httpClient();
     if (!client) throw std::logic_error("[RemoteRequest] no HTTP client was set");
     platform::HttpRequest sent = request;
     if (!sent.timeoutMs()) sent.timeout(REQUEST_TIMEOUT_MS);

@@ -1,5 +1,7 @@
 #include "payment/PaymentService.h"
 
+#include "core/ApplicationContext.h"
+
 #include "platform/files/Settings.h"
 #include "platform/native/NoticeRequest.h"
 #include "platform/runtime/EventLoop.h"
@@ -12,11 +14,16 @@ void trace(const std::string& what) { platform::Log::info("[PaymentService] " + 
 }  // namespace
 
 platform::Promise<int> PaymentService::initialize(std::unique_ptr<platform::StoreBilling> billing) {
-    if (service_) return platform::Promise<int>::resolved(0);
+    auto& service = ApplicationContext::current().paymentService();
+    if (service) return platform::Promise<int>::resolved(0);
     if (!billing) billing = platform::StoreBilling::createDefault();
-    service_.reset(new PaymentService(std::move(billing)));
-    return service_->start();
+    service.reset(new PaymentService(std::move(billing)));
+    return service->start();
 }
+
+PaymentService* PaymentService::service() { return ApplicationContext::current().paymentService().get(); }
+
+void PaymentService::shutdown() { ApplicationContext::current().paymentService().reset(); }
 
 platform::Promise<int> PaymentService::start() {
     platform::Deferred<int> started;

@@ -38,9 +38,9 @@ public:
     // rejects. Later calls keep the first instance and resolve on the next turn.
     static platform::Promise<int> initialize(std::unique_ptr<platform::StoreBilling> billing = nullptr);
     // The instance made by initialize, or null before it.
-    static PaymentService* service() { return service_.get(); }
-    // Forgets the instance (end of the run, tests).
-    static void shutdown() { service_.reset(); }
+    static PaymentService* service();
+    // Forgets the instance (the application context does it at the end of its run).
+    static void shutdown();
 
     // Whether the device offers the store's billing.
     bool isSupported() const { return billing_->isSupported(); }
@@ -70,7 +70,6 @@ private:
     platform::NoticeRequest::Busy inventoryInFlight_ = platform::NoticeRequest::makeBusy();
     platform::NoticeRequest::Busy purchaseInFlight_ = platform::NoticeRequest::makeBusy();
     platform::NoticeRequest::Busy consumeInFlight_ = platform::NoticeRequest::makeBusy();
-    static inline std::unique_ptr<PaymentService> service_;
 };
 
 }  // namespace rabbit

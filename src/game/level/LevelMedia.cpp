@@ -1,5 +1,6 @@
 #include "game/level/LevelMedia.h"
 
+#include "core/ApplicationContext.h"
 #include "game/level/BlankPicture.h"
 
 namespace rabbit {
@@ -19,8 +20,10 @@ public:
     void playSound(const std::string&) override {}
 };
 
+// The current application context's media, the do-nothing twin while none is installed.
 std::shared_ptr<ILevelMedia>& slot() {
-    static std::shared_ptr<ILevelMedia> media = std::make_shared<NullLevelMedia>();
+    auto& media = ApplicationContext::current().levelMedia();
+    if (!media) media = std::make_shared<NullLevelMedia>();
     return media;
 }
 

@@ -1,4 +1,4 @@
-// LevelMedia: the process-wide holder of the level model's media. Until the game installs its
+// LevelMedia: the holder of the level model's media, kept in the application context. Until the game installs its
 // asset group, a do-nothing twin answers: no JSON, blank placeholder pictures, silence.
 #pragma once
 

@@ -1,0 +1,91 @@
+// ApplicationContext: what lives for one run of the application and is shared by every screen:
+// the seven asset groups, the asset downloads in flight, the HTTP clients, Terminal's device state,
+// the handshake's run flags, the payment service and the level media. `main` owns one for the run
+// and shuts it down, in a fixed order, while the event loop still exists; a test builds a fresh one
+// instead of resetting these by hand.
+//
+// Contexts nest like event loops: the newest one alive is current() until it is destroyed. Code
+// that runs with none made (a tool, a stray test) gets a process-wide one that is never destroyed,
+// so none of it runs during static destruction.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "assets/AssetGroupSlot.h"
+#include "core/ApplicationInitializer.h"
+#include "core/Terminal.h"
+#include "platform/runtime/Promise.h"
+
+namespace platform {
+class HttpClient;
+}
+
+namespace rabbit {
+
+class ILevelMedia;
+class PaymentService;
+
+class ApplicationContext {
+public:
+    ApplicationContext();
+    // Shuts down what shutdown() has not yet released.
+    ~ApplicationContext();
+    ApplicationContext(const ApplicationContext&) = delete;
+    ApplicationContext& operator=(const ApplicationContext&) = delete;
+
+    // The newest context alive, else the process-wide one.
+    static ApplicationContext& current();
+
+    // Releases everything, in this order, leaving the context as fresh: the invoke observer; the
+    // asset groups (disposed, the most transient first, the system group last) and the downloads
+    // in flight; the level media; the payment, game and advertising services; the run flags;
+    // Terminal's listeners and device state; last the HTTP clients, whose requests still running
+    // are cancelled. Call it while the loop still exists; a second call finds nothing to release.
+    void shutdown();
+
+    std::shared_ptr<AssetProvider>& assetGroup(AssetGroup group) { return groups_[static_cast<std::size_t>(group)]; }
+
+    // The client asset downloads go through unless a provider is given its own: the one set, else
+    // one made on the current event loop at first use (and made anew when that loop has gone).
+    platform::HttpClient& assetClient();
+    void setAssetClient(std::shared_ptr<platform::HttpClient> client) { assetClient_ = std::move(client); }
+    // One client, owned here, for both the game server and the asset downloads (the run's).
+    void setHttpClient(std::shared_ptr<platform::HttpClient> client) {
+        gameServerClient_ = client.get();
+        assetClient_ = std::move(client);
+    }
+    // The game server's client (not owned unless set by setHttpClient); null until one is set.
+    platform::HttpClient* gameServerClient() const { return gameServerClient_; }
+    void setGameServerClient(platform::HttpClient* client) { gameServerClient_ = client; }
+
+    // Asset downloads in flight, by destination file: two loads of one file (in one provider or
+    // in two) share one transfer instead of writing the same file twice at once.
+    std::map<std::string, platform::Promise<void>>& downloadsInFlight() { return downloadsInFlight_; }
+
+    // The payment service made by PaymentService::initialize, or null.
+    std::unique_ptr<PaymentService>& paymentService() { return payment_; }
+    // The level model's media; null stands for the do-nothing twin.
+    std::shared_ptr<ILevelMedia>& levelMedia() { return levelMedia_; }
+
+private:
+    friend class Terminal;
+    friend class ApplicationInitializer;
+    struct ProcessWide {};
+    explicit ApplicationContext(ProcessWide);
+
+    std::array<std::shared_ptr<AssetProvider>, static_cast<std::size_t>(AssetGroup::Count)> groups_;
+    std::map<std::string, platform::Promise<void>> downloadsInFlight_;
+    std::shared_ptr<platform::HttpClient> assetClient_;
+    platform::HttpClient* gameServerClient_ = nullptr;
+    std::unique_ptr<PaymentService> payment_;
+    std::shared_ptr<ILevelMedia> levelMedia_;
+    Terminal::State terminal_;
+    ApplicationInitializer::Flags runFlags_;
+    ApplicationContext* previous_ = nullptr;
+    bool stacked_ = false;
+};
+
+}  // namespace rabbit
