@@ -1,21 +1,28 @@
 // The game executable: the whole start-up (billing, 3D scene, camera, both 2D trees, the layer
 // tree and the boot scene) in a window, or with --headless on a GPU context without a display.
+#include <cxxabi.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <typeinfo>
 
 #include "DemoScene.h"
 #include "Rabbit.h"
+#include "core/AppInfo.h"
 #include "core/ApplicationContext.h"
 #include "core/RuntimeGraphics.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/files/Settings.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/http/HttpClient.h"
 #include "platform/native/Browser.h"
 #include "platform/native/SdlBrowser.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/InputScript.h"
 #include "platform/runtime/Log.h"
 #include "scene/AbstractScene.h"
 
@@ -26,6 +33,9 @@ constexpr int DEFAULT_WIDTH = 360;
 constexpr int DEFAULT_HEIGHT = 640;
 // Frames a headless run draws when --frames is not given.
 constexpr long DEFAULT_HEADLESS_FRAMES = 120;
+// With an input script a headless run lasts until the script quits, but never longer than this
+// (ten minutes of frames), so a script that waits for a marker that never comes still ends.
+constexpr long DEFAULT_SCRIPTED_FRAMES = 36000;
 
 struct Options {
     bool headless = false;
@@ -34,6 +44,8 @@ struct Options {
     int width = DEFAULT_WIDTH;
     int height = DEFAULT_HEIGHT;
     bool demo = false;
+    std::string script;
+    bool configuredGameServer = false;
 };
 
 void usage(FILE* out) {
@@ -43,8 +55,26 @@ void usage(FILE* out) {
         "  --frames N         stop after N frames have been drawn (headless default 120)\n"
         "  --screenshot FILE  write the last drawn frame as a PNG file\n"
         "  --size WxH         screen size in pixels (default 360x640)\n"
+        "  --script FILE      play the input script FILE (docs/input-script.md); scene names are its markers\n"
+        "  --configured-game-server\n"
+        "                     exit 0 when the settings name a game server (RABBIT_GAME_SERVER_ORIGIN in\n"
+        "                     the environment or the config file), 1 otherwise; prints nothing\n"
         "  --demo             show the 2D layer's test scene instead of the game\n",
         out);
+}
+
+// The input script runs before every other frame listener.
+constexpr int SCRIPT_PRIORITY = 100;
+
+// The live scene's class name without its namespace ("TitleScene"), or "" when there is none.
+std::string sceneName(const rabbit::AbstractScene* scene) {
+    if (!scene) return "";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(typeid(*scene).name(), nullptr, nullptr, &status),
+                                                std::free);
+    std::string name = status == 0 && full ? full.get() : typeid(*scene).name();
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 bool parseLong(const char* text, long& out) {
@@ -68,6 +98,12 @@ bool parseArgs(int argc, char** argv, Options& o) {
         if (a == "--help" || a == "-h") {
             usage(stdout);
             std::exit(0);
+        } else if (a == "--script") {
+            const char* v = value("--script");
+            if (!v) return false;
+            o.script = v;
+        } else if (a == "--configured-game-server") {
+            o.configuredGameServer = true;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--headless") {
@@ -98,7 +134,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    if (o.headless && o.frames == 0) o.frames = DEFAULT_HEADLESS_FRAMES;
+    if (o.headless && o.frames == 0) o.frames = o.script.empty() ? DEFAULT_HEADLESS_FRAMES : DEFAULT_SCRIPTED_FRAMES;
     return true;
 }
 
@@ -116,6 +152,24 @@ int main(int argc, char** argv) {
         d.width = options.width;
         d.height = options.height;
         return demo::run(d);
+    }
+
+    if (options.configuredGameServer) {
+        try {
+            return platform::Settings::has(rabbit::AppInfo::GAME_SERVER_SETTING) ? 0 : 1;
+        } catch (const std::exception& e) {
+            platform::Log::error(std::string("rabbit: ") + e.what());
+            return 2;
+        }
+    }
+    std::optional<platform::InputScript> script;
+    if (!options.script.empty()) {
+        try {
+            script = platform::InputScript::load(options.script);
+        } catch (const std::exception& e) {
+            platform::Log::error(std::string("rabbit: ") + e.what());
+            return 2;
+        }
     }
 
     platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
@@ -144,8 +198,10 @@ int main(int argc, char** argv) {
     {
         rabbit::RuntimeGraphics graphics(*gpu);
         long drawn = 0;
+        bool scriptQuit = false;
         graphics.beforePresent = [&] {
-            if (options.frames == 0 || ++drawn < options.frames) return;
+            ++drawn;
+            if (!scriptQuit && (options.frames == 0 || drawn < options.frames)) return;
             if (!options.screenshot.empty()) {
                 try {
                     gpu->screenshot(options.screenshot);
@@ -157,8 +213,28 @@ int main(int argc, char** argv) {
             }
             loop.quit();
         };
+        // Before the scenes' updates: the script's input of a frame reaches the scene in that frame.
+        std::uint64_t frame = 0;
+        std::string scene;
+        auto scripted = loop.addFrameListener(
+            [&] {
+                const std::string live = sceneName(rabbit::AbstractScene::current());
+                if (live != scene) {
+                    scene = live;
+                    platform::Log::info("rabbit: scene " + scene + " at frame " + std::to_string(frame));
+                    if (script) script->mark(scene, frame);
+                }
+                if (script && script->runFrame(loop, frame)) scriptQuit = true;
+                ++frame;
+            },
+            SCRIPT_PRIORITY);
         rabbit::Rabbit rabbit(graphics);
         loop.run();
+        loop.removeFrameListener(scripted);
+        if (script && !script->finished()) {
+            platform::Log::error("rabbit: the input script did not run to its end");
+            status = 1;
+        }
         if (!rabbit.running()) {
             platform::Log::error("rabbit: start-up did not finish");
             status = 1;

@@ -71,7 +71,7 @@ std::string AppInfo::GPSD_NAME() {
 std::string AppInfo::DS_NAME() { return checked("DS_NAME", DEV_DS_NAME, 32, validAlnum, "32 letters and digits"); }
 
 std::string AppInfo::GAME_SERVER_ORIGIN() {
-    std::string value = platform::Settings::get("GAME_SERVER_ORIGIN", DEV_GAME_SERVER_ORIGIN);
+    std::string value = platform::Settings::get(GAME_SERVER_SETTING, DEV_GAME_SERVER_ORIGIN);
     if (value.empty() || value.back() != '/')
         throw std::invalid_argument("[AppInfo] the setting GAME_SERVER_ORIGIN must be an address ending in \"/\"");
     return value;

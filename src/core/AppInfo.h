@@ -56,6 +56,8 @@ public:
     static std::string DS_NAME();
     // The game server's HTTPS origin, ending in "/"; endpoints and the asset folder lie below it.
     static std::string GAME_SERVER_ORIGIN();
+    // The setting that names it.
+    static constexpr const char* GAME_SERVER_SETTING = "GAME_SERVER_ORIGIN";
 
     // Set once by the screen fit; nullopt before it.
     static inline std::optional<View> minView;

@@ -1,0 +1,63 @@
+// InputScript: the input of a repeatable run: touches with positions, the back key and the loss
+// and return of the focus, each at a given frame, read from a small text format (docs/input-script.md).
+// A frame is counted from the start of the run, or from a marker the program reports when it
+// reaches a point of its own (the game names its scenes), so a script keeps working when the
+// network makes a step take more or fewer frames. The owner calls runFrame() once per frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/RuntimeEvents.h"
+
+namespace platform {
+
+class EventLoop;
+
+class InputScript {
+public:
+    enum class Kind { Touch, Back, FocusLost, FocusBack, Quit };
+
+    struct Step {
+        int line = 0;              // where it stands in the text
+        std::string marker;        // empty: counted from the start of the run
+        std::uint64_t frame = 0;   // frames after the start or the marker
+        Kind kind = Kind::Touch;
+        RuntimeEvents::TouchData touch;  // for Kind::Touch (screen pixels)
+    };
+
+    InputScript() = default;
+
+    // Throws std::invalid_argument naming the line for anything it cannot read.
+    static InputScript parse(std::string_view text);
+    // parse() of the file; an unreadable file throws platform::Error named "IOError".
+    static InputScript load(const std::filesystem::path& file);
+
+    const std::vector<Step>& steps() const { return steps_; }
+
+    // The program reached the marker at `frame`; its steps fall due from there. Only the first
+    // report of a marker counts.
+    void mark(const std::string& marker, std::uint64_t frame);
+    bool reached(const std::string& marker) const { return marks_.count(marker) != 0; }
+
+    // Sends the steps due at `frame` (in the order of the text) to the loop; returns true when
+    // one of them was a quit.
+    bool runFrame(EventLoop& loop, std::uint64_t frame);
+    // Whether every step has run.
+    bool finished() const { return done_ == steps_.size(); }
+
+private:
+    std::optional<std::uint64_t> dueAt(const Step& step) const;
+
+    std::vector<Step> steps_;
+    std::vector<bool> ran_;
+    std::size_t done_ = 0;
+    std::map<std::string, std::uint64_t> marks_;
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/InputScript.h"
+#include "platform/runtime/RuntimeEvents.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+using Phase = RuntimeEvents::TouchPhase;
+
+namespace {
+
+// Every event the script sends, as text, with the frame it came in.
+struct Recorder {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    std::vector<std::string> seen;
+    std::uint64_t frame = 0;
+    Recorder() {
+        auto note = [this](const std::string& what) { seen.push_back(std::to_string(frame) + " " + what); };
+        loop.addEventListener(RuntimeEvents::TOUCH, [note](Event& e) {
+            auto t = std::any_cast<RuntimeEvents::TouchData>(e.data());
+            const char* phase = t.phase == Phase::Began ? "down" : t.phase == Phase::Moved ? "move" : "up";
+            note(std::string(phase) + " " + std::to_string(int(t.x)) + "," + std::to_string(int(t.y)) + " #" +
+                 std::to_string(t.id));
+        });
+        loop.addEventListener(RuntimeEvents::BACK_KEY, [note](Event&) { note("back"); });
+        loop.addEventListener(RuntimeEvents::DEACTIVATE, [note](Event&) { note("focus-lost"); });
+        loop.addEventListener(RuntimeEvents::ACTIVATE, [note](Event&) { note("focus-back"); });
+    }
+    // Runs frames 0..last; returns the frame of the quit, or -1.
+    long run(InputScript& script, std::uint64_t last) {
+        for (frame = 0; frame <= last; ++frame)
+            if (script.runFrame(loop, frame)) return long(frame);
+        return -1;
+    }
+};
+
+TEST(InputScriptTest, StepsRunAtTheirFramesInTheOrderOfTheText) {
+    auto script = InputScript::parse(R"(# a tap, a drag with a second finger, the keys
+2 tap 10 20
+4 down 5.5 6 1   # finger 1
+4 back
+5 move 7 8 1
+6 up 7 8 1
+7 focus-lost
+9 focus-back
+)");
+    Recorder r;
+    EXPECT_EQ(r.run(script, 20), -1);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"2 down 10,20 #0", "3 up 10,20 #0", "4 down 5,6 #1", "4 back",
+                                                "5 move 7,8 #1", "6 up 7,8 #1", "7 focus-lost", "9 focus-back"}));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(InputScriptTest, MarkedStepsCountFromTheFrameTheProgramReportsAndWaitForIt) {
+    auto script = InputScript::parse("TitleScene+3 tap 1 2\nTitleScene+10 quit\n1 back\n");
+    Recorder r;
+    for (r.frame = 0; r.frame < 50; ++r.frame) EXPECT_FALSE(script.runFrame(r.loop, r.frame));
+    EXPECT_EQ(r.seen, std::vector<std::string>{"1 back"});
+    EXPECT_FALSE(script.finished());
+    script.mark("TitleScene", 50);
+    script.mark("TitleScene", 70);  // only the first report counts
+    EXPECT_TRUE(script.reached("TitleScene"));
+    long quitAt = -1;
+    for (r.frame = 50; r.frame < 100 && quitAt < 0; ++r.frame)
+        if (script.runFrame(r.loop, r.frame)) quitAt = long(r.frame);
+    EXPECT_EQ(quitAt, 60);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"1 back", "53 down 1,2 #0", "54 up 1,2 #0"}));
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(InputScriptTest, AStepWhoseFrameHasPassedRunsAtOnce) {
+    auto script = InputScript::parse("3 back\n");
+    Recorder r;
+    r.frame = 10;
+    script.runFrame(r.loop, 10);
+    EXPECT_EQ(r.seen, std::vector<std::string>{"10 back"});
+}
+
+TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : {Case{"tap 1 2", "line 1: the frame must be a whole number"},
+                          Case{"\n\n5", "line 3: a step needs a frame and an event"},
+                          Case{"-1 back", "the frame must be a whole number"},
+                          Case{"5 jump", "unknown event \"jump\""},
+                          Case{"5 tap 1", "\"tap\" takes 2 to 3 values"},
+                          Case{"5 back now", "\"back\" takes 0 values"},
+                          Case{"5 down x 2", "a position must be a number"},
+                          Case{"5 down nan 2", "a position must be a number"},
+                          Case{"5 down 1e9 2", "a position must be a number"},
+                          Case{"9Scene+1 back", "is not a marker name"},
+                          Case{"Scene+ back", "the frame after the marker"},
+                          Case{"99999999999 back", "the frame must be"}}) {
+        try {
+            InputScript::parse(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << " -> " << e.what();
+        }
+    }
+}
+
+TEST(InputScriptTest, LoadsAFileAndNamesOneThatCannotBeRead) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "run.txt", "0 quit\n");
+    auto script = InputScript::load(dir / "run.txt");
+    ASSERT_EQ(script.steps().size(), 1u);
+    EXPECT_EQ(script.steps()[0].kind, InputScript::Kind::Quit);
+    EXPECT_THROW(InputScript::load(dir / "missing.txt"), Error);
+}
+
+}  // namespace
