@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "platform/codec/Bytes.h"
 #include "platform/gpu/BitmapData.h"
+#include "platform/scene3d/Model3D.h"
+#include "platform/scene3d/ModelLoader3D.h"
 #include "tools/modelzip/ModelZipBuilder.h"
 
 namespace testsupport {
@@ -36,6 +39,17 @@ tools::ModelSource twoBoneModelSource() {
 }
 
 platform::Bytes twoBoneModelZip() { return tools::ModelZipBuilder::buildZip(twoBoneModelSource()); }
+
+std::shared_ptr<platform::Model3D> labelledRabbitModel(const std::string& asset,
+                                                       const std::function<void(tools::ModelSource&)>& mutate) {
+    tools::ModelSource s = twoBoneModelSource();
+    s.labels.clear();
+    auto& ch = s.animations[0].channels[0];
+    ch.times = {0.0f, 1615.0f / 60.0f, 3230.0f / 60.0f};
+    if (mutate) mutate(s);
+    auto zip = tools::ModelZipBuilder::buildZip(s);
+    return platform::ModelLoader3D::parse(platform::ByteView(zip.data(), zip.size()), asset);
+}
 
 tools::ModelSource rabbitSizedModelSource(int subdivisions) {
     tools::ModelSource s;

@@ -10,9 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/codec/Bytes.h"
 #include "tools/modelzip/ModelSource.h"
+
+namespace platform {
+class Model3D;
+}
 
 namespace testsupport {
 
@@ -30,5 +37,11 @@ platform::Bytes twoBoneModelZip();
 // "usagi-material" with a 64 × 64 texture, and a timeline of 3,231 frames at 60 frames a second
 // with a rotation key on every joint every 10 frames.
 tools::ModelSource rabbitSizedModelSource(int subdivisions = 8);
+
+// The two-bone fixture loaded as a rabbit model of that asset name, with a timeline as long as a
+// rabbit's (frames 0..3230) so that every label of the model controllers lies on it; `mutate`
+// may break the source first.
+std::shared_ptr<platform::Model3D> labelledRabbitModel(const std::string& asset = "USAGI_0001",
+                                                       const std::function<void(tools::ModelSource&)>& mutate = {});
 
 }  // namespace testsupport

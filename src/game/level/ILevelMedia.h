@@ -1,5 +1,5 @@
-// ILevelMedia: what the level model takes from the game asset group and the sound player:
-// the two common JSON assets, step pictures by name, and landing sounds.
+// ILevelMedia: what the level model and the play take from the asset groups and the players:
+// the two common JSON assets, pictures by name, sounds, music and the rabbit models.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,8 @@
 #include "game/actor/IActorGraphic.h"
 
 namespace rabbit {
+
+class MotionController;
 
 class ILevelMedia {
 public:
@@ -25,6 +27,12 @@ public:
     virtual std::shared_ptr<IActorGraphic> newContainer() = 0;
     // Plays a sound effect of the game group once.
     virtual void playSound(const std::string& soundId) = 0;
+    // Starts a music track of the game group, looped, as the one current track; media without
+    // music stay silent.
+    virtual void playMusic(const std::string&) {}
+    // The controller of a loaded rabbit model ("USAGI_0001" ...), the same object on every
+    // call, or none when the model is not loaded; media without models give none.
+    virtual std::shared_ptr<MotionController> getModel3D(const std::string&) { return nullptr; }
 };
 
 }  // namespace rabbit

@@ -441,11 +441,19 @@ public:
     std::shared_ptr<IPicture> getImage(const std::string& name, int frame) override;
     std::shared_ptr<IActorGraphic> newContainer() override { return std::make_shared<FakePicture>(); }
     void playSound(const std::string& soundId) override { sounds.push_back(soundId); }
+    void playMusic(const std::string& name) override { music.push_back(name); }
+    std::shared_ptr<MotionController> getModel3D(const std::string& name) override {
+        auto it = models.find(name);
+        return it == models.end() ? nullptr : it->second;
+    }
 
     std::map<std::string, nlohmann::json> json;
     std::vector<std::string> clips;
     std::vector<std::string> images;
     std::vector<std::string> sounds;
+    std::vector<std::string> music;
+    // Rabbit models by name, given by the test.
+    std::map<std::string, std::shared_ptr<MotionController>> models;
 };
 
 // Installs media for the lifetime of a test and puts the previous back.

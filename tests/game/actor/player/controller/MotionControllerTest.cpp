@@ -25,17 +25,9 @@
 namespace rabbit {
 namespace {
 
-// The two-bone fixture with a timeline as long as a rabbit's (frames 0..3230), so that every
-// label of the controllers' tables lies on it. `mutate` breaks the source for the error cases.
 std::shared_ptr<platform::Model3D> rabbitModel(const std::string& asset = "USAGI_0001",
                                                const std::function<void(tools::ModelSource&)>& mutate = {}) {
-    tools::ModelSource s = testsupport::twoBoneModelSource();
-    s.labels.clear();
-    auto& ch = s.animations[0].channels[0];
-    ch.times = {0.0f, 1615.0f / 60.0f, 3230.0f / 60.0f};
-    if (mutate) mutate(s);
-    auto zip = tools::ModelZipBuilder::buildZip(s);
-    return platform::ModelLoader3D::parse(platform::ByteView(zip.data(), zip.size()), asset);
+    return testsupport::labelledRabbitModel(asset, mutate);
 }
 
 // Replays fixed draws in place of the random source.
