@@ -160,9 +160,19 @@ void LocalGameServer::install() {
         });
 }
 
+std::vector<std::string> LocalGameServer::assetRequests() const {
+    std::lock_guard lock(assetLogMutex_);
+    return assetLog_;
+}
+
 HttpsListener::Reply LocalGameServer::serveAsset(const HttpsListener::Request& request, const std::string& path) {
     if (request.method() != "GET") return plain(405, "Method Not Allowed");
-    auto bytes = assets_.read(path.substr(std::string(AssetFolder::BASE_PATH).size()));
+    const std::string file = path.substr(std::string(AssetFolder::BASE_PATH).size());
+    if (options_.recordRequests) {
+        std::lock_guard lock(assetLogMutex_);
+        assetLog_.push_back(file);
+    }
+    auto bytes = assets_.read(file);
     if (!bytes) return plain(404, "Not Found");
     HttpsListener::Reply r;
     r.body = std::move(*bytes);

@@ -61,6 +61,9 @@ public:
     long long playerCount();
     long long errorReportCount();
     std::vector<GameProtocol::Received> requests() const;
+    // The asset files asked for (their paths below the asset base path), in order, when
+    // requests are recorded.
+    std::vector<std::string> assetRequests() const;
     // Faults on demand (tests).
     void breakNext(GameProtocol::Fault fault, int count = 1);
 
@@ -77,6 +80,8 @@ private:
     std::unique_ptr<PlayerDatabase> database_;
     GameProtocol protocol_;
     std::unique_ptr<HttpsListener> listener_;
+    mutable std::mutex assetLogMutex_;
+    std::vector<std::string> assetLog_;
 };
 
 }  // namespace rabbitserver

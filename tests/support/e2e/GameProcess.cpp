@@ -1,0 +1,85 @@
+#include "support/e2e/GameProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "support/TestSupport.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+// How often a running game is looked at.
+constexpr auto POLL = std::chrono::milliseconds(20);
+}  // namespace
+
+std::filesystem::path GameProcess::executable() {
+#ifdef RABBIT_GAME_EXECUTABLE
+    return RABBIT_GAME_EXECUTABLE;
+#else
+    throw std::logic_error("[GameProcess] the build did not name the game's executable");
+#endif
+}
+
+GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& environment,
+                                     const std::filesystem::path& workDir, double timeoutSeconds) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        if (eq) env[std::string(*e, static_cast<std::size_t>(eq - *e))] = eq + 1;
+    }
+    for (const auto& [k, v] : environment) env[k] = v;
+    std::vector<std::string> envText;
+    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& t : envText) envp.push_back(t.data());
+    envp.push_back(nullptr);
+
+    const std::string exe = executable().string();
+    std::vector<std::string> argText{exe};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::filesystem::path outFile = workDir / "game-output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("[GameProcess] cannot start " + exe + ": " + std::strerror(spawned));
+
+    Result result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    int wstatus = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(POLL);
+    }
+    if (!result.timedOut && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    result.output = readFile(outFile);
+    return result;
+}
+
+}  // namespace testsupport

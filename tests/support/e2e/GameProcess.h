@@ -1,0 +1,34 @@
+// GameProcess: runs the game's executable as its own process, as a player would start it, with
+// settings given through its environment, and keeps what it printed. The end-to-end tests drive
+// it with an input script; it is the one place where a test waits on the wall clock, since a
+// separate process keeps its own time.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class GameProcess {
+public:
+    struct Result {
+        // The exit status, or nothing when it had to be killed (time-out) or died of a signal.
+        std::optional<int> status;
+        bool timedOut = false;
+        std::string output;  // stdout and stderr, interleaved as written
+        bool printed(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
+    };
+
+    // The executable under test (the build's rabbit).
+    static std::filesystem::path executable();
+
+    // Runs `executable() args...` with the current environment plus `environment` (which wins),
+    // in `workDir`; kills it after `timeoutSeconds`.
+    static Result run(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment,
+                      const std::filesystem::path& workDir, double timeoutSeconds);
+};
+
+}  // namespace testsupport
