@@ -21,6 +21,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/native/Browser.h"
 #include "platform/native/SdlBrowser.h"
+#include "platform/runtime/BrokenPipes.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/InputScript.h"
 #include "platform/runtime/Log.h"
@@ -141,6 +142,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A peer that closed its connection is an I/O error for the request, never the program's end.
+    platform::BrokenPipes::ignore();
     platform::Log::applySettings();
     Options options;
     if (!parseArgs(argc, argv, options)) return 2;

@@ -28,6 +28,8 @@ const CertificateSet& certificatesFor(HttpsTestServer::Certificate which) {
 
 HttpsTestServer::HttpsTestServer(Certificate certificate)
     : server_(certificatesFor(certificate).certFile.c_str(), certificatesFor(certificate).keyFile.c_str()) {
+    // httplib's server sets SIGPIPE to be ignored by the whole process when it is made, so a client
+    // that hangs up mid-answer is an EPIPE for its workers.
     if (!server_.is_valid()) throw std::runtime_error("[HttpsTestServer] the TLS server could not be set up");
     // One request per connection: a client's idle pooled connection must not hold the server's
     // shutdown for httplib's keep-alive wait.
