@@ -12,13 +12,24 @@ namespace platform {
 namespace {
 thread_local EventLoop* g_current = nullptr;
 
+// The deadline when no timer is set and frames are stopped.
+constexpr double NO_DEADLINE = 1e300;
+
 double steadyMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
-EventLoop::EventLoop(ClockMode mode) : mode_(mode), realStart_(steadyMs()) {
+EventLoop::RealClock EventLoop::RealClock::steady() {
+    return RealClock{steadyMs, [](double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }};
+}
+
+EventLoop::EventLoop(ClockMode mode) : EventLoop(mode, RealClock::steady()) {}
+
+EventLoop::EventLoop(ClockMode mode, RealClock clock) : mode_(mode), clock_(std::move(clock)) {
+    if (!clock_.now || !clock_.sleep) throw std::invalid_argument("[EventLoop] the real clock needs both primitives");
+    realStart_ = clock_.now();
     previous_ = g_current;
     g_current = this;
     nextFrameAt_ = 1000.0 / frameRate_;
@@ -41,7 +52,7 @@ EventLoop& EventLoop::current() {
 
 EventLoop* EventLoop::currentOrNull() { return g_current; }
 
-double EventLoop::now() const { return mode_ == ClockMode::Manual ? manualNow_ : steadyMs() - realStart_; }
+double EventLoop::now() const { return mode_ == ClockMode::Manual ? manualNow_ : clock_.now() - realStart_; }
 
 void EventLoop::post(Callback fn) { queue_.push_back(std::move(fn)); }
 
@@ -199,7 +210,7 @@ void EventLoop::runFrame() {
 }
 
 double EventLoop::nextDeadline() const {
-    double next = 1e300;
+    double next = NO_DEADLINE;
     if (!timers_.empty()) next = timers_.begin()->first.first;
     if (frameRate_ > 0) next = std::min(next, nextFrameAt_);
     return next;
@@ -241,9 +252,10 @@ void EventLoop::advanceFrames(std::uint64_t n) {
 }
 
 void EventLoop::runOnce(double maxWaitMs) {
+    // Later turns that were waiting count as work done: the pass does not sleep after them.
+    bool ran = !queue_.empty();
     drainQueue();
     pollSources();
-    bool ran = false;
     while (runDueTimer()) ran = true;
     if (frameRate_ > 0 && nextFrameAt_ <= now()) {
         runFrame();
@@ -253,14 +265,18 @@ void EventLoop::runOnce(double maxWaitMs) {
     double wait = maxWaitMs;
     if (mode_ == ClockMode::Real) wait = std::min(wait, std::max(0.0, nextDeadline() - now()));
     if (wait <= 0) return;
+    if (Source* busy = busySource()) {
+        busy->wait(wait);
+    } else if (mode_ == ClockMode::Real) {
+        clock_.sleep(std::min(wait, MAX_IDLE_SLEEP_MS));
+    }
+}
+
+EventLoop::Source* EventLoop::busySource() const {
     Source* busy = nullptr;
     for (Source* s : sources_)
         if (s->busy()) busy = s;
-    if (busy) {
-        busy->wait(wait);
-    } else if (mode_ == ClockMode::Real) {
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(wait, 50.0)));
-    }
+    return busy;
 }
 
 bool EventLoop::runUntil(const std::function<bool()>& pred, double realTimeoutMs) {
@@ -271,14 +287,37 @@ bool EventLoop::runUntil(const std::function<bool()>& pred, double realTimeoutMs
         if (mode_ == ClockMode::Manual) {
             drain();
             if (pred()) break;
-            Source* busy = nullptr;
-            for (Source* s : sources_)
-                if (s->busy()) busy = s;
-            if (busy) busy->wait(10);
+            if (Source* busy = busySource()) busy->wait(10);
             else std::this_thread::yield();
         } else {
             runOnce(10);
         }
+    }
+    return true;
+}
+
+bool EventLoop::advanceWhenIdleUntil(const std::function<bool()>& pred, double realTimeoutMs) {
+    if (mode_ != ClockMode::Manual) throw std::logic_error("[EventLoop] advanceWhenIdleUntil() needs the manual clock");
+    const double start = steadyMs();
+    drain();
+    while (!pred()) {
+        if (steadyMs() - start > realTimeoutMs) return false;
+        // What is due now (a zero delay) runs before anything waits.
+        bool ran = false;
+        while (runDueTimer()) ran = true;
+        if (ran) continue;
+        if (Source* busy = busySource()) {
+            busy->wait(10);
+            drain();
+            continue;
+        }
+        if (!queue_.empty()) {
+            drain();
+            continue;
+        }
+        const double next = nextDeadline();
+        if (next >= NO_DEADLINE) return pred();
+        advance(std::max(0.0, next - manualNow_));
     }
     return true;
 }

@@ -47,10 +47,24 @@ public:
         virtual void loopClosed() {}
     };
 
+    // The real clock's two primitives: the steady time in ms, and a wait of at most ms (it may
+    // return early). Tests of the real clock replace them so they need not sleep.
+    struct RealClock {
+        std::function<double()> now;
+        std::function<void(double ms)> sleep;
+        // The steady wall clock and the thread's sleep.
+        static RealClock steady();
+    };
+
     static constexpr double DEFAULT_FRAME_RATE = 60.0;
+    // The longest the real clock sleeps at once when no source waits: a bound on how late an
+    // outside change (a quit, a window event) is seen.
+    static constexpr double MAX_IDLE_SLEEP_MS = 50.0;
 
     // The new loop becomes the current one until it is destroyed (loops nest like a stack).
     explicit EventLoop(ClockMode mode = ClockMode::Real);
+    // A real-clock loop on the given primitives.
+    EventLoop(ClockMode mode, RealClock clock);
     // Tells every source still added that the loop has closed.
     ~EventLoop() override;
 
@@ -107,6 +121,12 @@ public:
     // Runs until pred() holds or until realTimeoutMs of wall-clock time passed (I/O tests
     // with real sockets); returns pred(). The manual clock does not move.
     bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = 10000);
+    // Manual clock, for tests of chains that mix real sockets and timers: runs until pred()
+    // holds. While a source has work in flight the loop waits on it with the clock stopped, so
+    // however slow the sockets are no time-out fires; only when no source is busy and no later
+    // turn is queued does the clock move, straight to the next timer or frame. Returns pred()
+    // once realTimeoutMs of wall-clock time passed or nothing is left that could make it hold.
+    bool advanceWhenIdleUntil(const std::function<bool()>& pred, double realTimeoutMs = 10000);
     // Real clock: runs until quit().
     void run();
     void quit() { quit_ = true; }
@@ -132,8 +152,10 @@ private:
     void runFrame();
     double nextDeadline() const;
     void setNow(double t);
+    Source* busySource() const;
 
     ClockMode mode_;
+    RealClock clock_;
     double manualNow_ = 0;
     double realStart_ = 0;
     std::deque<Callback> queue_;

@@ -111,14 +111,15 @@ public:
         server.game().registerDevice("1000001", "0b8f6a4e-1c2d-4e3f-9a0b-1c2d3e4f5a6b");
     }
 
-    // Moves the clock in small steps while the sockets work, until the promise settles.
+    // Runs the chain until the promise settles: the clock stands still while the sockets work
+    // (a slow TLS handshake never reaches a request's time-out) and moves only to the chain's own
+    // timers when nothing is in flight.
     template <class P> void settle(const P& p) {
-        for (int i = 0; i < 1000 && p.isPending(); ++i) {
-            loop.advance(100);
-            loop.runUntil([&] { return !p.isPending(); }, 5);
-        }
-        ASSERT_FALSE(p.isPending()) << "the handshake did not settle";
+        ASSERT_TRUE(loop.advanceWhenIdleUntil([&] { return !p.isPending(); }, SETTLE_REAL_LIMIT_MS))
+            << "the handshake did not settle";
     }
+    // Wall-clock time a chain of loopback requests may take under a sanitiser on a busy machine.
+    static constexpr double SETTLE_REAL_LIMIT_MS = 60000;
     platform::Error failureOf(const platform::Promise<void>& p) {
         settle(p);
         EXPECT_TRUE(p.isRejected());
