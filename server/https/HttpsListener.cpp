@@ -5,8 +5,6 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -14,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "platform/runtime/BrokenPipes.h"
 
 namespace rabbitserver {
 
@@ -149,10 +149,7 @@ const char* HttpsListener::reasonPhrase(int status) {
 void HttpsListener::run() {
     // A peer that hangs up before its answer is written must not end the process: on this
     // thread a write to a closed connection fails with EPIPE instead of raising SIGPIPE.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    platform::BrokenPipes::blockOnThisThread();
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, ACCEPT_POLL_MS) <= 0) continue;
