@@ -1,9 +1,16 @@
 #include "support/level/GamePlay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/GameEvent.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IBackgroundWater.h"
 #include "game/actor/player/Player.h"
+#include "game/level/GoalData.h"
+#include "game/level/Level.h"
+#include "game/level/StepData.h"
+#include "game/level/behavior/IStepBehavior.h"
 #include "input/TouchInput.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/Error.h"
@@ -113,12 +120,15 @@ Player& GamePlay::rabbit() const {
 }
 
 void GamePlay::step(int n) {
-    for (int i = 0; i < n; ++i) body_->main();
+    for (int i = 0; i < n; ++i) {
+        body_->main();
+        ++stepsRun;
+    }
 }
 
 int GamePlay::stepUntil(const std::function<bool()>& done, int limit) {
     for (int i = 1; i <= limit; ++i) {
-        body_->main();
+        step();
         if (done()) return i;
     }
     return -1;
@@ -149,6 +159,61 @@ void GamePlay::aimAndRelease(double dx, double dy) {
     step();
     release();
     step();
+}
+
+bool GamePlay::jumpToNextStep() {
+    RabbitGameBody& b = *body_;
+    IPlayer& r = *b.player();
+    if (b.state() != RabbitGameBody::STATE_NEUTRAL || r.getPlayerState() != Player::STATE_STAND) return false;
+    // The camera still catching up would move the rabbit under the finger.
+    if (b.autoScrollSpeed() > 0.05) return false;
+    const double x = r.x(), y = r.y();
+    double tx = 0, ty = 0;
+    bool found = false;
+    for (StepData* s : b.level()->getAllSteps()) {
+        if (s->ghost || s->y >= y - 40 || !s->behavior().isLandable()) continue;
+        if (!found || s->y > ty) {
+            tx = s->x;
+            ty = s->y;
+            found = true;
+        }
+    }
+    if (!found) {
+        GoalData* goal = b.level()->getGoal();
+        tx = goal->x;
+        ty = goal->y - 150;
+    }
+    // The touch lies on the far side of the rabbit from the target; pulls are tried over the whole
+    // range and the one landing nearest the target wins.
+    const double len = std::hypot(tx - x, ty - y);
+    const double ux = (tx - x) / len, uy = (ty - y) / len;
+    const double perGround = std::hypot(ux, uy * Actor::COMP);
+    double best = -1, bestMiss = 0;
+    for (double p = Player::MIN_TAIL_DISTANCE * Actor::COMP; p <= Player::MAX_TAIL_DISTANCE; p += 1) {
+        const double k = p / perGround;
+        // The mud slows every jump made from it.
+        const double rate = rabbit().jumpPowerRate();
+        const double vx = k * ux / Player::JUMP_SPEED_DIV * rate, vy = k * uy / Player::JUMP_SPEED_DIV * rate;
+        const double vz = std::max(-p / 18 - 10, -Player::JUMP_POWER) * rate;
+        const Point end = Player::predictLanding(x, y, vx, vy, vz);
+        const double miss = std::hypot(end.x - tx, (end.y - ty) * Actor::COMP);
+        if (best < 0 || miss < bestMiss) {
+            best = p;
+            bestMiss = miss;
+        }
+    }
+    const double k = best / perGround;
+    aimAndRelease(-k * ux, -k * uy);
+    return true;
+}
+
+int GamePlay::playToClear(int limit) {
+    const int first = stepsRun;
+    while (stepsRun - first < limit) {
+        if (!jumpToNextStep()) step();
+        if (!eventsNamed(GameEvent::CLEAR).empty()) return stepsRun - first;
+    }
+    return -1;
 }
 
 std::vector<std::string> GamePlay::eventNames() const {

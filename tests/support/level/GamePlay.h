@@ -87,6 +87,13 @@ public:
     // Touches at the rabbit's feet, pulls by (dx, dy) on the screen over a few steps, lets go,
     // and runs the step of the release.
     void aimAndRelease(double dx, double dy);
+    // When the rabbit stands and the body is "neutral": aims at the next step ahead (the first
+    // step beyond the rabbit, nearest first; past the goal line when none is left) with the pull
+    // whose predicted landing lies nearest its centre, and lets go. Returns whether it jumped.
+    bool jumpToNextStep();
+    // Plays from where it stands: jumps whenever the rabbit stands, steps otherwise, until
+    // "clear" arrives or the step limit is reached; returns the steps taken (-1 at the limit).
+    int playToClear(int limit);
 
     // Names of the events sent so far, in order.
     std::vector<std::string> eventNames() const;
@@ -98,6 +105,8 @@ public:
     std::shared_ptr<platform::Sprite> foreground;
     rabbit::GameNode node;
     std::vector<Sent> events;
+    // Fixed steps run so far.
+    int stepsRun = 0;
 
 private:
     std::unique_ptr<rabbit::RabbitGameBody> body_;
