@@ -206,8 +206,9 @@ Point Level::getAbsoluteCoord(Point point) const {
 void Level::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    // Nothing of the play may be touched by an animation once the play is torn down.
-    for (StepData* s : allSteps_) s->behavior().dispose();
+    // Nothing of the play may be touched by an animation or a late hook once the play is torn
+    // down; views still in the actor manager find do-nothing behaviours.
+    for (StepData* s : allSteps_) s->disposeBehavior();
     gameBody_ = nullptr;
     actors_ = nullptr;
 }

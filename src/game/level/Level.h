@@ -67,8 +67,10 @@ public:
     std::int32_t getFrame() const { return frame_; }
     // Every step, in the order of getUnderStep.
     const std::vector<StepData*>& getAllSteps() const { return allSteps_; }
-    // The play is over: every behaviour's animations end, and the level lets go of the game
-    // body and its actor manager. Updates afterwards do nothing.
+    // The play is over: every behaviour's animations end and each step's behaviour becomes one
+    // that does nothing (views still in the actor manager keep drawing and sorting), and the
+    // level and its steps let go of the game body and its actor manager. Updates afterwards do
+    // nothing. Safe before or after the actor manager's own disposal.
     void dispose();
 
     LevelData* levelData() const { return data_.get(); }

@@ -10,6 +10,7 @@
 #include "game/actor/IRectangularActor.h"
 #include "game/actor/IStepView.h"
 #include "game/level/JsonConvert.h"
+#include "game/level/behavior/DisposedStepBehavior.h"
 #include "game/level/behavior/IStepBehavior.h"
 #include "game/level/behavior/StepBehaviorFactory.h"
 #include "platform/runtime/Error.h"
@@ -133,6 +134,15 @@ StepData::StepData(const std::string& type, const nlohmann::json* data)
 }
 
 StepData::~StepData() = default;
+
+void StepData::disposeBehavior() {
+    if (retiredBehavior_) return;
+    auto inert = std::make_unique<DisposedStepBehavior>(*behavior_);
+    behavior_->dispose();
+    retiredBehavior_ = std::move(behavior_);
+    behavior_ = std::move(inert);
+    gameBody = nullptr;
+}
 
 void StepData::copyFields(const nlohmann::json& data) {
     const auto& setters = fieldSetters();

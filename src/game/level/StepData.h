@@ -117,6 +117,11 @@ public:
     double intersectActor(const IActor& actor) const;
 
     IStepBehavior& behavior() const { return *behavior_; }
+    // The play is over: the behaviour's animations end and, from here on, behavior() is a
+    // DisposedStepBehavior that does nothing; the step lets go of its game body. The disposed
+    // behaviour itself is kept until the step goes, in case one of its own calls is running.
+    void disposeBehavior();
+    bool isBehaviorDisposed() const { return retiredBehavior_ != nullptr; }
     const std::string& type() const { return type_; }
     // The path position for a frame (without moving the step).
     Point positionAt(std::int32_t frame) const;
@@ -157,6 +162,7 @@ private:
 
     std::string type_;
     std::unique_ptr<IStepBehavior> behavior_;
+    std::unique_ptr<IStepBehavior> retiredBehavior_;
     IStepView* view_ = nullptr;
     std::optional<std::string> pendingState_;
     std::optional<std::string> currentState_;
