@@ -2,6 +2,7 @@
 // tree and the boot scene) in a window, or with --headless on a GPU context without a display.
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +143,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     // A peer that closed its connection is an I/O error for the request, never the program's end.
     platform::BrokenPipes::ignore();
     platform::Log::applySettings();
@@ -224,7 +226,10 @@ int main(int argc, char** argv) {
                 const std::string live = sceneName(rabbit::AbstractScene::current());
                 if (live != scene) {
                     scene = live;
-                    platform::Log::info("rabbit: scene " + scene + " at frame " + std::to_string(frame));
+                    char elapsed[32];
+                    std::snprintf(elapsed, sizeof elapsed, " (%.3f s)",
+                                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+                    platform::Log::info("rabbit: scene " + scene + " at frame " + std::to_string(frame) + elapsed);
                     if (script) script->mark(scene, frame);
                 }
                 if (script && script->runFrame(loop, frame)) scriptQuit = true;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,19 +65,23 @@ GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
     if (spawned != 0) throw std::runtime_error("[GameProcess] cannot start " + exe + ": " + std::strerror(spawned));
 
     Result result;
+    const auto begin = std::chrono::steady_clock::now();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     int wstatus = 0;
+    struct rusage usage {};
     for (;;) {
-        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        const pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
+            wait4(pid, &wstatus, 0, &usage);
             result.timedOut = true;
             break;
         }
         std::this_thread::sleep_for(POLL);
     }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    result.peakRssKb = usage.ru_maxrss;
     if (!result.timedOut && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     result.output = readFile(outFile);
     return result;

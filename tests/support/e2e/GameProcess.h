@@ -19,6 +19,8 @@ public:
         std::optional<int> status;
         bool timedOut = false;
         std::string output;  // stdout and stderr, interleaved as written
+        long peakRssKb = 0;  // the process's largest resident set
+        double wallSeconds = 0;
         bool printed(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
     };
 
