@@ -364,12 +364,14 @@ TEST_F(BootTakeover, ACommitAnsweredZeroSwitchesTheStoredIdentityBeforeTheSplash
 
 TEST_F(BootTakeover, MaintenanceAndVersionCodesShowTheMessageAndSendTheCommitAgainAfterEachOk) {
     pendingTakeover(takeoverStart());
-    commitAnswers({810, 802, 0});
+    const std::vector<int> repeating{810, 811, 800, 801, 802};
+    std::vector<int> codes = repeating;
+    codes.push_back(0);
+    commitAnswers(codes);
     start();
-    answerPopup("message 810");
-    answerPopup("message 802");
+    for (int code : repeating) answerPopup("message " + std::to_string(code));
     ASSERT_TRUE(reachesSplash());
-    EXPECT_EQ(commits(), 3u);
+    EXPECT_EQ(commits(), codes.size());
     EXPECT_EQ(storedRecords()->userID(), NEW_USER);
 }
 
