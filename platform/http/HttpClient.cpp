@@ -83,6 +83,7 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     HttpCancel cancel;
+    HttpCancel::HookId cancelHook = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     int status = 0;
     std::vector<HttpHeader> responseHeaders;
@@ -102,6 +103,24 @@ struct HttpClient::Transfer {
     EventLoop::TimerId timer = 0;
     double timeoutMs = 0;
 
+    bool added = false;
+    std::optional<std::uint64_t> maxBody;
+    bool tooLarge = false;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    // The handle must be out of the multi handle by now.
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+        if (file) std::fclose(file);
+        if (!temporaryFile.empty() && !keepFile) {
+            std::error_code ec;
+            std::filesystem::remove(temporaryFile, ec);
+        }
+    }
+
     // Throws away what a redirect's answer wrote, so only the final answer's body remains.
     void restartBody() {
         body.clear();
@@ -116,6 +135,10 @@ struct HttpClient::Transfer {
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
+        if (t->maxBody && t->written + n > *t->maxBody) {
+            t->tooLarge = true;
+            return 0;  // the transfer stops here, with CURLE_WRITE_ERROR
+        }
         if (t->file) {
             if (std::fwrite(data, 1, n, t->file) != n) {
                 t->writeErrno = errno ? errno : EIO;
@@ -178,39 +201,51 @@ void HttpClient::loopClosed() {
     loop_ = nullptr;
 }
 
-HttpClient::Transfer& HttpClient::start(const HttpRequest& request, HttpCancel cancel) {
+// Sets one option of the handle; a refusal is an error, never a request sent without it.
+template <class V> void setOption(CURL* easy, CURLoption option, V value, const char* name) {
+    CURLcode code = curl_easy_setopt(easy, option, value);
+    if (code != CURLE_OK)
+        throw Error::named(HttpClient::IO_ERROR, std::string("[HttpClient] the request was not sent: cannot set ") + name +
+                                                     " (" + curl_easy_strerror(code) + ")",
+                           code);
+}
+#define RABBIT_SET(easy, option, value) setOption(easy, option, value, #option)
+
+std::unique_ptr<HttpClient::Transfer> HttpClient::prepare(const HttpRequest& request, HttpCancel cancel) {
     if (!loop_) throw std::logic_error("[HttpClient] a request after the client's event loop has gone");
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->cancel = std::move(cancel);
     t->timeoutMs = request.timeoutMs().value_or(options_.timeoutMs);
+    t->maxBody = request.maxBodyBytes();
     CURL* easy = curl_easy_init();
-    if (!easy) throw std::runtime_error("[HttpClient] curl_easy_init failed");
+    if (!easy) throw Error::named(IO_ERROR, "[HttpClient] the request was not sent: curl_easy_init failed");
     t->easy = easy;
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url().c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    RABBIT_SET(easy, CURLOPT_URL, request.url().c_str());
+    RABBIT_SET(easy, CURLOPT_PRIVATE, t.get());
+    RABBIT_SET(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    RABBIT_SET(easy, CURLOPT_NOSIGNAL, 1L);
+    RABBIT_SET(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     bool secure = startsWithNoCase(request.url(), "https:");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    RABBIT_SET(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    RABBIT_SET(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    RABBIT_SET(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    RABBIT_SET(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    RABBIT_SET(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string caFile = options_.caFile.string();
     if (caFile.empty()) caFile = Settings::get(CA_FILE_SETTING);
-    if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (!caFile.empty()) RABBIT_SET(easy, CURLOPT_CAINFO, caFile.c_str());
+    RABBIT_SET(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    RABBIT_SET(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (t->maxBody) RABBIT_SET(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*t->maxBody));
+    RABBIT_SET(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    RABBIT_SET(easy, CURLOPT_WRITEDATA, t.get());
+    RABBIT_SET(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    RABBIT_SET(easy, CURLOPT_HEADERDATA, t.get());
+    RABBIT_SET(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    RABBIT_SET(easy, CURLOPT_XFERINFODATA, t.get());
+    RABBIT_SET(easy, CURLOPT_NOPROGRESS, 0L);
 
     for (auto& h : request.headers())
         t->headers = curl_slist_append(t->headers, (h.value.empty() ? h.name + ";" : h.name + ": " + h.value).c_str());
@@ -222,42 +257,69 @@ HttpClient::Transfer& HttpClient::start(const HttpRequest& request, HttpCancel c
             t->headers = curl_slist_append(t->headers, ("Content-Type: " + type).c_str());
         }
         const std::string& body = request.bodyBytes();
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.data());
+        RABBIT_SET(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        RABBIT_SET(easy, CURLOPT_COPYPOSTFIELDS, body.data());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        RABBIT_SET(easy, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    if (!t->headers) throw Error::named(IO_ERROR, "[HttpClient] the request was not sent: no memory for its headers");
+    RABBIT_SET(easy, CURLOPT_HTTPHEADER, t->headers);
+    return t;
+}
 
-    Id id = t->id;
-    t->timer = loop_->setTimeout(t->timeoutMs, [this, id] { timeOut(id); });
-    auto& ref = *t;
-    transfers_.emplace(id, std::move(t));
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
-    return ref;
+#undef RABBIT_SET
+
+void HttpClient::launch(std::unique_ptr<Transfer> transfer) {
+    Id id = transfer->id;
+    Transfer& t = *transfer;
+    transfers_.emplace(id, std::move(transfer));
+    if (t.cancel.isCancelled()) {  // its owner is gone already: never sent
+        drop(id);
+        return;
+    }
+    CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(multi_), t.easy);
+    if (added != CURLM_OK) {
+        fail(t, Error::named(IO_ERROR, std::string("[HttpClient] the request was not sent: ") + curl_multi_strerror(added),
+                             static_cast<int>(added)));
+        return;
+    }
+    t.added = true;
+    t.timer = loop_->setTimeout(t.timeoutMs, [this, id] { timeOut(id); });
+    // Dropped at once when its owner is cancelled.
+    t.cancelHook = t.cancel.onCancel([this, id] { drop(id); });
 }
 
 Promise<HttpResponse> HttpClient::send(const HttpRequest& request, HttpCancel cancel) {
-    auto& t = start(request, std::move(cancel));
-    t.toMemory.emplace();
-    return t.toMemory->promise();
+    std::unique_ptr<Transfer> t;
+    try {
+        t = prepare(request, std::move(cancel));
+    } catch (const Error& e) {
+        return Promise<HttpResponse>::rejected(e);
+    }
+    t->toMemory.emplace();
+    auto promise = t->toMemory->promise();
+    launch(std::move(t));
+    return promise;
 }
 
 Promise<HttpDownload> HttpClient::download(const HttpRequest& request, const std::filesystem::path& destination,
                                            Progress onProgress, HttpCancel cancel) {
-    std::FILE* file = nullptr;
-    std::filesystem::path temporary;
+    std::unique_ptr<Transfer> t;
     try {
-        temporary = makeTemporaryFile(destination, file);
+        t = prepare(request, std::move(cancel));
+    } catch (const Error& e) {
+        return Promise<HttpDownload>::rejected(e);
+    }
+    try {
+        t->temporaryFile = makeTemporaryFile(destination, t->file);
     } catch (const std::system_error& e) {  // filesystem_error included
         return Promise<HttpDownload>::rejected(Error::named(FILE_ERROR, e.what(), e.code().value()));
     }
-    auto& t = start(request, std::move(cancel));
-    t.file = file;
-    t.temporaryFile = temporary;
-    t.progress = std::move(onProgress);
-    t.toFile.emplace();
-    return t.toFile->promise();
+    t->progress = std::move(onProgress);
+    t->toFile.emplace();
+    auto promise = t->toFile->promise();
+    launch(std::move(t));
+    return promise;
 }
 
 void HttpClient::drop(Id id) {
@@ -265,15 +327,12 @@ void HttpClient::drop(Id id) {
     if (found == transfers_.end()) return;
     std::unique_ptr<Transfer> t = std::move(found->second);
     transfers_.erase(found);
-    if (loop_) loop_->clearTimer(t->timer);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-    curl_easy_cleanup(t->easy);
-    curl_slist_free_all(t->headers);
-    if (t->file) std::fclose(t->file);
-    if (!t->temporaryFile.empty() && !t->keepFile) {
-        std::error_code ec;
-        std::filesystem::remove(t->temporaryFile, ec);
-    }
+    t->cancel.removeHook(t->cancelHook);
+    // Not answered (cancelled, or the client goes): whoever waits learns it.
+    if (t->toMemory) t->toMemory->reject(CancelToken::cancelledError("the request was cancelled"));
+    if (t->toFile) t->toFile->reject(CancelToken::cancelledError("the download was cancelled"));
+    if (loop_ && t->timer) loop_->clearTimer(t->timer);
+    if (t->added) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
 }
 
 void HttpClient::cancelAll() {
@@ -309,6 +368,11 @@ void HttpClient::finish(Transfer& t, int curlCode) {
     auto code = static_cast<CURLcode>(curlCode);
     if (t.cancel.isCancelled()) {
         drop(t.id);
+        return;
+    }
+    if ((code == CURLE_WRITE_ERROR && t.tooLarge) || code == CURLE_FILESIZE_EXCEEDED) {
+        fail(t, Error::named(IO_ERROR, "the answer is larger than " + std::to_string(t.maxBody.value_or(0)) + " bytes",
+                             CURLE_FILESIZE_EXCEEDED));
         return;
     }
     if (code == CURLE_WRITE_ERROR && t.writeErrno) {

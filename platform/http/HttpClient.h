@@ -11,8 +11,14 @@
 // - rejected with TIMEOUT_ERROR ("TimeoutError"), code CURLE_OPERATION_TIMEDOUT (28): no whole
 //   answer within the time-out, counted on the loop's clock from the call (a manual clock times
 //   out when it is advanced, without waiting);
-// - rejected with FILE_ERROR ("FileError"), code errno: a download's file could not be written.
-// A cancelled request (HttpCancel) or one still running when the client is destroyed never settles.
+// - rejected with FILE_ERROR ("FileError"), code errno: a download's file could not be written;
+// - rejected with IO_ERROR, code CURLE_FILESIZE_EXCEEDED (63): the body passed the request's
+//   maxBodyBytes (the transfer stops there);
+// - rejected with IO_ERROR and curl's error number before anything is sent: curl refused one of
+//   the request's options (the protocol whitelist included), so it is never sent without it;
+// - rejected with CancelToken::CANCELLED ("AbortError"): the request's token was cancelled, or the
+//   client was destroyed (or its loop went, or cancelAll was called) with the request in flight;
+//   a download's file is removed. Handlers bound to the cancelled token do not run (Promise::bind).
 //
 // TLS: peers are always verified (certificate chain and host name). The trusted CAs are the
 // system's, or those of the PEM file given in Options::caFile, else in the setting CA_FILE
@@ -70,7 +76,7 @@ public:
     Promise<HttpDownload> download(const HttpRequest& request, const std::filesystem::path& destination,
                                    Progress onProgress = {}, HttpCancel cancel = {});
 
-    // Drops every request in flight (their promises never settle).
+    // Drops every request in flight; their promises reject as cancelled.
     void cancelAll();
     std::size_t pending() const { return transfers_.size(); }
     // False once the loop it ran on has gone: the client then refuses new requests.
@@ -86,7 +92,10 @@ private:
     struct Transfer;
     using Id = std::uint64_t;
 
-    Transfer& start(const HttpRequest& request, HttpCancel cancel);
+    // A handle with every option set; throws the error of an option curl refused.
+    std::unique_ptr<Transfer> prepare(const HttpRequest& request, HttpCancel cancel);
+    // Hands the transfer to curl (a refusal fails it), with its time-out and its owner's hook.
+    void launch(std::unique_ptr<Transfer> transfer);
     void finish(Transfer& t, int curlCode);
     void fail(Transfer& t, const Error& error);
     void drop(Id id);

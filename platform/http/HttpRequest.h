@@ -5,6 +5,7 @@
 // NUL, so no outside text can add headers of its own.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ public:
     HttpRequest& body(std::string bytes, std::string contentType = DEFAULT_BODY_TYPE);
     // Overrides the client's time-out for this request, in milliseconds of the loop's clock.
     HttpRequest& timeout(double ms);
+    // The answer's body may hold at most this many bytes: the transfer stops as soon as it passes
+    // them (the client rejects with its IO_ERROR, code CURLE_FILESIZE_EXCEEDED).
+    HttpRequest& maxBodyBytes(std::uint64_t bytes) {
+        maxBodyBytes_ = bytes;
+        return *this;
+    }
 
     Method method() const { return method_; }
     const std::string& url() const { return url_; }
@@ -41,6 +48,7 @@ public:
     const std::string& bodyBytes() const;
     const std::string& contentType() const { return contentType_; }
     std::optional<double> timeoutMs() const { return timeoutMs_; }
+    std::optional<std::uint64_t> maxBodyBytes() const { return maxBodyBytes_; }
 
     // application/x-www-form-urlencoded: letters, digits and "*-._" stay, a blank becomes "+",
     // every other byte of the UTF-8 text becomes "%" and two upper-case hexadecimal digits.
@@ -56,6 +64,7 @@ private:
     std::optional<std::string> body_;
     std::string contentType_;
     std::optional<double> timeoutMs_;
+    std::optional<std::uint64_t> maxBodyBytes_;
 };
 
 }  // namespace platform

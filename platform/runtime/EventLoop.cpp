@@ -42,6 +42,7 @@ EventLoop::~EventLoop() {
         sources_.pop_back();
         source->loopClosed();
     }
+    closed_.cancel();
     if (g_current == this) g_current = previous_;
 }
 
@@ -63,6 +64,36 @@ EventLoop::TimerId EventLoop::setTimeout(double ms, Callback fn) {
     timers_.emplace(key, Timer{id, due, 0, std::make_shared<Callback>(std::move(fn))});
     timerIndex_[id] = key;
     return id;
+}
+
+void EventLoop::post(Callback fn, const CancelToken& token) {
+    if (token.isCancelled()) return;
+    post(token.guard(std::move(fn)));
+}
+
+EventLoop::TimerId EventLoop::ownedTimer(TimerId id, const CancelToken& token,
+                                         const std::shared_ptr<CancelToken::HookId>& hook) {
+    *hook = token.onCancel([this, id, closed = closed_] {
+        if (!closed.isCancelled()) clearTimer(id);
+    });
+    return id;
+}
+
+EventLoop::TimerId EventLoop::setTimeout(double ms, Callback fn, const CancelToken& token) {
+    if (token.isCancelled()) return 0;
+    auto hook = std::make_shared<CancelToken::HookId>(0);
+    TimerId id = setTimeout(ms, [token, hook, fn = std::move(fn)] {
+        token.removeHook(*hook);
+        if (!token.isCancelled()) fn();
+    });
+    return ownedTimer(id, token, hook);
+}
+
+EventLoop::TimerId EventLoop::setInterval(double ms, Callback fn, const CancelToken& token) {
+    if (token.isCancelled()) return 0;
+    auto hook = std::make_shared<CancelToken::HookId>(0);
+    TimerId id = setInterval(ms, token.guard(std::move(fn)));
+    return ownedTimer(id, token, hook);
 }
 
 EventLoop::TimerId EventLoop::setInterval(double ms, Callback fn) {

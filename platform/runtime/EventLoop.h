@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/RuntimeEvents.h"
@@ -80,6 +81,11 @@ public:
     TimerId setTimeout(double ms, Callback fn);
     TimerId setInterval(double ms, Callback fn);
     void clearTimer(TimerId id);
+    // The same for an owner: cancelling the token clears the timer (drops the callback), and
+    // nothing runs once it is cancelled.
+    void post(Callback fn, const CancelToken& token);
+    TimerId setTimeout(double ms, Callback fn, const CancelToken& token);
+    TimerId setInterval(double ms, Callback fn, const CancelToken& token);
     std::size_t pendingTimers() const { return timers_.size(); }
     std::size_t pendingCallbacks() const { return queue_.size(); }
 
@@ -153,6 +159,8 @@ private:
     double nextDeadline() const;
     void setNow(double t);
     Source* busySource() const;
+    // Clears the timer when the owner's token is cancelled; the hook goes when the timer ends.
+    TimerId ownedTimer(TimerId id, const CancelToken& token, const std::shared_ptr<CancelToken::HookId>& hook);
 
     ClockMode mode_;
     RealClock clock_;
@@ -172,6 +180,8 @@ private:
     std::uint64_t uncaughtErrors_ = 0;
     bool quit_ = false;
     EventLoop* previous_ = nullptr;
+    // Cancelled when the loop goes: owners' hooks then leave its timers alone.
+    CancelToken closed_;
 };
 
 }  // namespace platform

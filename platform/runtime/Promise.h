@@ -4,6 +4,11 @@
 // already settled. A callback that throws rejects the derived promise. A rejection that reaches
 // done() without a handler becomes the loop's uncaught-error notice. A promise that never
 // settles simply holds its callbacks until the last handle to it goes away.
+//
+// Owners: bind(token) gives a promise to an owner's CancelToken. When the token is cancelled the
+// bound promise, and every promise derived from it by then/otherwise/always/delay, rejects with
+// the cancellation error ("AbortError") at once, and none of their handlers runs from then on; a
+// cancellation that reaches done() is not reported as uncaught.
 #pragma once
 
 #include <functional>
@@ -14,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 
@@ -39,12 +45,42 @@ template <class T> struct State {
     // Callbacks waiting for the outcome get the state as an argument instead of capturing it,
     // so a promise that never settles holds no reference cycle and frees them with itself.
     std::vector<std::function<void(State&)>> waiting;
+    // The owner's token the promise was bound to (passed down the chain), and its hook.
+    std::optional<CancelToken> token;
+    CancelToken::HookId hook = 0;
+
+    bool cancelled() const { return token && token->isCancelled(); }
 
     static void settle(const std::shared_ptr<State>& self) {
+        if (self->token && self->hook) self->token->removeHook(self->hook);
+        self->hook = 0;
         auto list = std::move(self->waiting);
         self->waiting.clear();
-        auto& loop = EventLoop::current();
-        for (auto& fn : list) loop.post([self, fn = std::move(fn)] { fn(*self); });
+        // Settled while no loop exists (a cancellation during the end of a run): nobody is left
+        // to call back.
+        auto* loop = EventLoop::currentOrNull();
+        if (!loop) return;
+        for (auto& fn : list) loop->post([self, fn = std::move(fn)] { fn(*self); });
+    }
+    static void rejectNow(const std::shared_ptr<State>& self, Error error) {
+        if (self->status != Status::Pending) return;
+        self->error.emplace(std::move(error));
+        self->status = Status::Rejected;
+        settle(self);
+    }
+    // Gives the state to the token: cancelling it rejects the state at once. The hook holds the
+    // state weakly, so an owner's long-lived token keeps no promise alive.
+    static void adopt(const std::shared_ptr<State>& self, const std::optional<CancelToken>& token) {
+        if (!token || self->token) return;
+        self->token = token;
+        if (self->status != Status::Pending) return;
+        std::weak_ptr<State> weak = self;
+        self->hook = token->onCancel([weak] {
+            if (auto s = weak.lock()) {
+                s->hook = 0;
+                rejectNow(s, CancelToken::cancelledError());
+            }
+        });
     }
     static void whenSettled(const std::shared_ptr<State>& self, std::function<void(State&)> fn) {
         if (self->status == Status::Pending)
@@ -89,6 +125,7 @@ public:
     bool isPending() const { return state_->status == detail::State<T>::Status::Pending; }
 
 private:
+    template <class> friend class Promise;
     std::shared_ptr<detail::State<T>> state_;
 };
 
@@ -119,6 +156,14 @@ public:
         return d.promise();
     }
 
+    // This promise's outcome, given to the owner of `token` (see the top of this file).
+    Promise<T> bind(const CancelToken& token) const {
+        Deferred<T> d;
+        StateT::adopt(d.state_, token);
+        forwardTo(d);
+        return d.promise();
+    }
+
     bool isPending() const { return state_->status == StateT::Status::Pending; }
     bool isFulfilled() const { return state_->status == StateT::Status::Fulfilled; }
     bool isRejected() const { return state_->status == StateT::Status::Rejected; }
@@ -136,8 +181,9 @@ public:
     template <class F> auto then(F onFulfilled) const {
         using R = typename HandlerResult<F>::type;
         using U = typename detail::Unwrap<R>::type;
-        Deferred<U> d;
+        Deferred<U> d = derived<U>();
         StateT::whenSettled(state_, [d, f = std::move(onFulfilled)](StateT& st) mutable {
+            if (st.cancelled()) return d.reject(CancelToken::cancelledError());
             if (st.status == StateT::Status::Rejected) {
                 d.reject(*st.error);
                 return;
@@ -154,8 +200,9 @@ public:
     template <class F, class G> auto then(F onFulfilled, G onRejected) const {
         using R = typename HandlerResult<F>::type;
         using U = typename detail::Unwrap<R>::type;
-        Deferred<U> d;
+        Deferred<U> d = derived<U>();
         StateT::whenSettled(state_, [d, f = std::move(onFulfilled), g = std::move(onRejected)](StateT& st) mutable {
+            if (st.cancelled()) return d.reject(CancelToken::cancelledError());
             if (st.status == StateT::Status::Rejected) {
                 detail::settleFrom(d, g, std::as_const(*st.error));
                 return;
@@ -171,8 +218,9 @@ public:
     // onRejected(error) returns a T (void for Promise<void>) or a Promise<T> to recover,
     // or throws to pass a (new) failure on.
     template <class G> Promise<T> otherwise(G onRejected) const {
-        Deferred<T> d;
+        Deferred<T> d = derived<T>();
         StateT::whenSettled(state_, [d, g = std::move(onRejected)](StateT& st) mutable {
+            if (st.cancelled()) return d.reject(CancelToken::cancelledError());
             if (st.status == StateT::Status::Rejected) {
                 detail::settleFrom(d, g, std::as_const(*st.error));
                 return;
@@ -187,8 +235,9 @@ public:
 
     // fn() runs on either outcome; the outcome passes on unchanged unless fn throws.
     template <class H> Promise<T> always(H fn) const {
-        Deferred<T> d;
+        Deferred<T> d = derived<T>();
         StateT::whenSettled(state_, [d, h = std::move(fn)](StateT& st) mutable {
+            if (st.cancelled()) return d.reject(CancelToken::cancelledError());
             try {
                 h();
             } catch (...) {
@@ -209,14 +258,16 @@ public:
     // loop's uncaught-error notice.
     void done() const {
         StateT::whenSettled(state_, [](StateT& st) {
-            if (st.status == StateT::Status::Rejected) EventLoop::current().reportUncaughtError(*st.error);
+            if (st.status == StateT::Status::Rejected && !CancelToken::isCancellation(*st.error))
+                EventLoop::current().reportUncaughtError(*st.error);
         });
     }
     template <class F> void done(F onFulfilled) const {
         StateT::whenSettled(state_, [f = std::move(onFulfilled)](StateT& st) mutable {
             auto& loop = EventLoop::current();
+            if (st.cancelled()) return;
             if (st.status == StateT::Status::Rejected) {
-                loop.reportUncaughtError(*st.error);
+                if (!CancelToken::isCancellation(*st.error)) loop.reportUncaughtError(*st.error);
                 return;
             }
             try {
@@ -232,6 +283,7 @@ public:
     template <class F, class G> void done(F onFulfilled, G onRejected) const {
         StateT::whenSettled(state_, [f = std::move(onFulfilled), g = std::move(onRejected)](StateT& st) mutable {
             auto& loop = EventLoop::current();
+            if (st.cancelled()) return;
             try {
                 if (st.status == StateT::Status::Rejected)
                     g(std::as_const(*st.error));
@@ -247,12 +299,14 @@ public:
 
     // The same outcome, ms milliseconds after fulfilment (a rejection passes on at once).
     Promise<T> delay(double ms) const {
-        Deferred<T> d;
+        Deferred<T> d = derived<T>();
         StateT::whenSettled(state_, [d, ms](StateT& st) {
+            if (st.cancelled()) return d.reject(CancelToken::cancelledError());
             if (st.status == StateT::Status::Rejected) {
                 d.reject(*st.error);
                 return;
             }
+            // A cancelled owner's timer fires into a settled promise, which ignores it.
             EventLoop::current().setTimeout(ms, [d, v = *st.value] {
                 if constexpr (std::is_void_v<T>)
                     d.resolve();
@@ -269,6 +323,13 @@ private:
     template <class U, class F, class... A> friend void detail::settleFrom(Deferred<U>&, F&, A&&...);
 
     explicit Promise(std::shared_ptr<StateT> s) : state_(std::move(s)) {}
+
+    // The promise a handler's result settles: bound to this one's token, when it has one.
+    template <class U> Deferred<U> derived() const {
+        Deferred<U> d;
+        detail::State<U>::adopt(d.state_, state_->token);
+        return d;
+    }
 
     // What a fulfilment handler returns; a void handler counts as returning Promise<void>.
     template <class F> struct HandlerResult {

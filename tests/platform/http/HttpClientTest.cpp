@@ -297,29 +297,38 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheFinalAnswerCounts) {
     EXPECT_FALSE(p.value().header("X-Hop"));
 }
 
-TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
+TEST_F(HttpClientTest, CancelledRequestsSettleAsCancelledAndTheirOwnersHandlersNeverRun) {
     HttpsTestServer server;
     server.get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("late", "text/plain"); });
     server.setStall(true);
     HttpCancel sceneToken;
+    std::vector<std::string> calls;
     auto a = client.send(HttpRequest::get(server.url("/")), sceneToken);
+    a.bind(sceneToken).done([&](const HttpResponse&) { calls.push_back("answer"); },
+                            [&](const Error&) { calls.push_back("failure"); });
     testsupport::TempDir dir;
     auto b = client.download(HttpRequest::get(server.url("/")), dir / "f", {}, sceneToken);
     ASSERT_TRUE(loop.runUntil([&] { return server.requestCount() == 2; }));
     sceneToken.cancel();
+    EXPECT_EQ(client.pending(), 0u) << "dropped at once, not at the next poll";
     loop.drain();
-    EXPECT_EQ(client.pending(), 0u);
+    for (const Error& e : {a.error(), b.error()}) EXPECT_EQ(e.name(), platform::CancelToken::CANCELLED);
     server.setStall(false);
     auto c = client.send(HttpRequest::get(server.url("/")));
     settle(c);
     loop.advance(HttpClient::DEFAULT_TIMEOUT_MS * 2);
-    EXPECT_TRUE(a.isPending());
-    EXPECT_TRUE(b.isPending());
     EXPECT_TRUE(c.isFulfilled());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(loop.uncaughtErrorCount(), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the cancelled download's file is removed";
+    // A request given a token that is already cancelled is never sent.
+    auto d = client.send(HttpRequest::get(server.url("/")), sceneToken);
+    loop.drain();
+    EXPECT_TRUE(d.isRejected());
+    EXPECT_EQ(server.requestCount(), 3u);
 }
 
-TEST_F(HttpClientTest, AClientDestroyedWithRequestsInFlightLetsThemGo) {
+TEST_F(HttpClientTest, AClientDestroyedWithRequestsInFlightSettlesThemAsCancelled) {
     HttpsTestServer server;
     server.setStall(true);
     Promise<HttpResponse> p;
@@ -328,8 +337,118 @@ TEST_F(HttpClientTest, AClientDestroyedWithRequestsInFlightLetsThemGo) {
         p = shortLived.send(HttpRequest::get(server.url("/")));
         ASSERT_TRUE(loop.runUntil([&] { return server.requestCount() == 1; }));
     }
-    loop.advance(HttpClient::DEFAULT_TIMEOUT_MS * 2);
-    EXPECT_TRUE(p.isPending());
+    loop.drain();
+    ASSERT_TRUE(p.isRejected());
+    EXPECT_EQ(p.error().name(), platform::CancelToken::CANCELLED);
+}
+
+TEST_F(HttpClientTest, RedirectsStopAtTheLimitAndAnHttpsRequestIsNeverLedToPlainHttp) {
+    HttpsTestServer server;
+    HttpsTestServer elsewhere;
+    server.get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        int n = std::stoi(req.matches[1]);
+        if (n == 0) {
+            res.set_content("arrived", "text/plain");
+            return;
+        }
+        res.status = 302;
+        res.set_header("Location", "/hop/" + std::to_string(n - 1));
+    });
+    const std::string plain = "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/";
+    server.get("/downgrade", [plain](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", plain);
+    });
+    struct Case {
+        std::string path;
+        bool arrives;
+        int code;
+        std::size_t requests;  // on `server`, the first request included
+    };
+    const long limit = HttpClient::MAX_REDIRECTS;
+    const std::vector<Case> cases = {
+        {"/hop/" + std::to_string(limit), true, 0, static_cast<std::size_t>(limit) + 1},
+        {"/hop/" + std::to_string(limit + 1), false, 47 /* CURLE_TOO_MANY_REDIRECTS */, static_cast<std::size_t>(limit) + 1},
+        {"/downgrade", false, 1 /* CURLE_UNSUPPORTED_PROTOCOL */, 1},
+    };
+    std::size_t before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto p = client.send(HttpRequest::get(server.url(c.path)));
+        settle(p);
+        if (c.arrives) {
+            ASSERT_TRUE(p.isFulfilled());
+            EXPECT_EQ(p.value().body, "arrived");
+        } else {
+            ASSERT_TRUE(p.isRejected());
+            EXPECT_EQ(p.error().name(), HttpClient::IO_ERROR);
+            EXPECT_EQ(p.error().code(), c.code);
+        }
+        EXPECT_EQ(server.requestCount() - before, c.requests);
+        before = server.requestCount();
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ABodyPastItsCapStopsTheTransferWithOrWithoutAnAnnouncedLength) {
+    HttpsTestServer server;
+    const std::size_t size = 512 * 1024;
+    const std::uint64_t cap = 32 * 1024;
+    server.serveBytes("/announced", std::string(size, 'a'), 16 * 1024);
+    server.get("/unannounced", [size](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [size, sent = std::size_t{0}](
+                                                                         std::size_t, httplib::DataSink& sink) mutable {
+            if (sent >= size) {
+                sink.done();
+                return true;
+            }
+            std::string piece(16 * 1024, 'b');
+            sent += piece.size();
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    for (const char* path : {"/announced", "/unannounced"}) {
+        SCOPED_TRACE(path);
+        testsupport::TempDir dir;
+        std::uint64_t seen = 0;
+        auto p = client.download(HttpRequest::get(server.url(path)).maxBodyBytes(cap), dir / "picture",
+                                 [&](std::uint64_t loaded, std::uint64_t) { seen = std::max(seen, loaded); });
+        Error e = failureOf(p);
+        EXPECT_EQ(e.name(), HttpClient::IO_ERROR);
+        EXPECT_EQ(e.code(), 63 /* CURLE_FILESIZE_EXCEEDED */);
+        EXPECT_LT(seen, size / 2) << "the transfer went on past the cap";
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+        auto inMemory = client.send(HttpRequest::get(server.url(path)).maxBodyBytes(cap));
+        EXPECT_EQ(failureOf(inMemory).code(), 63);
+    }
+    auto fits = client.send(HttpRequest::get(server.url("/announced")).maxBodyBytes(size));
+    settle(fits);
+    ASSERT_TRUE(fits.isFulfilled());
+    EXPECT_EQ(fits.value().body.size(), size);
+}
+
+TEST_F(HttpClientTest, AnOptionCurlRefusesIsAClearErrorAndNothingIsSent) {
+    HttpsTestServer server;
+    server.get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    // curl refuses texts longer than 8 MB for any option.
+    const std::string huge(9 * 1024 * 1024, 'x');
+    HttpClient::Options withHugeAgent = trusting();
+    withHugeAgent.userAgent = huge;
+    HttpClient refusingAgent(loop, withHugeAgent);
+    testsupport::TempDir dir;
+    std::vector<std::pair<std::string, Promise<HttpDownload>>> cases;
+    cases.emplace_back("CURLOPT_URL", client.download(HttpRequest::get(server.url("/?" + huge)), dir / "a"));
+    cases.emplace_back("CURLOPT_USERAGENT", refusingAgent.download(HttpRequest::get(server.url("/")), dir / "b"));
+    for (auto& [option, p] : cases) {
+        SCOPED_TRACE(option);
+        loop.drain();
+        ASSERT_TRUE(p.isRejected());
+        EXPECT_EQ(p.error().name(), HttpClient::IO_ERROR);
+        EXPECT_NE(p.error().message().find(option), std::string::npos) << p.error().message();
+    }
+    EXPECT_EQ(client.pending() + refusingAgent.pending(), 0u);
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(HttpRequest, HeadersThatCouldSmuggleLinesAreRefused) {
