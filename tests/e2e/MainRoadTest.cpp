@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,6 +152,32 @@ TEST_F(MainRoad, AFirstStartBootsThroughTheSplashToTheTitle) {
         }
     EXPECT_GT(colours.size(), 20u) << "a blank screen";
     EXPECT_GT(dark, 50) << "no text on the title";
+}
+
+// What run-game.sh asks before it starts a local server, and how a bad script is refused.
+TEST(RunCommand, TellsWhetherTheSettingsNameAGameServerAndRefusesABadScript) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "none.json", "{}");
+    testsupport::writeFile(dir / "own.json", R"({"GAME_SERVER_ORIGIN": "https://game.example/"})");
+    auto ask = [&](const std::map<std::string, std::string>& env) {
+        return testsupport::GameProcess::run({"--configured-game-server"}, env, dir.path(), 60);
+    };
+    const auto unset = ask({{"RABBIT_CONFIG", (dir / "none.json").string()},
+                            {"RABBIT_GAME_SERVER_ORIGIN", testsupport::GameProcess::UNSET}});
+    const auto own = ask({{"RABBIT_CONFIG", (dir / "own.json").string()},
+                          {"RABBIT_GAME_SERVER_ORIGIN", testsupport::GameProcess::UNSET}});
+    const auto byEnv = ask({{"RABBIT_CONFIG", (dir / "none.json").string()}, {"RABBIT_GAME_SERVER_ORIGIN", "https://127.0.0.1:1/"}});
+    EXPECT_EQ(own.status, 0) << own.output;
+    EXPECT_EQ(byEnv.status, 0) << byEnv.output;
+    EXPECT_EQ(unset.status, 1) << unset.output;
+    // Nothing of the value is printed.
+    EXPECT_FALSE(own.printed("game.example")) << own.output;
+
+    testsupport::writeFile(dir / "bad.txt", "0 back\nTitleScene+x quit\n");
+    const auto bad = testsupport::GameProcess::run({"--headless", "--script", (dir / "bad.txt").string()},
+                                                   {{"RABBIT_CONFIG", (dir / "none.json").string()}}, dir.path(), 60);
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_TRUE(bad.printed("input script line 2")) << bad.output;
 }
 
 }  // namespace

@@ -39,7 +39,12 @@ GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
         const char* eq = std::strchr(*e, '=');
         if (eq) env[std::string(*e, static_cast<std::size_t>(eq - *e))] = eq + 1;
     }
-    for (const auto& [k, v] : environment) env[k] = v;
+    for (const auto& [k, v] : environment) {
+        if (v == UNSET)
+            env.erase(k);
+        else
+            env[k] = v;
+    }
     std::vector<std::string> envText;
     for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
     std::vector<char*> envp;

@@ -27,6 +27,9 @@ public:
     // The executable under test (the build's rabbit).
     static std::filesystem::path executable();
 
+    // A value for run()'s environment that removes the variable instead of setting it.
+    static inline const std::string UNSET = std::string("\0unset", 6);
+
     // Runs `executable() args...` with the current environment plus `environment` (which wins),
     // in `workDir`; kills it after `timeoutSeconds`.
     static Result run(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment,
