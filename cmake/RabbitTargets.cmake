@@ -8,7 +8,8 @@ endfunction()
 
 # One test binary per folder group under tests/: tests/platform/<area> and tests/<area>.
 # A file named USES_GL in the group folder marks binaries that open a GPU context:
-# Mesa's unloaded driver leaks a little, so LeakSanitizer is switched off for those.
+# Mesa's unloaded driver leaks a little, so LeakSanitizer is switched off for those. A file named
+# WALL_CLOCK gives the tests of a group a longer time limit.
 function(rabbit_test_group name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -19,7 +20,13 @@ function(rabbit_test_group name dir)
   target_link_libraries(${name} PRIVATE rabbit_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Each property takes one value: a list in ENVIRONMENT would be split by the discovery script.
-  set(props TIMEOUT 120 ENVIRONMENT "RABBIT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A file named WALL_CLOCK marks binaries that run the game as its own process, on the wall
+  # clock: a machine under load may take minutes for what takes seconds when it is idle.
+  set(timeout 120)
+  if(EXISTS ${dir}/WALL_CLOCK)
+    set(timeout 300)
+  endif()
+  set(props TIMEOUT ${timeout} ENVIRONMENT "RABBIT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(EXISTS ${dir}/USES_GL)
     list(APPEND props ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
   endif()

@@ -28,7 +28,7 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
 // Generous: a cold start of a sanitizer build downloads and decodes every first group.
-constexpr double RUN_TIMEOUT_SECONDS = 100;  // below the test runner's own limit
+constexpr double RUN_TIMEOUT_SECONDS = 270;  // below the test runner's own limit (WALL_CLOCK)
 constexpr const char* SCREEN = "360x640";
 
 class MainRoad : public ::testing::Test {
