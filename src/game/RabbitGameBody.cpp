@@ -24,7 +24,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 #include "stage/GameNode.h"
 #include "utils/MathEx.h"
 
@@ -106,7 +106,7 @@ RabbitGameBody::RabbitGameBody(std::shared_ptr<platform::Sprite> background, std
     if (record) {
         std::string why;
         if (!isResumable(*record, &why)) {
-            platform::Trace::write("[RabbitGameBody] the suspended play is not resumed (" + why + "); a new play starts");
+            platform::Log::warning("[RabbitGameBody] the suspended play is not resumed (" + why + "); a new play starts");
             record = nullptr;
         }
     }
@@ -191,7 +191,7 @@ IActorManager& RabbitGameBody::actors() { return *actors_; }
 void RabbitGameBody::changeState(const std::string& state) {
     state_ = state;
     count_ = 0;
-    platform::Trace::write("RabbitGameBody - changeState: " + state);
+    platform::Log::debug("RabbitGameBody - changeState: " + state);
 }
 
 void RabbitGameBody::dispatchGameEvent(const std::string& type, std::any data) {
@@ -270,7 +270,7 @@ void RabbitGameBody::runHandler() {
     if (state_ == STATE_ENTER) return actEnter();
     if (state_ == STATE_WAKEUP) return actWakeup();
     // A state no handler knows (a step behaviour's typo) must not freeze the play.
-    platform::Trace::write("[RabbitGameBody] unknown state " + state_ + ", back to neutral");
+    platform::Log::warning("[RabbitGameBody] unknown state " + state_ + ", back to neutral");
     rerun(STATE_NEUTRAL);
 }
 
@@ -505,7 +505,9 @@ void RabbitGameBody::revive() { player_->setLife(3); }
 // --- Items and counters ---
 
 nlohmann::json& RabbitGameBody::getSpentItems() {
-    platform::Trace::write("getSpentItems[" + spentItemsText(spentItems_));
+    if (platform::Log::enabled(platform::Log::Level::Debug)) {
+        platform::Log::debug("getSpentItems[" + spentItemsText(spentItems_));
+    }
     return spentItems_;
 }
 
@@ -516,7 +518,7 @@ void RabbitGameBody::resetSpentItems() {
 
 void RabbitGameBody::spendUsedItem(const std::string& itemId) {
     if (spentItems_.contains(itemId)) spentItems_[itemId] = spentItems_[itemId].get<std::int64_t>() + 1;
-    platform::Trace::write("spendUsedItem[" + spentItemsText(spentItems_));
+    platform::Log::debug("spendUsedItem[" + spentItemsText(spentItems_));
 }
 
 double RabbitGameBody::time() const { return std::round(time_ * 100) / 100; }
@@ -526,7 +528,7 @@ double RabbitGameBody::targetTime() const { return level_ ? level_->targetTime()
 int RabbitGameBody::missCount() const { return player_ ? player_->missCount() : 0; }
 
 void RabbitGameBody::saveGameProgressTo(UserData& userData, const std::string& state) {
-    platform::Trace::write("[RabbitGameBody] saveGameProgressTo");
+    platform::Log::info("[RabbitGameBody] saveGameProgressTo");
     GameProgressSaveData r;
     r.nodeId = node_->nodeId;
     r.playId = userData.playId();
@@ -560,7 +562,7 @@ void RabbitGameBody::saveGameProgressTo(UserData& userData, const std::string& s
     r.frame = level_->getFrame();
     r.stepStatusData = nlohmann::json::object();
     for (StepData* step : level_->getAllSteps()) r.setStepStatus(step->behavior().getDataOnSave(), step->uniqueId);
-    platform::Trace::write(r.toString());
+    if (platform::Log::enabled(platform::Log::Level::Debug)) platform::Log::debug(r.toString());
     userData.setGameProgress(std::move(r));
     userData.writeGameProgressSaveData();
 }

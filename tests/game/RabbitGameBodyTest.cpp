@@ -18,7 +18,7 @@
 #include "input/TouchInput.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/Trace.h"
+#include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/level/GamePlay.h"
 #include "support/level/LevelMapBuilder.h"
@@ -310,15 +310,12 @@ TEST_F(BodyTest, ARecordOfTheWrongKindIsNotResumedAndSaysWhy) {
         c.spoil(r);
         std::string why;
         EXPECT_FALSE(RabbitGameBody::isResumable(r, &why)) << c.what;
-        std::vector<std::string> lines;
-        platform::Trace::setSink([&lines](const std::string& l) { lines.push_back(l); });
+        testsupport::LogRecorder log;
         GamePlay p(twoSteps(), &r);
-        platform::Trace::setSink(nullptr);
         EXPECT_EQ(p.body().state(), "enter") << c.what << ": a new play";
         EXPECT_EQ(p.body().strokes(), 0) << c.what;
-        bool traced = false;
-        for (const auto& l : lines) traced |= l.find("not resumed") != std::string::npos;
-        EXPECT_TRUE(traced) << c.what;
+        EXPECT_EQ(log.texts(platform::Log::Level::Warning).size(), 1u) << c.what;
+        EXPECT_TRUE(log.contains("not resumed")) << c.what;
     }
     EXPECT_TRUE(RabbitGameBody::isResumable(neutralRecord()));
 }

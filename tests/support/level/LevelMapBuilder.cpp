@@ -143,6 +143,20 @@ LevelMapBuilder::Json LevelMapBuilder::commonMetadata(Json defaultMetadata) {
     return {{"defaultMetadata", std::move(defaultMetadata)}};
 }
 
+LevelMapBuilder::Json LevelMapBuilder::jumpableLevel(std::uint32_t seed, int steps) {
+    std::mt19937 rng(seed);
+    auto uni = [&rng](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    LevelMapBuilder b;
+    b.record({{"type", "begin"}, {"locationX", 0}, {"locationY", 0}});
+    double y = 0;
+    for (int i = 0; i < steps; ++i) {
+        y -= uni(360, 440);
+        b.record({{"type", "normal"}, {"locationX", uni(-100, 100)}, {"locationY", y}, {"radius", uni(80, 110)}});
+    }
+    b.record({{"type", "goal"}, {"locationX", 0}, {"locationY", y - 550}});
+    return b.build();
+}
+
 LevelMapBuilder::Json LevelMapBuilder::randomLevel(std::uint32_t seed, int steps) {
     std::mt19937 rng(seed);
     auto uni = [&rng](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };

@@ -49,6 +49,9 @@ public:
 
     // A level of n steps of mixed motions and types, a start and a goal, the same for a seed.
     static Json randomLevel(std::uint32_t seed, int steps);
+    // A level of n resting plain steps within a jump of each other (360 to 440 editor units
+    // apart, at most 100 to either side), a start and a goal: one a script can play through.
+    static Json jumpableLevel(std::uint32_t seed, int steps);
 
 private:
     Json map_ = Json::array();

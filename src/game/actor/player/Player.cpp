@@ -20,7 +20,6 @@
 #include "game/level/behavior/IStepBehavior.h"
 #include "input/TouchInput.h"
 #include "platform/runtime/Error.h"
-#include "platform/runtime/Trace.h"
 #include "platform/scene3d/Mesh3D.h"
 #include "platform/scene3d/Model3D.h"
 #include "platform/scene3d/Scene3D.h"
