@@ -159,10 +159,7 @@ RabbitGameBody::RabbitGameBody(std::shared_ptr<platform::Sprite> background, std
     holdingEvents_ = false;
     if (!pendingEvents_.empty()) {
         if (auto* loop = platform::EventLoop::currentOrNull()) {
-            std::weak_ptr<int> alive = token_;
-            loop->post([this, alive] {
-                if (alive.lock()) deliverPendingEvents();
-            });
+            loop->post([this] { deliverPendingEvents(); }, lifetime_.token());
         }
     }
 }
@@ -570,7 +567,7 @@ void RabbitGameBody::saveGameProgressTo(UserData& userData, const std::string& s
 void RabbitGameBody::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    token_.reset();
+    lifetime_.end();
     pendingEvents_.clear();
     if (level_) level_->dispose();
     if (actors_) actors_->dispose();

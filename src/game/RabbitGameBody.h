@@ -16,6 +16,7 @@
 #include "game/GameLog.h"
 #include "game/IRabbitGameBody.h"
 #include "game/WaveRequestQueue.h"
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
 
 namespace platform {
@@ -217,11 +218,11 @@ private:
     WaveRequestQueue waveRequestQueue_;
     nlohmann::json currentLevelStatus_ = nlohmann::json::object();
     bool disposed_ = false;
-    // Events sent while the body is being built wait here; the token lets a later turn find
-    // out whether the body is still there.
+    // Events sent while the body is being built wait here for a later turn; disposing the body
+    // ends its lifetime, so that turn finds nothing to do.
     bool holdingEvents_ = true;
     std::vector<std::pair<std::string, std::any>> pendingEvents_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

@@ -278,15 +278,27 @@ TEST_F(BodyTest, TheEventsOfAResumedPlayReachTheScreenOnALaterTurn) {
     EXPECT_EQ(resumed.eventsNamed(GameEvent::RESPAWNED).size(), 1u) << "delivered once";
 }
 
-TEST_F(BodyTest, WithoutALoopTheHeldEventsComeAtTheFirstStep) {
+TEST_F(BodyTest, ADisposedBodyDeliversNothingAndStepsNoMore) {
     GameProgressSaveData r = neutralRecord();
-    std::unique_ptr<GamePlay> resumed;
-    {
-        // A loop that is gone by the time the body is built leaves the first step to deliver.
-        resumed = std::make_unique<GamePlay>(twoSteps(), &r);
-    }
-    resumed->step();
-    EXPECT_EQ(resumed->eventsNamed(GameEvent::RESPAWNED).size(), 1u);
+    GamePlay resumed(twoSteps(), &r);
+    resumed.body().dispose();
+    loop.drain();
+    EXPECT_TRUE(resumed.events.empty()) << "the held events die with the body";
+    resumed.step(5);
+    resumed.body().draw();
+    EXPECT_TRUE(resumed.events.empty());
+    EXPECT_EQ(resumed.background->numChildren(), 0);
+    EXPECT_EQ(resumed.foreground->numChildren(), 0);
+}
+
+TEST_F(BodyTest, AStepBeforeTheLaterTurnDeliversTheHeldEventsFirstAndOnce) {
+    GameProgressSaveData r = neutralRecord();
+    GamePlay resumed(twoSteps(), &r);
+    resumed.step();
+    ASSERT_FALSE(resumed.events.empty());
+    EXPECT_EQ(resumed.events.front().type, GameEvent::RESPAWNED);
+    loop.drain();
+    EXPECT_EQ(resumed.eventsNamed(GameEvent::RESPAWNED).size(), 1u);
 }
 
 TEST_F(BodyTest, ARecordOfTheWrongKindIsNotResumedAndSaysWhy) {
