@@ -245,6 +245,34 @@ GameProgressSaveData neutralRecord() {
     return r;
 }
 
+TEST_F(BodyTest, ADarkLevelLightsTheBeginTheGoalAndTheRabbitFromTheStartAndWhenResumed) {
+    const auto dark = LevelMapBuilder("begin@0,0; normal@0,-500 radius=100; goal@0,-1200")
+                          .metadata({{"darkness", 1}})
+                          .build();
+    auto check = [](GamePlay& p) {
+        const auto& lights = *p.factory->lights;
+        ASSERT_EQ(lights.size(), 3u);
+        StepData& begin = *p.body().level()->getBeginStep();
+        GoalData& goal = *p.body().level()->getGoal();
+        EXPECT_EQ(lights[0].target, nullptr);
+        EXPECT_DOUBLE_EQ(lights[0].x, begin.px);
+        EXPECT_DOUBLE_EQ(lights[0].y, begin.py);
+        EXPECT_DOUBLE_EQ(lights[0].scaleX, 3);
+        EXPECT_DOUBLE_EQ(lights[1].x, goal.x);
+        EXPECT_DOUBLE_EQ(lights[1].y, goal.py - 800);
+        EXPECT_EQ(lights[2].target, p.body().player());
+        EXPECT_DOUBLE_EQ(lights[2].y, -80);
+        EXPECT_DOUBLE_EQ(lights[2].scaleX, 0.3);
+        EXPECT_DOUBLE_EQ(lights[2].scaleY, 0.3 * 1.5);
+    };
+    GamePlay fresh(dark);
+    check(fresh);
+    GameProgressSaveData r = neutralRecord();
+    GamePlay resumed(dark, &r);
+    check(resumed);
+    EXPECT_TRUE(play.factory->lights->empty()) << "no darkness on a plain level";
+}
+
 TEST_F(BodyTest, ANeutralRecordResumesOnTheRespawnPointWithItsCountersAndNoBlink) {
     GameProgressSaveData r = neutralRecord();
     GamePlay resumed(twoSteps(), &r);

@@ -6,6 +6,7 @@
 #include "game/GameEvent.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IBackgroundWater.h"
+#include "game/actor/ISpotlight.h"
 #include "game/actor/player/Player.h"
 #include "game/level/GoalData.h"
 #include "game/level/Level.h"
@@ -50,7 +51,28 @@ private:
     std::shared_ptr<RecordingPlayFactory::WaterRecord> record_;
 };
 
+class RecordingSpotlight final : public Actor, public ISpotlight {
+public:
+    explicit RecordingSpotlight(std::shared_ptr<std::vector<RecordingPlayFactory::Light>> lights)
+        : lights_(std::move(lights)) {}
+    void initialize() override {
+        registerActor(ActorManager::PRIO_GROUND);
+        registerGraphic(ActorManager::LAYER_SCREEN);
+    }
+    void addLight(double x, double y, double scale, double fadeIn) override {
+        lights_->push_back({nullptr, x, y, scale, scale, fadeIn});
+    }
+    void addLightOnActor(IActor& target, double ox, double oy, double sx, double sy, double fadeIn) override {
+        lights_->push_back({&target, ox, oy, sx, sy, fadeIn});
+    }
+
+private:
+    std::shared_ptr<std::vector<RecordingPlayFactory::Light>> lights_;
+};
+
 }  // namespace
+
+std::unique_ptr<ISpotlight> RecordingPlayFactory::newSpotlight() { return std::make_unique<RecordingSpotlight>(lights); }
 
 std::unique_ptr<IActor> RecordingPlayFactory::newWaterImpact() {
     made.push_back("WaterImpact");

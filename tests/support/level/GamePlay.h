@@ -48,6 +48,13 @@ public:
     std::unique_ptr<rabbit::IActor> newStarParticle(double vx, double vy) override;
     std::unique_ptr<rabbit::IActor> newWarpParticle(double vx, double vy) override;
     std::unique_ptr<rabbit::IActor> newReelCommonEffect(const std::string& label) override;
+    std::unique_ptr<rabbit::ISpotlight> newSpotlight() override;
+
+    // A light of the darkness: at a point (no target) or following a target at an offset.
+    struct Light {
+        const rabbit::IActor* target;
+        double x, y, scaleX, scaleY, fadeIn;
+    };
 
     // "JumpSmoke", "ShockWave 0.7", "Smoke -7,0", "WaterImpact", "splash 20 0,1.5 6,14",
     // "ReelCommonEffect sleep1", ... in the order they were made.
@@ -55,6 +62,7 @@ public:
     // How many of the made effects begin with that text.
     int count(const std::string& prefix) const;
     std::shared_ptr<WaterRecord> water = std::make_shared<WaterRecord>();
+    std::shared_ptr<std::vector<Light>> lights = std::make_shared<std::vector<Light>>();
     std::string waterArea;
 };
 
