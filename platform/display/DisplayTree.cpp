@@ -27,10 +27,7 @@ DisplayTree::DisplayTree(GpuContext* context, std::shared_ptr<DisplayObject> roo
         touchListener_ = loop_->addEventListener(RuntimeEvents::TOUCH, [this](Event& e) {
             if (auto* t = e.dataAs<RuntimeEvents::TouchData>()) handleTouch(*t);
         });
-        std::weak_ptr<bool> alive = alive_;
-        loop_->post([this, alive] {
-            if (auto a = alive.lock(); a && *a) dispatchEventWith(DisplayEvents::ROOT_CREATED);
-        });
+        loop_->post([this] { dispatchEventWith(DisplayEvents::ROOT_CREATED); }, lifetime_.token());
     }
     if (context_) contextLifetime_ = context_->lifetime();
     if (context_)
@@ -40,10 +37,10 @@ DisplayTree::DisplayTree(GpuContext* context, std::shared_ptr<DisplayObject> roo
 }
 
 DisplayTree::~DisplayTree() {
-    *alive_ = false;
+    lifetime_.end();
     stop();
     if (loop_ && touchListener_) loop_->removeEventListener(touchListener_);
-    if (auto alive = contextLifetime_.lock(); alive && *alive && contextListener_)
+    if (context_ && !contextLifetime_.isCancelled() && contextListener_)
         context_->removeEventListener(contextListener_);
 }
 
@@ -95,7 +92,7 @@ void DisplayTree::advanceTime(double seconds) {
 }
 
 void DisplayTree::render() {
-    if (!started_ || !context_ || contextLifetime_.expired() || !context_->available()) return;
+    if (!started_ || !context_ || contextLifetime_.isCancelled() || !context_->available()) return;
     Painter& painter = Painter::forContext(*context_);
     int x = static_cast<int>(std::lround(viewport_.x)), y = static_cast<int>(std::lround(viewport_.y));
     int w = static_cast<int>(std::lround(viewport_.width)), h = static_cast<int>(std::lround(viewport_.height));

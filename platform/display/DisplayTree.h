@@ -65,7 +65,7 @@ private:
     std::shared_ptr<DisplayObject> hitTarget(double x, double y);
 
     GpuContext* context_;
-    std::weak_ptr<bool> contextLifetime_;
+    CancelToken contextLifetime_;
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<DisplayObject> root_;
     Rectangle viewport_;
@@ -82,7 +82,7 @@ private:
     double lastTapTime_ = -1;
     Point lastTap_;
     int lastTapCount_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

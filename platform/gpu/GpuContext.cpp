@@ -52,7 +52,7 @@ GpuContext* GpuContext::current() { return g_current; }
 
 GpuContext::~GpuContext() {
     shutdown();
-    *alive_ = false;
+    lifetime_.end();
     detach();
     if (g_current == this) g_current = nullptr;
 }
@@ -75,10 +75,7 @@ void GpuContext::created() {
     g_current = this;
     initialState();
     if (EventLoop* loop = EventLoop::currentOrNull()) {
-        std::weak_ptr<bool> alive = alive_;
-        loop->post([this, alive] {
-            if (auto a = alive.lock(); a && *a) dispatchEventWith(CONTEXT_CREATED);
-        });
+        loop->post([this] { dispatchEventWith(CONTEXT_CREATED); }, lifetime_.token());
     }
 }
 

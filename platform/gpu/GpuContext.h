@@ -95,8 +95,8 @@ public:
     void detach();
     void poll() override {}
 
-    // Expires when the context is destroyed: lets listeners that may outlive it check first.
-    std::weak_ptr<bool> lifetime() const { return alive_; }
+    // Cancelled when the context is destroyed: lets listeners that may outlive it check first.
+    CancelToken lifetime() const { return lifetime_.token(); }
 
     // The programs of this context by name.
     ProgramCache& programs() { return programs_; }
@@ -133,7 +133,7 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t presents_ = 0;
     bool available_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

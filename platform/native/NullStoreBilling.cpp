@@ -14,14 +14,14 @@ const char* const NOT_SUPPORTED_TEXT = "store billing not supported";
 // A caller that asks anyway still gets an answer, on a later turn, so nothing waits for ever.
 void NullStoreBilling::answerLater(const char* type, bool failure) {
     if (failure) Log::info("[NullStoreBilling] request on a device without store billing");
-    std::weak_ptr<bool> alive = alive_;
-    EventLoop::current().post([this, alive, type, failure] {
-        if (alive.expired()) return;
-        if (failure)
-            dispatchEventWith(type, NativeFailure{NOT_SUPPORTED_TEXT, NOT_SUPPORTED_ID});
-        else
-            dispatchEventWith(type);
-    });
+    EventLoop::current().post(
+        [this, type, failure] {
+            if (failure)
+                dispatchEventWith(type, NativeFailure{NOT_SUPPORTED_TEXT, NOT_SUPPORTED_ID});
+            else
+                dispatchEventWith(type);
+        },
+        lifetime_.token());
 }
 
 void NullStoreBilling::start(const std::string&) { answerLater(UNSUPPORTED, false); }

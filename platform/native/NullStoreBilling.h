@@ -21,7 +21,7 @@ public:
 private:
     void answerLater(const char* type, bool failure);
     // Answers posted to the loop check it, so a backend gone before its answer is not called.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-EventDispatcher::~EventDispatcher() { *alive_ = false; }
+EventDispatcher::~EventDispatcher() { lifetime_.end(); }
 
 EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener) {
     return addEventListener(type, nullptr, std::move(listener));
@@ -59,10 +59,10 @@ void EventDispatcher::invokeListeners(Event& event) {
     // Work on a snapshot so listeners may add or remove listeners (or dispose this object);
     // a listener removed during the dispatch is not called afterwards.
     std::vector<Entry> snapshot = found->second;
-    auto alive = alive_;
+    const CancelToken alive = lifetime_.token();
     event.currentTarget_ = this;
     for (auto& e : snapshot) {
-        if (!*alive) return;
+        if (alive.isCancelled()) return;
         auto& now = listeners_[event.type()];
         bool still = std::any_of(now.begin(), now.end(), [&](const Entry& x) { return x.id == e.id; });
         if (!still) continue;
@@ -73,9 +73,9 @@ void EventDispatcher::invokeListeners(Event& event) {
 
 bool EventDispatcher::dispatchEvent(Event& event) {
     event.target_ = this;
-    auto alive = alive_;
+    const CancelToken alive = lifetime_.token();
     invokeListeners(event);
-    if (event.bubbles() && *alive) {
+    if (event.bubbles() && !alive.isCancelled()) {
         for (EventDispatcher* p = bubbleParent(); p && !event.isPropagationStopped(); p = p->bubbleParent())
             p->invokeListeners(event);
     }

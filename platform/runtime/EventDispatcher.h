@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Event.h"
 
 namespace platform {
@@ -51,7 +52,8 @@ private:
     };
     std::map<std::string, std::vector<Entry>> listeners_;
     ListenerId nextId_ = 1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Ends when the dispatcher goes: a dispatch in progress stops calling listeners then.
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

@@ -53,33 +53,30 @@ platform::Error providerError(const std::string& message, const char* name = "As
     return platform::Error::named(name, "[AssetProvider] " + message);
 }
 
-std::map<std::string, platform::Promise<void>>& downloadsInFlight() {
+std::map<std::string, std::shared_ptr<Downloader>>& downloadsInFlight() {
     return ApplicationContext::current().downloadsInFlight();
+}
+
+// Drops the entry of that download, unless another download has taken the file's place since.
+void forgetDownload(const std::string& key, const std::weak_ptr<Downloader>& downloader) {
+    auto& inFlight = downloadsInFlight();
+    auto it = inFlight.find(key);
+    if (it == inFlight.end()) return;
+    if (!downloader.owner_before(it->second) && !it->second.owner_before(downloader)) inFlight.erase(it);
 }
 
 }  // namespace
 
 AssetProvider::AssetProvider(platform::HttpClient* client) : client_(client) {}
 
-AssetProvider::~AssetProvider() {
-    *token_ = false;
-    dispose();
-}
+AssetProvider::~AssetProvider() { dispose(); }
 
 std::string AssetProvider::frameName(const std::string& name, int frame) {
     std::string digits = "000" + std::to_string(frame);
     return name + digits.substr(digits.size() - 4);
 }
 
-std::string AssetProvider::assetBaseAddress() {
-    std::string origin = platform::Settings::get(ASSET_SERVER_SETTING, "");
-    if (origin.empty()) origin = AppInfo::GAME_SERVER_ORIGIN();
-    // Assets are trusted because of the connection they come over: only https.
-    if (!startsWith(origin, "https://") || origin.back() != '/')
-        throw std::invalid_argument(std::string("[AssetProvider] the setting ") + ASSET_SERVER_SETTING +
-                                    " must be an https address ending in \"/\"");
-    return origin + ASSETS_PATH;
-}
+std::string AssetProvider::assetBaseAddress() { return URLDefines::ASSETS(); }
 
 std::filesystem::path AssetProvider::resolveLocal(const std::string& local) {
     if (startsWith(local, LOCAL_PREFIX))
@@ -118,9 +115,9 @@ platform::Promise<void> AssetProvider::load(const std::string& id, RevisionStore
 }
 
 std::function<platform::Promise<void>()> AssetProvider::makeLoad(const std::string& id, RevisionStoreRef store) {
-    std::weak_ptr<bool> token = token_;
+    const platform::CancelToken token = lifetime_.token();
     return [this, token, id, store] {
-        if (token.expired()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id, DISPOSED_ERROR));
+        if (token.isCancelled()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id, DISPOSED_ERROR));
         return load(id, store);
     };
 }
@@ -135,7 +132,8 @@ platform::Promise<void> AssetProvider::loadFamily(const std::string& family, Rev
 }
 
 platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, RevisionStoreRef store) {
-    if (disposed_) return platform::Promise<void>::rejected(providerError("disposed before loading " + entry.getId(), DISPOSED_ERROR));
+    if (lifetime_.ended())
+        return platform::Promise<void>::rejected(providerError("disposed before loading " + entry.getId(), DISPOSED_ERROR));
     const std::string& id = entry.getId();
     if (deployed_.count(id)) {
         trace("DEPLOYED id = " + id);
@@ -145,9 +143,9 @@ platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, RevisionSto
     auto p = loadEntry(entry, store);
     if (!p.isPending()) return p;
     loading_.insert_or_assign(id, p);
-    std::weak_ptr<bool> token = token_;
+    const platform::CancelToken token = lifetime_.token();
     return p.always([this, token, id] {
-        if (!token.expired()) loading_.erase(id);
+        if (!token.isCancelled()) loading_.erase(id);
     });
 }
 
@@ -169,9 +167,9 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         return platform::Promise<void>::rejected(platform::Error::fromCurrentException());
     }
     auto entryCopy = std::make_shared<Asset>(entry);
-    std::weak_ptr<bool> token = token_;
+    const platform::CancelToken token = lifetime_.token();
     auto check = [this, token, entryCopy] {
-        if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
+        if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
     };
     platform::Promise<void> fetched;
     if (current) {
@@ -182,10 +180,10 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         fetched = downloadEntry(entry);
     }
     const bool downloaded = !current;
-    return fetched
-        .then([this, check, entryCopy] {
+    return fetched.bind(lifetime_.token())
+        .then([this, check, entryCopy, files] {
             check();
-            return decode(*entryCopy);
+            return decodeOrDrop(*entryCopy, files);
         })
         .then([this, check, entryCopy, downloaded, store, started] {
             check();
@@ -198,17 +196,28 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
             deployed_.insert(entryCopy->getId());
             double elapsed = platform::EventLoop::current().now() - started;
             trace(lpad(static_cast<double>(static_cast<long long>(elapsed)), "0", 8) + " (" + entryCopy->getId() + ")");
-        })
-        .otherwise([files, entryCopy](const platform::Error& e) {
-            // A cached file that does not decode is dropped, so the next load fetches it anew.
-            if (e.name() != "IOError" && e.name() != DISPOSED_ERROR && startsWith(entryCopy->getLocal(), CACHE_PREFIX)) {
-                for (const auto& f : files) {
-                    std::error_code ignored;
-                    std::filesystem::remove(f, ignored);
-                }
-            }
-            throw e;
         });
+}
+
+platform::Promise<void> AssetProvider::decodeOrDrop(const Asset& entry, const std::vector<std::filesystem::path>& files) {
+    platform::Promise<void> decoded;
+    try {
+        decoded = decode(entry);
+    } catch (...) {
+        decoded = platform::Promise<void>::rejected(platform::Error::fromCurrentException());
+    }
+    if (!startsWith(entry.getLocal(), CACHE_PREFIX)) return decoded;
+    return decoded.otherwise([files](const platform::Error& e) {
+        // Only a file that does not decode is dropped, so the next load fetches it anew; a
+        // dispose that cut the decoding short says nothing about the file.
+        if (!platform::CancelToken::isCancellation(e)) {
+            for (const auto& f : files) {
+                std::error_code ignored;
+                std::filesystem::remove(f, ignored);
+            }
+        }
+        throw e;
+    });
 }
 
 platform::Promise<void> AssetProvider::downloadEntry(const Asset& entry) {
@@ -217,9 +226,9 @@ platform::Promise<void> AssetProvider::downloadEntry(const Asset& entry) {
     const std::string remote = *entry.getRemote();
     if (!entry.getType().isSpriteSheet()) return downloadFile(entry, remote, entry.getLocal());
     auto entryCopy = std::make_shared<Asset>(entry);
-    std::weak_ptr<bool> token = token_;
+    const platform::CancelToken token = lifetime_.token();
     return downloadFile(entry, remote, entry.getLocal()).then([this, token, entryCopy, remote] {
-        if (token.expired()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
+        if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
         return downloadFile(*entryCopy, entryCopy->atlasPathOf(remote), entryCopy->atlasPathOf(entryCopy->getLocal()));
     });
 }
@@ -236,39 +245,30 @@ platform::Promise<void> AssetProvider::downloadFile(const Asset& entry, const st
     }
     auto& inFlight = downloadsInFlight();
     const std::string key = file.string();
-    if (auto it = inFlight.find(key); it != inFlight.end()) return it->second;
+    if (auto it = inFlight.find(key); it != inFlight.end()) return it->second->completion();
 
     platform::HttpClient& client = client_ ? *client_ : Downloader::defaultClient();
+    // Owned by the entry alone: its own notices and its completion hold it only weakly.
     auto downloader = std::make_shared<Downloader>(client, address, file);
-    platform::Deferred<void> done;
-    const bool picture = startsWith(remote, REMOTE_PREFIX_PI);
+    // A picture's address comes from other players: its size is capped while it arrives.
+    if (startsWith(remote, REMOTE_PREFIX_PI)) downloader->setMaxBytes(PROFILE_IMAGE_MAX_BYTES);
+    inFlight[key] = downloader;
+    Downloader* self = downloader.get();
     // Traces name the remote path, not the resolved address, which holds the server's origin.
     const std::string where = "request = " + remote + ", local = " + file.string();
-    downloader->addEventListener(Downloader::COMPLETE, [done, downloader, where, picture, file](platform::Event&) {
-        std::error_code ec;
-        if (picture && std::filesystem::file_size(file, ec) > PROFILE_IMAGE_MAX_BYTES) {
-            std::filesystem::remove(file, ec);
-            warn("Download Failed    " + where);
-            done.reject(platform::Error::named("IOError", "[AssetProvider] picture too large: " + file.filename().string()));
-        } else {
-            trace("Download Completed " + where);
-            done.resolve();
-        }
-        // Released on a later turn: the downloader is still dispatching this notice.
-        platform::EventLoop::current().post([downloader] { downloader->removeEventListeners(); });
-    });
-    downloader->addEventListener(Downloader::IO_ERROR, [done, downloader, where](platform::Event& event) {
-        warn("Download Failed    " + where + " (" + downloader->reason() + ")");
-        const auto* error = event.dataAs<platform::Error>();
-        done.reject(error ? *error : platform::Error::named("IOError", "connect_failure"));
-        platform::EventLoop::current().post([downloader] { downloader->removeEventListeners(); });
+    downloader->addEventListener(Downloader::COMPLETE, [where](platform::Event&) { trace("Download Completed " + where); });
+    downloader->addEventListener(Downloader::IO_ERROR, [self, where](platform::Event&) {
+        warn("Download Failed    " + where + " (" + self->reason() + ")");
     });
     trace("Download Start     " + where);
-    platform::EventLoop::current().post([downloader] { downloader->download(); });
+    std::weak_ptr<Downloader> weak = downloader;
+    platform::EventLoop::current().post([weak] {
+        if (auto d = weak.lock()) d->download();
+    });
     (void)entry;
-    auto p = done.promise().always([key] { downloadsInFlight().erase(key); });
-    inFlight.insert_or_assign(key, p);
-    return p;
+    // Settled whatever happens (done, failed, or dropped with its client or context): the entry
+    // goes then, so a later load of the file starts afresh instead of waiting for a dead one.
+    return downloader->completion().always([key, weak] { forgetDownload(key, weak); });
 }
 
 platform::Bytes AssetProvider::readPlain(const std::filesystem::path& file) const {
@@ -340,9 +340,9 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
             throw providerError(name + ": the atlas description is not XML", "ParseError");
         traceFile("Load XML Complete", atlasFile);
         auto entryCopy = std::make_shared<Asset>(entry);
-        std::weak_ptr<bool> token = token_;
+        const platform::CancelToken token = lifetime_.token();
         return decodeTexture(entry, file).then([this, token, entryCopy, xml, atlasFile] {
-            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
+            if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
             // decodeTexture stored the image under the sheet's name; the atlas takes it over.
             auto it = textures_.find(entryCopy->getName());
             std::shared_ptr<platform::Texture> image = it == textures_.end() ? nullptr : it->second;
@@ -362,9 +362,9 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
     if (type == AssetType::MODEL3D) {
         traceFile("Load Model3D ...", file);
         auto entryCopy = std::make_shared<Asset>(entry);
-        std::weak_ptr<bool> token = token_;
+        const platform::CancelToken token = lifetime_.token();
         return loadModel3D(readSigned(file), name).then([this, token, entryCopy, file](const std::shared_ptr<platform::Model3D>& model) {
-            if (token.expired() || disposed_) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
+            if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
             auto controller = MotionControllerFactory::make(entryCopy->getName(), model);
             traceFile("Load Model3D Complete", file);
             if (auto old = models_.find(entryCopy->getName()); old != models_.end() && old->second != controller)
@@ -375,11 +375,11 @@ platform::Promise<void> AssetProvider::decode(const Asset& entry) {
     if (type == AssetType::REEL_TIMELINE) {
         traceFile("Load Reel Timeline ...", file);
         auto entryCopy = std::make_shared<Asset>(entry);
-        std::weak_ptr<bool> token = token_;
+        const platform::CancelToken token = lifetime_.token();
         return platform::TimelineBundle::load(readSigned(file), name)
             .then(
                 [this, token, entryCopy, file](const std::shared_ptr<const platform::Timeline>& timeline) {
-                    if (token.expired() || disposed_)
+                    if (token.isCancelled())
                         throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
                     traceFile("Load Reel Timeline Complete", file);
                     timelines_[entryCopy->getName()] = timeline;
@@ -406,10 +406,10 @@ platform::Promise<void> AssetProvider::decodeTexture(const Asset& entry, const s
         options.mipMapping = entry.optionBool("useMipMaps", true);
         traceFile("Load PackedTexture ...", file);
         platform::Bytes bytes = readSigned(file);
-        std::weak_ptr<bool> token = token_;
+        const platform::CancelToken token = lifetime_.token();
         return platform::Texture::fromCompressedData(platform::toString(bytes), options, name)
             .then([this, token, store, file, name](const std::shared_ptr<platform::Texture>& texture) {
-                if (token.expired() || disposed_) throw providerError("disposed while loading " + name, DISPOSED_ERROR);
+                if (token.isCancelled()) throw providerError("disposed while loading " + name, DISPOSED_ERROR);
                 traceFile("Load PackedTexture Complete", file);
                 store(texture);
             });
@@ -501,8 +501,8 @@ std::shared_ptr<MotionController> AssetProvider::getModel3D(const std::string& n
 }
 
 void AssetProvider::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (lifetime_.ended()) return;
+    lifetime_.end();
     trace("dispose ...");
     // Controllers first, then their models (dropping the last reference frees a model).
     for (auto& [n, controller] : models_) controller->dispose();

@@ -3,7 +3,7 @@
 // them by name.
 //
 // Lifetime: a provider is held by its group holder; loads still running when it is disposed or
-// destroyed are dropped (their promises reject with "disposed"). The revision store (the player
+// destroyed are dropped (their promises reject at once as cancelled, "AbortError"). The revision store (the player
 // state, UserData) must outlive the loads it is given to; it lives for the whole run.
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "assets/RevisionStoreRef.h"
 #include "game/actor/player/controller/MotionController.h"
 #include "media/BGM.h"
+#include "net/URLDefines.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/codec/Bytes.h"
 #include "platform/runtime/Promise.h"
@@ -51,10 +52,9 @@ public:
     static constexpr const char* CACHE_PREFIX = "cache:/";
     static constexpr const char* REMOTE_PREFIX_FS = "netwk:/";
     static constexpr const char* REMOTE_PREFIX_PI = "profs:/";
-    // The asset folder below the asset server's origin.
-    static constexpr const char* ASSETS_PATH = "assets/1_0_7/2/";
-    // The asset server's origin: the setting ASSET_SERVER_ORIGIN, else the game server's.
-    static constexpr const char* ASSET_SERVER_SETTING = "ASSET_SERVER_ORIGIN";
+    // The asset folder below the asset server's origin, and the setting of that origin.
+    static constexpr const char* ASSETS_PATH = URLDefines::ASSETS_PATH;
+    static constexpr const char* ASSET_SERVER_SETTING = URLDefines::ASSET_SERVER_SETTING;
     // Profile picture addresses come from the game server: only http(s), at most this long, and
     // the picture at most PROFILE_IMAGE_MAX_BYTES.
     static constexpr std::size_t PROFILE_ADDRESS_MAX_LENGTH = 2048;
@@ -83,7 +83,7 @@ public:
 
     // Frees everything; a second call does nothing.
     void dispose();
-    bool isDisposed() const { return disposed_; }
+    bool isDisposed() const { return lifetime_.ended(); }
     bool isDeployed(const std::string& id) const { return deployed_.count(id) != 0; }
 
     std::shared_ptr<const platform::SoundClip> getSound(const std::string& name) const;
@@ -123,7 +123,7 @@ public:
     // The picture name of frame `frame` of `name`: the name and the last four digits of
     // "000" followed by the frame number ("0000" for frame 0).
     static std::string frameName(const std::string& name, int frame);
-    // "https://..../assets/1_0_7/2/" from the settings.
+    // "https://..../assets/1_0_7/2/" from the settings: URLDefines::ASSETS().
     static std::string assetBaseAddress();
     // The file a local path stands for, and the address a remote path stands for; malformed
     // paths are the errors "Unexpected local prefix : ...", "Undefined remote prefix = ...".
@@ -137,12 +137,14 @@ private:
     platform::Promise<void> downloadEntry(const Asset& entry);
     platform::Promise<void> downloadFile(const Asset& entry, const std::string& remote, const std::string& local);
     platform::Promise<void> decode(const Asset& entry);
+    // decode, and the entry's cached files removed when they do not decode (so they are fetched
+    // anew next time); a failure after a good decode leaves them.
+    platform::Promise<void> decodeOrDrop(const Asset& entry, const std::vector<std::filesystem::path>& files);
     platform::Bytes readSigned(const std::filesystem::path& file) const;
     platform::Bytes readEnciphered(const std::filesystem::path& file, const std::string& name) const;
     platform::Bytes readPlain(const std::filesystem::path& file) const;
     // The local files of the entry: its own, and a sprite sheet's atlas description.
     std::vector<std::filesystem::path> localFilesOf(const Asset& entry) const;
-    bool alive() const { return !disposed_; }
     platform::Promise<void> decodeTexture(const Asset& entry, const std::filesystem::path& file);
     // The picture of exactly that name: single textures first, then the atlases by name.
     std::shared_ptr<platform::Texture> findPicture(const std::string& name) const;
@@ -161,8 +163,8 @@ private:
     std::set<std::string> deployed_;
     // Loads of this provider in flight, by id: a second load of the same id shares the first.
     std::map<std::string, platform::Promise<void>> loading_;
-    bool disposed_ = false;
-    std::shared_ptr<bool> token_ = std::make_shared<bool>(true);
+    // Ended by dispose: loads in flight reject as cancelled at once and none of their steps runs.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

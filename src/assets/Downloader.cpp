@@ -23,8 +23,8 @@ Downloader::Downloader(platform::HttpClient& client, std::string request, std::f
     : client_(client), request_(std::move(request)), file_(std::move(file)) {}
 
 Downloader::~Downloader() {
-    *alive_ = false;
-    cancel_.cancel();
+    lifetime_.end();
+    done_.reject(platform::CancelToken::cancelledError("[Downloader] the download was dropped"));
 }
 
 platform::HttpClient& Downloader::defaultClient() { return ApplicationContext::current().assetClient(); }
@@ -36,20 +36,23 @@ void Downloader::install(std::shared_ptr<platform::HttpClient> client) {
 void Downloader::download() {
     if (started_) throw std::logic_error("[Downloader] one download per downloader");
     started_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    auto progress = [this, alive](std::uint64_t loaded, std::uint64_t total) {
-        if (alive.expired()) return;
+    const platform::CancelToken& token = lifetime_.token();
+    auto progress = token.guard([this](std::uint64_t loaded, std::uint64_t total) {
         dispatchEventWith(PROGRESS, Progress{loaded, total});
-    };
+    });
     // The limit covers the whole transfer, request to last byte; progress does not extend it.
-    client_.download(platform::HttpRequest::get(request_).timeout(TIMEOUT_MS), file_, progress, cancel_)
+    auto request = platform::HttpRequest::get(request_).timeout(TIMEOUT_MS);
+    if (maxBytes_) request.maxBodyBytes(*maxBytes_);
+    auto transfer = client_.download(request, file_, progress, token);
+    // A download that finished just as its downloader went: its file is nobody's.
+    transfer.done([token](const platform::HttpDownload& d) {
+        if (!token.isCancelled()) return;
+        std::error_code ignored;
+        std::filesystem::remove(d.temporaryFile, ignored);
+    }, [](const platform::Error&) {});
+    transfer.bind(token)
         .then(
-            [this, alive](const platform::HttpDownload& d) {
-                if (alive.expired()) {
-                    std::error_code ignored;
-                    std::filesystem::remove(d.temporaryFile, ignored);
-                    return;
-                }
+            [this](const platform::HttpDownload& d) {
                 if (!d.ok()) {
                     std::error_code ignored;
                     std::filesystem::remove(d.temporaryFile, ignored);
@@ -64,10 +67,16 @@ void Downloader::download() {
                     fail(ErrorCode::ASSET_DOWNLOAD_FIALED_2, ec.message());
                     return;
                 }
+                done_.resolve();
                 dispatchEventWith(COMPLETE);
             },
-            [this, alive](const platform::Error& e) {
-                if (alive.expired()) return;
+            [this](const platform::Error& e) {
+                if (platform::CancelToken::isCancellation(e)) {
+                    // The client went away (or was told to drop everything): nobody answers now.
+                    reason_ = e.message();
+                    done_.reject(e);
+                    return;
+                }
                 int code = ErrorCode::ASSET_DOWNLOAD_FIALED_1;
                 if (e.name() == platform::HttpClient::TIMEOUT_ERROR) code = ErrorCode::ASSET_DOWNLOAD_FIALED_3;
                 if (e.name() == platform::HttpClient::FILE_ERROR) code = ErrorCode::ASSET_DOWNLOAD_FIALED_2;
@@ -79,7 +88,9 @@ void Downloader::download() {
 void Downloader::fail(int code, const std::string& reason) {
     // The reason is kept for the provider's trace: screens show "connect_failure" with the code.
     reason_ = reason;
-    dispatchEventWith(IO_ERROR, platform::Error::named("IOError", failureText(), code));
+    auto error = platform::Error::named("IOError", failureText(), code);
+    done_.reject(error);
+    dispatchEventWith(IO_ERROR, error);
 }
 
 }  // namespace rabbit

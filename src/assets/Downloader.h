@@ -4,17 +4,23 @@
 //
 // Notices: "progress" (data: Progress, bytes so far and in all), then exactly one of "complete"
 // or "ioError" (data: platform::Error with the locale text "connect_failure" and the code 4201
-// transfer failed, 4202 file not written, 4203 not done within TIMEOUT_MS).
+// transfer failed, 4202 file not written, 4203 not done within TIMEOUT_MS). completion() settles
+// with the same outcome, and rejects as cancelled (CancelToken::CANCELLED) when the downloader
+// goes first, or its client does: a download always settles, so nobody waiting for it hangs.
+//
+// Destroying the downloader cancels its transfer; none of its notices is raised afterwards.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/http/HttpCancel.h"
 #include "platform/http/HttpClient.h"
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/Promise.h"
 
 namespace rabbit {
 
@@ -36,6 +42,10 @@ public:
 
     // Starts the transfer; one download per downloader.
     void download();
+    // The outcome of the download (see the top of this file).
+    platform::Promise<void> completion() const { return done_.promise(); }
+    // The body may hold at most this many bytes: past them the transfer stops and fails (4201).
+    void setMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
 
     const std::string& request() const { return request_; }
     const std::filesystem::path& file() const { return file_; }
@@ -54,10 +64,12 @@ private:
     platform::HttpClient& client_;
     std::string request_;
     std::filesystem::path file_;
-    platform::HttpCancel cancel_;
     std::string reason_;
     bool started_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::optional<std::uint64_t> maxBytes_;
+    platform::Deferred<void> done_;
+    // Ended first thing in the destructor: the transfer is cancelled, no handler of it runs.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

@@ -1,6 +1,7 @@
 #include "core/ApplicationContext.h"
 
 #include "assets/AssetProvider.h"
+#include "assets/Downloader.h"
 #include "core/GameService.h"
 #include "core/InvokeObserver.h"
 #include "core/Lissovane.h"

@@ -25,6 +25,7 @@ class HttpClient;
 
 namespace rabbit {
 
+class Downloader;
 class ILevelMedia;
 class PaymentService;
 
@@ -62,8 +63,9 @@ public:
     void setGameServerClient(platform::HttpClient* client) { gameServerClient_ = client; }
 
     // Asset downloads in flight, by destination file: two loads of one file (in one provider or
-    // in two) share one transfer instead of writing the same file twice at once.
-    std::map<std::string, platform::Promise<void>>& downloadsInFlight() { return downloadsInFlight_; }
+    // in two) share one transfer instead of writing the same file twice at once. The entry owns
+    // the downloader and goes when its download settles; dropping it cancels the transfer.
+    std::map<std::string, std::shared_ptr<Downloader>>& downloadsInFlight() { return downloadsInFlight_; }
 
     // The payment service made by PaymentService::initialize, or null.
     std::unique_ptr<PaymentService>& paymentService() { return payment_; }
@@ -77,7 +79,7 @@ private:
     explicit ApplicationContext(ProcessWide);
 
     std::array<std::shared_ptr<AssetProvider>, static_cast<std::size_t>(AssetGroup::Count)> groups_;
-    std::map<std::string, platform::Promise<void>> downloadsInFlight_;
+    std::map<std::string, std::shared_ptr<Downloader>> downloadsInFlight_;
     std::shared_ptr<platform::HttpClient> assetClient_;
     platform::HttpClient* gameServerClient_ = nullptr;
     std::unique_ptr<PaymentService> payment_;

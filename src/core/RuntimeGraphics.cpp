@@ -21,13 +21,11 @@ platform::Promise<void> RuntimeGraphics::createScene3D() {
     if (gpu_->available()) return platform::Promise<void>::resolved();
     // Wait for the first notice that the context exists; the handler then removes itself.
     platform::Deferred<void> ready;
-    std::weak_ptr<bool> alive = alive_;
-    contextListener_ = gpu_->addEventListener(platform::GpuContext::CONTEXT_CREATED, [this, alive, ready](platform::Event&) {
-        if (alive.expired()) return;
+    contextListener_ = gpu_->addEventListener(platform::GpuContext::CONTEXT_CREATED, lifetime_.guard([this, ready](platform::Event&) {
         gpu_->removeEventListener(contextListener_);
         contextListener_ = 0;
         ready.resolve();
-    });
+    }));
     return ready.promise();
 }
 
@@ -45,14 +43,12 @@ platform::Promise<void> RuntimeGraphics::createTree(const Viewport& v, std::uniq
     tree = std::make_unique<platform::DisplayTree>(gpu_, root, platform::Rectangle(v.x, v.y, v.width, v.height), true);
     platform::Deferred<void> created;
     platform::DisplayTree* t = tree.get();
-    std::weak_ptr<bool> alive = alive_;
     auto id = std::make_shared<platform::EventDispatcher::ListenerId>(0);
-    *id = t->addEventListener(platform::DisplayEvents::ROOT_CREATED, [t, id, alive, created](platform::Event&) {
-        if (alive.expired()) return;
+    *id = t->addEventListener(platform::DisplayEvents::ROOT_CREATED, lifetime_.guard([t, id, created](platform::Event&) {
         t->removeEventListener(*id);
         t->start();
         created.resolve();
-    });
+    }));
     return created.promise();
 }
 

@@ -56,7 +56,7 @@ private:
     std::shared_ptr<platform::Sprite> backgroundRoot_;
     std::shared_ptr<platform::Sprite> foregroundRoot_;
     platform::EventDispatcher::ListenerId contextListener_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

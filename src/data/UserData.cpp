@@ -253,11 +253,10 @@ std::int64_t leftAfter(std::int64_t total, std::int64_t price) { return std::max
 
 UserData::Answer UserData::signedCall(const std::string& url, Json body, void (UserData::*beforeSync)(const Json&),
                                       void (UserData::*afterSync)(const Json&)) {
-    std::weak_ptr<bool> alive = alive_;
     Json* data = body.is_null() ? nullptr : &body;
     return RemoteRequest::requestAPI(url, uuid(), userID(), system_, treeRevision_, data)
-        .then([this, alive, beforeSync, afterSync](const Json& answer) -> Json {
-            if (alive.expired()) throw platform::Error("[UserData] an answer arrived after the player state was gone");
+        .bind(lifetime_.token())
+        .then([this, beforeSync, afterSync](const Json& answer) -> Json {
             if (beforeSync) (this->*beforeSync)(answer);
             syncRemoteProperties(answer);
             if (afterSync) (this->*afterSync)(answer);

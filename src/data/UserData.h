@@ -259,7 +259,8 @@ private:
     PlayerProgressData records_;
     std::mt19937 random_;
     // Answers that arrive after the object is gone are dropped, not applied to freed memory.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Ends with the player state: answers arriving later change nothing.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

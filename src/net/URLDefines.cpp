@@ -27,7 +27,15 @@ std::string origin(const char* setting, const char* fallback) {
 std::string URLDefines::onGameServer(const std::string& path) { return AppInfo::GAME_SERVER_ORIGIN() + path; }
 
 std::string URLDefines::API() { return onGameServer("api/"); }
-std::string URLDefines::ASSETS() { return onGameServer("assets/1_0_7/2/"); }
+std::string URLDefines::ASSETS() {
+    std::string origin = platform::Settings::get(ASSET_SERVER_SETTING, "");
+    if (origin.empty()) origin = AppInfo::GAME_SERVER_ORIGIN();
+    // Assets are trusted because of the connection they come over: only https.
+    if (origin.rfind("https://", 0) != 0 || origin.back() != '/')
+        throw std::invalid_argument(std::string("[URLDefines] the setting ") + ASSET_SERVER_SETTING +
+                                    " must be an https address ending in \"/\"");
+    return origin + ASSETS_PATH;
+}
 std::string URLDefines::NEWS() { return onGameServer("web/"); }
 std::string URLDefines::HELP() { return onGameServer("api/document/howto"); }
 std::string URLDefines::POLICY() { return onGameServer("api/document/kiyaku"); }

@@ -16,13 +16,18 @@ public:
     static constexpr const char* WEB_SITE_SETTING = "WEB_SITE_ORIGIN";
     static constexpr const char* APP_STORE_SETTING = "APP_STORE_PAGE";
     static constexpr const char* GOOGLE_PLAY_SETTING = "GOOGLE_PLAY_PAGE";
+    // The asset server's origin: this setting, else the game server's. Only https.
+    static constexpr const char* ASSET_SERVER_SETTING = "ASSET_SERVER_ORIGIN";
+    // The asset folder below the asset server's origin.
+    static constexpr const char* ASSETS_PATH = "assets/1_0_7/2/";
 
     // The game server's origin followed by a path.
     static std::string onGameServer(const std::string& path);
 
     // Folders and pages of the game server.
     static std::string API();  // "api/"
-    static std::string ASSETS();  // "assets/1_0_7/2/"
+    // The one asset base address: the rule file, the catalogue and every asset load use it.
+    static std::string ASSETS();  // the asset server's origin + "assets/1_0_7/2/"
     static std::string NEWS();  // "web/"
     static std::string HELP();  // "api/document/howto"
     static std::string POLICY();  // "api/document/kiyaku"

@@ -10,6 +10,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/Downloader.h"
+#include "core/ApplicationContext.h"
 #include "data/UserData.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
@@ -50,7 +51,6 @@ protected:
     }
     void TearDown() override {
         client.reset();
-        Downloader::install(nullptr);
         Assets::clear();
         platform::Settings::reset();
     }
@@ -68,6 +68,8 @@ protected:
     }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    // The downloads in flight and the default client, fresh for each test.
+    ApplicationContext context;
     testsupport::TempDir serverDir;
     testsupport::TempDir cacheDir;
     AssetServer server{serverDir.path()};
@@ -330,6 +332,67 @@ TEST_F(ProviderTest, ThePlayerStateKeepsTheRevisionsInItsDeviceRecord) {
     ASSERT_TRUE(p.isFulfilled()) << p.error().message();
     EXPECT_EQ(userData.getRevision("LEVEL"), 2);
     EXPECT_FALSE(platform::Files::list(storage.path()).empty());  // the record was written
+}
+
+TEST_F(ProviderTest, AFailedRecordWriteAfterAGoodDownloadKeepsTheCachedFile) {
+    store.failWrites = true;
+    AssetProvider provider(client.get());
+    auto p = provider.load("LEVEL", store);
+    EXPECT_NE(failureOf(p).message().find("device record"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(cached("LEVEL.json"))) << "the good download was thrown away";
+    // Once the record can be written, the file in the cache is taken as it is.
+    store.failWrites = false;
+    AssetProvider again(client.get());
+    auto q = again.load("LEVEL", store);
+    settle(q);
+    ASSERT_TRUE(q.isFulfilled()) << q.error().message();
+    EXPECT_EQ(server.requests("LEVEL.json"), 1u);
+}
+
+TEST_F(ProviderTest, ADownloadWhoseClientGoesSettlesAndALaterLoadOfTheFileStartsAfresh) {
+    server.setFault("LEVEL.json", AssetServer::Fault::Stall);
+    auto shortLived = std::make_unique<platform::HttpClient>(loop);
+    AssetProvider first(shortLived.get());
+    auto p = first.load("LEVEL", store);
+    ASSERT_TRUE(loop.runUntil([&] { return server.stalledNow() == 1; }));
+    shortLived.reset();
+    loop.drain();
+    ASSERT_TRUE(p.isRejected()) << "a cancelled download must not leave its waiters hanging";
+    server.releaseStalled();
+    server.clearFaults();
+    AssetProvider second(client.get());
+    auto q = second.load("LEVEL", store);
+    settle(q);
+    ASSERT_TRUE(q.isFulfilled()) << q.error().message();
+    EXPECT_EQ(server.requests("LEVEL.json"), 2u);
+}
+
+TEST_F(ProviderTest, AProfilePicturePastItsCapIsRefusedAndNothingIsCached) {
+    testsupport::writeFile(serverDir / "big.png", std::string(AssetProvider::PROFILE_IMAGE_MAX_BYTES + 1, 'p'));
+    Asset entry(AssetType::PNG_TEXTURE, "BIG", "BIG", "cache:/big.png", "profs:/" + server.url("big.png"), 0, nullptr);
+    AssetProvider provider(client.get());
+    auto p = provider.loadAsset(entry, store);
+    EXPECT_EQ(failureOf(p).code(), ErrorCode::ASSET_DOWNLOAD_FIALED_1);
+    EXPECT_FALSE(std::filesystem::exists(cached("big.png")));
+    EXPECT_TRUE(!std::filesystem::exists(cached("")) || std::filesystem::is_empty(cached("")));
+}
+
+TEST_F(ProviderTest, ADownloaderWithACapStopsItsTransferThereAndKeepsTheOlderCopy) {
+    const std::size_t size = 2 * 1024 * 1024;
+    testsupport::writeFile(serverDir / "large.bin", std::string(size, 'x'));
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "large.bin", "older");
+    Downloader downloader(*client, server.url("large.bin"), dir / "large.bin");
+    downloader.setMaxBytes(64 * 1024);
+    std::uint64_t seen = 0;
+    downloader.addEventListener(Downloader::PROGRESS, [&](platform::Event& e) {
+        seen = std::max(seen, e.dataAs<Downloader::Progress>()->loaded);
+    });
+    downloader.download();
+    auto done = downloader.completion();
+    EXPECT_EQ(failureOf(done).code(), ErrorCode::ASSET_DOWNLOAD_FIALED_1);
+    EXPECT_LT(seen, size / 2);
+    EXPECT_EQ(testsupport::readFile(dir / "large.bin"), "older");
 }
 
 TEST_F(ProviderTest, AProfilePictureAddressIsFetchedAsItIs) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ApplicationContext.h"
 #include "core/Terminal.h"
 #include "platform/runtime/EventLoop.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 struct TerminalTest : ::testing::Test {
     EventLoop loop{EventLoop::ClockMode::Manual};
+    ApplicationContext context;
     std::vector<std::string> log;
 
     void SetUp() override { Terminal::initialize(screen(360, 640), GetBuild::withAnswers("x86_64", "6.1.0"), "Linux 6.1.0"); }
-    void TearDown() override { Terminal::shutdown(); }
 
     static Terminal::Stage screen(std::uint32_t w, std::uint32_t h) {
         return {[w] { return w; }, [h] { return h; }};

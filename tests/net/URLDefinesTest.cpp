@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/AssetProvider.h"
 #include "platform/files/Settings.h"
 
 namespace rabbit {
@@ -31,6 +32,17 @@ TEST_F(URLDefinesTest, AddressesAreTheConfiguredOriginFollowedByTheirPath) {
 
     platform::Settings::set("GAME_SERVER_ORIGIN", "https://other.test/");
     EXPECT_EQ(URLDefines::PLAYER_LOAD(), "https://other.test/api/player/load");
+}
+
+TEST_F(URLDefinesTest, TheAssetBaseAddressHasOneSourceThatTheAssetServerSettingMoves) {
+    platform::Settings::set("ASSET_SERVER_ORIGIN", "https://assets.test/");
+    EXPECT_EQ(URLDefines::ASSETS(), "https://assets.test/assets/1_0_7/2/");
+    EXPECT_EQ(AssetProvider::assetBaseAddress(), URLDefines::ASSETS());
+    EXPECT_EQ(AssetProvider::resolveRemote("netwk:/a/b.png"), URLDefines::ASSETS() + "a/b.png");
+    // Assets are trusted for the connection they come over.
+    platform::Settings::set("ASSET_SERVER_ORIGIN", "http://assets.test/");
+    EXPECT_THROW(URLDefines::ASSETS(), std::invalid_argument);
+    EXPECT_THROW(AssetProvider::assetBaseAddress(), std::invalid_argument);
 }
 
 TEST_F(URLDefinesTest, TheTwoStageDataConstantsHoldTheSameAddress) {

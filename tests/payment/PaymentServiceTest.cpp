@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/UserData.h"
+#include "core/ApplicationContext.h"
 #include "payment/PaymentService.h"
 #include "payment/Product.h"
 #include "payment/ProductStatus.h"
@@ -22,7 +23,6 @@ using rabbit::PaymentService;
 class PaymentServiceTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        PaymentService::shutdown();
         platform::Settings::reset();
     }
     // Starts the service on a scripted store; answers its start with ready unless told otherwise.
@@ -41,6 +41,8 @@ protected:
     bool traced(const std::string& s) const { return log.contains(s); }
 
     EventLoop loop{EventLoop::ClockMode::Manual};
+    // The payment service lives in the context: each test starts without one.
+    rabbit::ApplicationContext context;
     // Debug lines too: the key must be in no line of any level.
     testsupport::LogRecorder log{platform::Log::Level::Debug};
     platform::Promise<int> started;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "assets/AssetRevisionStore.h"
@@ -16,10 +17,15 @@ public:
         return it == revisions.end() ? 0 : it->second;
     }
     void setRevision(const std::string& id, std::int32_t revision) override { revisions[id] = revision; }
-    void writeDeviceStorage() override { ++writes; }
+    void writeDeviceStorage() override {
+        if (failWrites) throw std::runtime_error("the device record cannot be written");
+        ++writes;
+    }
 
     std::map<std::string, std::int32_t> revisions;
     int writes = 0;
+    // Every write of the record fails (a full disk).
+    bool failWrites = false;
 };
 
 }  // namespace testsupport

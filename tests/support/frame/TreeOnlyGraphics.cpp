@@ -1,17 +1,8 @@
 #include "support/frame/TreeOnlyGraphics.h"
 
-#include "assets/AssetProvider.h"
-#include "assets/GameAssets.h"
-#include "assets/ProfileImageAssets.h"
-#include "assets/SplashAssets.h"
-#include "assets/StageSelectAssets.h"
-#include "assets/SystemAssets.h"
-#include "assets/TitleAssets.h"
 #include "core/AppInfo.h"
-#include "core/InvokeObserver.h"
-#include "core/Terminal.h"
+#include "core/ApplicationContext.h"
 #include "core/UncaughtErrorReporter.h"
-#include "payment/PaymentService.h"
 #include "platform/files/Settings.h"
 #include "scene/BootScene.h"
 
@@ -58,18 +49,10 @@ FrameFixture::FrameFixture(std::uint32_t width, std::uint32_t height, bool withG
 
 FrameFixture::~FrameFixture() {
     rabbit.reset();
-    for (auto* holder : {&rabbit::SystemAssets::assets, &rabbit::TitleAssets::assets, &rabbit::SplashAssets::assets,
-                         &rabbit::StageSelectAssets::assets, &rabbit::GameAssets::assets,
-                         &rabbit::ProfileImageAssets::assets}) {
-        if (*holder) (*holder)->dispose();
-        holder->reset();
-    }
+    rabbit::ApplicationContext::current().shutdown();
     rabbit::BootScene::resetReporters();
     rabbit::Rabbit::resetErrorReportCount();
     rabbit::UncaughtErrorReporter::restoreReportFunction();
-    rabbit::Terminal::shutdown();
-    rabbit::InvokeObserver::shutdown();
-    rabbit::PaymentService::shutdown();
     rabbit::AppInfo::currentView.reset();
     rabbit::AppInfo::minView.reset();
     rabbit::AppInfo::maxView.reset();
