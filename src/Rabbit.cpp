@@ -18,6 +18,7 @@ namespace rabbit {
 Rabbit::Rabbit(GraphicsProvider& graphics)
     : graphics_(&graphics),
       loop_(&platform::EventLoop::current()),
+      tweens_(*loop_),
       reporter_("Rabbit", "10", "11", errorReportCount_, nullptr) {
     InvokeObserver::init();
     platform::BlendMode::registerMode(SUBTRACT, platform::BlendFactor::Zero, platform::BlendFactor::OneMinusSourceColor);

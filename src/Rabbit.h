@@ -15,6 +15,7 @@
 #include "core/UncaughtErrorReporter.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/tween/FrameTweenClock.h"
 
 namespace rabbit {
 
@@ -62,6 +63,8 @@ private:
 
     GraphicsProvider* graphics_;
     platform::EventLoop* loop_;
+    // The tween clock of the interface (windows, buttons, fades), moved by the loop's frames.
+    platform::FrameTweenClock tweens_;
     ScreenFit fit_;
     GameCamera camera_;
     GraphicsProvider::Viewport viewport_;

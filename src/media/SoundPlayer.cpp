@@ -13,12 +13,18 @@ SoundPlayer::State& SoundPlayer::state() {
 }
 
 std::shared_ptr<platform::SoundChannel> SoundPlayer::play(const AssetProvider& assets, const std::string& name) {
+    if (state().observer) state().observer(name);
     auto sound = assets.getSound(name);
     if (!sound) {
         platform::Log::warning("[SoundPlayer] no sound " + name + " in the group");
         return nullptr;
     }
     return platform::AudioDevice::instance().play(std::move(sound), 0, 0, state().transform);
+}
+
+SoundPlayer::PlayObserver SoundPlayer::setPlayObserver(PlayObserver observer) {
+    std::swap(state().observer, observer);
+    return observer;
 }
 
 void SoundPlayer::setMasterVolume(double value) {

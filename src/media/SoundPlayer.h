@@ -1,6 +1,7 @@
 // SoundPlayer: plays sound effects by name from an asset group, all with one volume.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,15 @@ public:
     // Volume 1 again, for the frame sounds too (tests).
     static void reset() { setMasterVolume(1); }
 
+    // Told the name of every sound effect asked for, found or not (tests, diagnostics). Returns
+    // the observer it replaces.
+    using PlayObserver = std::function<void(const std::string& name)>;
+    static PlayObserver setPlayObserver(PlayObserver observer);
+
 private:
     struct State {
         platform::SoundTransform transform{};
+        PlayObserver observer;
     };
     static State& state();
 };
