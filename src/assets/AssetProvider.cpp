@@ -556,4 +556,12 @@ std::optional<AssetProvider::Point> AssetProvider::getPivot(const std::string& n
     return it->second;
 }
 
+void AssetProvider::addTexture(const std::string& name, std::shared_ptr<platform::Texture> texture) {
+    textures_[name] = std::move(texture);
+}
+
+void AssetProvider::addXML(const std::string& name, std::shared_ptr<const pugi::xml_document> xml) { xml_[name] = std::move(xml); }
+
+void AssetProvider::addPivot(const std::string& name, Point pivot) { pivots_[name] = pivot; }
+
 }  // namespace rabbit

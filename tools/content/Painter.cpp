@@ -150,10 +150,12 @@ void setPaint(cairo_t* c, const Paint& p) {
 
 // Fills and strokes the current path by the line's fill=, stroke= and line= (a shape with
 // neither is filled white).
+// `erase` takes away what lies beneath instead, as far as the paint is opaque (holes, cut-outs).
 void finish(cairo_t* c, const Args& a) {
     auto fill = a.paint("fill");
     auto stroke = a.paint("stroke");
     if (!fill && !stroke) fill = Paint{{1, 1, 1, 1}, {1, 1, 1, 1}};
+    cairo_set_operator(c, a.flag("erase") ? CAIRO_OPERATOR_DEST_OUT : CAIRO_OPERATOR_OVER);
     if (fill) {
         setPaint(c, *fill);
         stroke ? cairo_fill_preserve(c) : cairo_fill(c);
