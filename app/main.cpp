@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
             platform::Log::error("rabbit: the input script did not run to its end");
             status = 1;
         }
-        if (!rabbit.running()) {
+        if (!rabbit.running() && !loop.exitCode()) {
             platform::Log::error("rabbit: start-up did not finish");
             status = 1;
         }
@@ -252,5 +252,6 @@ int main(int argc, char** argv) {
     gpu->detach();
     platform::AudioDevice::install(nullptr);  // closed while its loop still exists
     context.shutdown();
-    return status;
+    // The game may end the application with its own code (after a terminating server answer).
+    return loop.exitCode().value_or(status);
 }

@@ -354,8 +354,13 @@ bool EventLoop::advanceWhenIdleUntil(const std::function<bool()>& pred, double r
 }
 
 void EventLoop::run() {
-    quit_ = false;
+    quit_ = exitCode_.has_value();
     while (!quit_) runOnce(100);
+}
+
+void EventLoop::exit(int code) {
+    if (!exitCode_) exitCode_ = code;
+    quit_ = true;
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,15 @@ public:
     // turn is queued does the clock move, straight to the next timer or frame. Returns pred()
     // once realTimeoutMs of wall-clock time passed or nothing is left that could make it hold.
     bool advanceWhenIdleUntil(const std::function<bool()>& pred, double realTimeoutMs = 10000);
-    // Real clock: runs until quit().
+    // Real clock: runs until quit() or exit().
     void run();
     void quit() { quit_ = true; }
+    // Ends the application with an exit code: run() returns at the end of the current turn and
+    // the program's main returns the code once it has shut everything down. The first request
+    // of a run decides; later ones change nothing.
+    void exit(int code);
+    // The code asked for by exit(), or nothing while the application is meant to go on.
+    std::optional<int> exitCode() const { return exitCode_; }
 
 private:
     struct Timer {
@@ -179,6 +186,7 @@ private:
     std::uint64_t frameCount_ = 0;
     std::uint64_t uncaughtErrors_ = 0;
     bool quit_ = false;
+    std::optional<int> exitCode_;
     EventLoop* previous_ = nullptr;
     // Cancelled when the loop goes: owners' hooks then leave its timers alone.
     CancelToken closed_;

@@ -6,7 +6,7 @@
 
 #include "platform/native/Browser.h"
 #include "platform/native/RecordingBrowser.h"
-#include "platform/runtime/Trace.h"
+#include "platform/runtime/Log.h"
 
 using namespace platform;
 
@@ -16,15 +16,19 @@ struct BrowserTest : ::testing::Test {
     RecordingBrowser* browser = nullptr;
     std::unique_ptr<Browser> previous;
     std::vector<std::string> trace;
+    Log::Sink previousSink;
 
     BrowserTest() {
         auto b = std::make_unique<RecordingBrowser>();
         browser = b.get();
         previous = Browser::install(std::move(b));
-        Trace::setSink([this](const std::string& line) { trace.push_back(line); });
+        previousSink = Log::setSink([this](Log::Level level, const std::string& line) {
+            EXPECT_EQ(level, Log::Level::Warning);
+            trace.push_back(line);
+        });
     }
     ~BrowserTest() override {
-        Trace::setSink(nullptr);
+        Log::setSink(previousSink);
         Browser::install(std::move(previous));
     }
 };
