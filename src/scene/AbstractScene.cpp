@@ -1,10 +1,33 @@
 #include "scene/AbstractScene.h"
 
+#include <pugixml.hpp>
+
 #include <stdexcept>
 
+#include "ComponentID.h"
+#include "assets/AssetProvider.h"
+#include "assets/SystemAssets.h"
+#include "core/AppInfo.h"
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
+#include "data/ValueConversion.h"
+#include "locales/Locales.h"
+#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Log.h"
 #include "scene/ConfirmPopup.h"
+#include "scene/ProgressIndicator.h"
+#include "scene/TransitionHole.h"
+#include "scene/VersionUpAlertWindow.h"
+#include "ui/UIEffect.h"
+#include "ui/controll/ImageButton.h"
+#include "ui/utils/playSystemSound.h"
+#include "ui/window/ButtonType.h"
+#include "ui/window/Dimmer.h"
+#include "ui/window/PopupWindow.h"
+#include "ui/window/WindowEvent.h"
+#include "utils/generateEmbedTextTexture.h"
 
 namespace rabbit {
 
@@ -24,6 +47,23 @@ void addTo(const std::shared_ptr<platform::Sprite>& layer, const std::shared_ptr
     if (!layer) throw std::logic_error("[AbstractScene] a scene needs the layer tree");
     layer->addChild(child);
 }
+
+platform::TweenProperty brightnessOf(const std::shared_ptr<Dimmer>& d) {
+    Dimmer* p = d.get();
+    return {[p] { return p->brightness(); }, [p](double v) { p->setBrightness(v); }};
+}
+
+bool designLoaded() {
+    return SystemAssets::assets && SystemAssets::assets->getXML(SystemAssets::DESIGN_UI) != nullptr;
+}
+
+bool isTerminating(int code) { return code == 20 || code == 100 || (code >= 820 && code <= 822); }
+bool isVersionUp(int code) { return code >= 800 && code <= 802; }
+
+std::shared_ptr<platform::Image> textImage(const std::string& text, bool multiline, bool htmlText) {
+    return std::make_shared<platform::Image>(generateEmbedTextTexture(text, true, AbstractScene::ALERT_TEXT_WIDTH, 0xFFFFFF,
+                                                                      AbstractScene::ALERT_TEXT_SIZE, multiline, htmlText));
+}
 }  // namespace
 
 AbstractScene::AbstractScene() : loop_(&platform::EventLoop::current()) {
@@ -36,6 +76,15 @@ AbstractScene::AbstractScene() : loop_(&platform::EventLoop::current()) {
     nativeContainer = std::make_shared<platform::Sprite>();
     addTo(MasterViewport::nativeLayer, nativeContainer);
     preventBackKeyListener_ = BackKeyListener::make([this](const platform::Event* e) { preventBackKey(e); });
+    // Every touch of the foreground tree reaches the stage of the tap-effect layer.
+    if (MasterViewport::windowEffectLayer) {
+        if (platform::Stage* stage = MasterViewport::windowEffectLayer->stage()) {
+            tapStage_ = std::static_pointer_cast<platform::DisplayObject>(stage->shared_from_this());
+            tapListener_ = stage->addEventListener(platform::DisplayEvents::TOUCH, [this](platform::Event& e) {
+                if (auto* t = dynamic_cast<platform::TouchEvent*>(&e)) showEffectOnTap(*t);
+            });
+        }
+    }
     frameListener_ = loop_->addFrameListener([this] { update(); });
 }
 
@@ -47,13 +96,19 @@ const std::shared_ptr<platform::Sprite>& AbstractScene::windowLayer() const { re
 
 void AbstractScene::update() {
     if (!lock_) onUpdate();
+    // The ruby shop polls its list even while its purchase locks the screen.
+    if (shopRubyWindow) shopRubyWindow->update();
 }
 
 void AbstractScene::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    *alive_ = false;
+    tweens.dispose();
     loop_->removeFrameListener(frameListener_);
     frameListener_ = 0;
+    if (auto stage = tapStage_.lock(); stage && tapListener_) stage->removeEventListener(tapListener_);
+    tapListener_ = 0;
     background->removeFromParent(true);
     foreground->removeFromParent(true);
     nativeContainer->removeFromParent(true);
@@ -61,17 +116,283 @@ void AbstractScene::dispose() {
 }
 
 void AbstractScene::lockScreen(bool value, double brightness) {
-    (void)brightness;  // the dimmer that shows it comes with the window kit
     if (value == lock_) return;
     lock_ = value;
-    if (value)
+    // The fade of the previous change ends at once; an unlock's dimmer leaves with it.
+    if (dimmerTween_.isActive()) dimmerTween_.finish();
+    if (value) {
         Terminal::attachBackKeyListener(preventBackKeyListener_);
-    else
+        dimmer_ = std::make_shared<Dimmer>();
+        foreground->addChild(dimmer_);
+        dimmerTween_ = platform::Tween::seconds(LOCK_FADE_SECONDS, platform::Easing::cubicOut);
+        dimmerTween_.to(brightnessOf(dimmer_), brightness).owner(tweens).play();
+    } else {
         Terminal::detachBackKeyListener(preventBackKeyListener_);
+        if (!dimmer_) return;
+        auto d = dimmer_;
+        dimmerTween_ = platform::Tween::seconds(LOCK_FADE_SECONDS, platform::Easing::cubicOut);
+        dimmerTween_.to(brightnessOf(d), 1)
+            .onComplete([this, d] {
+                d->removeFromParent(true);
+                if (dimmer_ == d) dimmer_.reset();
+                dimmerTween_ = {};
+            })
+            .owner(tweens)
+            .play();
+    }
+}
+
+void AbstractScene::showEffectOnTap(platform::TouchEvent& event) {
+    if (event.touches().empty() || !MasterViewport::windowEffectLayer) return;
+    const platform::Touch& touch = event.touches().front();
+    const auto& layer = MasterViewport::windowEffectLayer;
+    platform::Point p = layer->globalToLocal({touch.globalX, touch.globalY});
+    if (touch.phase == platform::TouchPhase::Began)
+        layer->addChild(UIEffect::tapCircle(p.x, p.y));
+    else if (touch.phase == platform::TouchPhase::Ended)
+        layer->addChild(UIEffect::tapLight(p.x, p.y, TAP_LIGHTS));
+}
+
+void AbstractScene::beginExclusive(double brightness) {
+    ++exclusiveCommands_;
+    dispatchEventWith(CommonSceneEvent::EXCLUSIVE_COMMAND_START);
+    lockScreen(true, brightness);
+}
+
+void AbstractScene::endExclusive() {
+    if (exclusiveCommands_ > 0) --exclusiveCommands_;
+    // Overlapping commands keep the lock until the last one has settled.
+    if (exclusiveCommands_ == 0) lockScreen(false);
+    dispatchEventWith(CommonSceneEvent::EXCLUSIVE_COMMAND_END);
+}
+
+platform::Promise<void> AbstractScene::exclusiveCommand(platform::Promise<void> command, double brightness) {
+    beginExclusive(brightness);
+    auto alive = alive_;
+    return command
+        .otherwise([this, alive](const platform::Error& e) -> platform::Promise<void> {
+            if (!*alive) return platform::Promise<void>::resolved();
+            return *showErrorDialog(e);
+        })
+        .always([this, alive] {
+            if (*alive) endExclusive();
+        });
+}
+
+platform::Promise<nlohmann::json> AbstractScene::connect(platform::Promise<nlohmann::json> command) {
+    using Json = nlohmann::json;
+    auto spinner = std::make_shared<ProgressIndicator>();
+    windowLayer()->addChild(spinner);
+    auto alive = alive_;
+    return command
+        .then([this, alive](const Json& answer) -> platform::Promise<Json> {
+            const Json* code = ValueConversion::member(answer, "result_code");
+            if (!code) {
+                platform::Log::warning("[WARNING] a chain wrapped by connect must pass on the server's result: " + answer.dump());
+                if (answer.is_null()) return platform::Promise<Json>::rejected(platform::Error("[AbstractScene] connect got no answer"));
+                return platform::Promise<Json>::resolved(answer);
+            }
+            const int value = ValueConversion::toInt32(code);
+            // A scene that has gone shows nothing more; its flow never goes on.
+            if ((isTerminating(value) || isVersionUp(value)) && !*alive) return platform::Promise<Json>();
+            if (isTerminating(value))
+                return showTerminationDialog(value).then([this, alive]() -> platform::Promise<Json> {
+                    terminateApplication();
+                    return platform::Promise<Json>();
+                });
+            if (isVersionUp(value)) {
+                const Json* message = ValueConversion::member(answer, "result_message");
+                auto window = std::make_shared<VersionUpAlertWindow>(message && message->is_string() ? message->get<std::string>() : "");
+                return showUIWindow(window, false).then([](const std::any&) { return platform::Promise<Json>(); });
+            }
+            return platform::Promise<Json>::resolved(answer);
+        })
+        .always([spinner] { spinner->removeFromParent(true); });
+}
+
+platform::Promise<void> AbstractScene::showTerminationDialog(int code) {
+    const std::string label = code >= 820 ? "termination_android_restart" : "termination_android_" + std::to_string(code);
+    return showAlert(ComponentID::DG_CONFIRM_L, std::nullopt, Locales::text(label, code), false).then([](const std::string&) {});
+}
+
+void AbstractScene::terminateApplication() {
+    platform::Log::info("[AbstractScene] the server ended the application");
+    loop_->exit(TERMINATION_EXIT_CODE);
+}
+
+std::optional<platform::Promise<void>> AbstractScene::showErrorDialog(const std::optional<platform::Error>& error) {
+    if (!error) return std::nullopt;
+    platform::Log::error("[AbstractScene] " + error->stackTrace());
+    return showAlert(ComponentID::DG_CONFIRM_S, std::nullopt, error->message(), false).then([](const std::string&) {});
+}
+
+platform::Promise<std::string> AbstractScene::showAlert(const std::string& windowType, std::optional<std::string> title,
+                                                        const std::string& text, bool backable,
+                                                        std::shared_ptr<platform::Sprite> dimmerLayer, bool multiline, bool htmlText) {
+    return showPopupWindow(windowType, std::move(title), textImage(text, multiline, htmlText), backable, std::move(dimmerLayer));
+}
+
+platform::Promise<std::string> AbstractScene::showPopupWindow(const std::string& windowType, std::optional<std::string> title,
+                                                              std::shared_ptr<platform::DisplayObject> content, bool backable,
+                                                              std::shared_ptr<platform::Sprite> dimmerLayer) {
+    auto window = std::make_shared<PopupWindow>(windowType, std::move(title), std::move(content), backable);
+    if (dimmerLayer) window->setDimmerOn(dimmerLayer);
+    return showUIWindow(window, backable).then([](const std::any& result) {
+        const auto* s = std::any_cast<std::string>(&result);
+        return s ? *s : std::string();
+    });
+}
+
+platform::Promise<std::any> AbstractScene::showUIWindow(std::shared_ptr<UIWindow> window, bool backable,
+                                                        std::shared_ptr<platform::Sprite> target) {
+    if (!target) target = windowLayer();
+    if (!target) throw std::logic_error("[AbstractScene] a window needs the window layer");
+    // What the window's listeners share; it holds the back button, never the window or the scene.
+    struct Shown {
+        platform::Deferred<std::any> result;
+        std::shared_ptr<ImageButton> back;
+        BackKeyListenerRef key;
+        platform::Tween popIn;
+        platform::TweenOwner tweens;
+        bool closed = false;
+        void dropBack() {
+            popIn.stop();
+            if (back) back->removeFromParent(true);
+            back.reset();
+        }
+    };
+    auto shown = std::make_shared<Shown>();
+    std::weak_ptr<UIWindow> weakWindow = window;
+    if (backable) {
+        const AppInfo::View view = AppInfo::view();
+        shown->back = std::make_shared<ImageButton>(SystemAssets::assets->getImage("BTN_BACK"));
+        shown->back->setPlaySE(false);
+        shown->back->setPosition(view.x + BACK_BUTTON_X, BACK_BUTTON_Y);
+        window->backKanbanButton = shown->back;
+        std::weak_ptr<Shown> weakShown = shown;
+        shown->back->addEventListener(platform::DisplayEvents::TRIGGERED, [weakShown, weakWindow](platform::Event&) {
+            auto s = weakShown.lock();
+            if (!s || s->closed) return;
+            s->closed = true;
+            if (s->popIn.isActive()) s->popIn.finish();
+            // Taken away on a later turn: the tap is still being dispatched through it.
+            auto back = s->back;
+            s->back.reset();
+            platform::EventLoop::current().post([back] { back->removeFromParent(true); });
+            playSystemSound(SystemAssets::SE_SYS_CANCEL);
+            if (auto w = weakWindow.lock()) w->close();
+            s->result.resolve(std::any(std::string(ButtonType::CLOSE)));
+        });
+        // One turn later, so that it stands in front of a lock taken in the same turn.
+        platform::EventLoop::current().post([shown] {
+            if (shown->closed || !shown->back) return;
+            std::weak_ptr<ImageButton> back = shown->back;
+            shown->key = BackKeyListener::make([back] {
+                if (auto b = back.lock()) b->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+            });
+            Terminal::attachBackKeyListener(shown->key);
+        });
+        target->addChild(shown->back);
+        ImageButton* b = shown->back.get();
+        b->setY(BACK_BUTTON_Y - 50);
+        b->setRotation(-1.5);
+        auto move = platform::Tween::seconds(0.3, platform::Easing::backOut);
+        move.to({[b] { return b->y(); }, [b](double v) { b->setY(v); }}, BACK_BUTTON_Y)
+            .to({[b] { return b->rotation(); }, [b](double v) { b->setRotation(v); }}, 0);
+        shown->popIn = move;
+        shown->popIn.owner(shown->tweens).play();
+    }
+    window->addEventListener(WindowEvent::CLOSE, [shown](platform::Event&) {
+        shown->closed = true;
+        if (shown->key) Terminal::detachBackKeyListener(shown->key);
+        shown->key.reset();
+    });
+    window->addEventListener(WindowEvent::TOUCH, [shown, weakWindow](platform::Event& e) {
+        if (!shown->result.isPending()) return;
+        auto back = shown->back;
+        shown->back.reset();
+        shown->popIn.stop();
+        if (back) platform::EventLoop::current().post([back] { back->removeFromParent(true); });
+        auto data = e.data();
+        if (auto w = weakWindow.lock()) w->close();
+        shown->result.resolve(std::move(data));
+    });
+    window->show();
+    target->addChild(window);
+    return shown->result.promise();
+}
+
+platform::Promise<void> AbstractScene::transitionIn(double x, double y, std::shared_ptr<platform::Sprite> target) {
+    if (!target) target = foreground;
+    auto hole = std::make_shared<TransitionHole>();
+    hole->setPosX(x);
+    hole->setPosY(y);
+    hole->setSize(0);
+    target->addChild(hole);
+    TransitionHole* h = hole.get();
+    auto open = platform::Tween::seconds(0.6, platform::Easing::quartIn);
+    open.to({[h] { return h->size(); }, [h](double v) { h->setSize(v); }}, 4000).owner(tweens).play();
+    return open.completion().then([hole] { hole->removeFromParent(true); });
+}
+
+platform::Promise<void> AbstractScene::transitionOut(double x, double y, std::shared_ptr<platform::Sprite> target) {
+    if (!target) target = foreground;
+    background->setTouchable(false);
+    foreground->setTouchable(false);
+    auto hole = std::make_shared<TransitionHole>();
+    hole->setPosX(x);
+    hole->setPosY(y);
+    hole->setSize(4000);
+    target->addChild(hole);
+    playSystemSound(SystemAssets::SE_SYS_WIPE_IN);
+    TransitionHole* h = hole.get();
+    auto close = platform::Tween::seconds(0.8, platform::Easing::quintOut);
+    close.to({[h] { return h->size(); }, [h](double v) { h->setSize(v); }}, 0);
+    auto series = platform::Tween::series({close, platform::Tween::wait(0.2)});
+    series.owner(tweens).play();
+    return series.completion();
+}
+
+platform::Tween AbstractScene::fadeTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
+                                         std::function<void()> onEndTween, double from, double to) {
+    if (!target) target = foreground;
+    const AppInfo::View view = AppInfo::view();
+    auto quad = std::make_shared<platform::Quad>(view.width, view.height, color);
+    quad->setPosition(view.x, 0);
+    quad->setAlpha(from);
+    target->addChild(quad);
+    platform::Quad* q = quad.get();
+    std::weak_ptr<platform::Sprite> front = foreground;
+    auto fade = platform::Tween::seconds(time, platform::Easing::sineIn);
+    fade.to({[q] { return q->alpha(); }, [q](double v) { q->setAlpha(v); }}, to);
+    auto tween = platform::Tween::series({platform::Tween::call([front] {
+                                              if (auto f = front.lock()) f->setTouchable(false);
+                                          }),
+                                          fade, platform::Tween::call([quad, onEndTween] {
+                                              if (onEndTween) onEndTween();
+                                              quad->removeFromParent(true);
+                                          })});
+    tween.owner(tweens);
+    return tween;
+}
+
+platform::Tween AbstractScene::fadeInTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
+                                           std::function<void()> onEndTween) {
+    return fadeTween(color, time, std::move(target), std::move(onEndTween), 1, 0);
+}
+
+platform::Tween AbstractScene::fadeOutTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
+                                            std::function<void()> onEndTween) {
+    return fadeTween(color, time, std::move(target), std::move(onEndTween), 0, 1);
 }
 
 platform::Promise<void> AbstractScene::showConfirmSmall(const std::string& text, bool backable,
                                                        std::optional<std::string> title) {
+    if (designLoaded()) {
+        auto window = std::make_shared<PopupWindow>(PopupWindow::CONFIRM_SMALL, std::move(title), textImage(text, false, false), backable);
+        return showUIWindow(window, backable).then([](const std::any&) {});
+    }
+    // Early in the boot nothing is downloaded yet: the program's own message box.
     if (!MasterViewport::windowLayer) throw std::logic_error("[AbstractScene] a popup needs the window layer");
     auto popup = std::make_shared<ConfirmPopup>(text, true, backable, std::move(title));
     MasterViewport::windowLayer->addChild(popup);

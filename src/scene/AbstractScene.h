@@ -3,25 +3,53 @@
 // hands over to the successor the caller has already constructed. Exactly one scene is live at
 // a time; the live scene is owned here, and a scene that has left is freed on a later turn, so
 // that the code that called changeScene finishes first.
+//
+// It also gives every screen the screen lock with its dimmer, the tap effect, the wrapper of
+// server calls (connect: the spinner, the terminating and version-up answers), the user actions
+// run under the lock (exclusiveCommand), the windows and standard dialogs as promises, and the
+// iris transitions and colour fades. Nothing of it calls a scene back after its dispose.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/BackKeyListener.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Promise.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenOwner.h"
+#include "scene/CommonSceneEvent.h"
+
+namespace platform {
+class TouchEvent;
+}
 
 namespace rabbit {
+
+class Dimmer;
+class UIWindow;
 
 class AbstractScene : public platform::EventDispatcher {
 public:
     // The screen lock's default brightness.
     static constexpr double LOCK_BRIGHTNESS = 0.6;
+    static constexpr double LOCK_FADE_SECONDS = 0.2;
+    // The exit status of an application ended by a terminating server answer: not a success.
+    static constexpr int TERMINATION_EXIT_CODE = 1;
+    // The window back button's place: right of the view's left edge, on the frame's bottom.
+    static constexpr double BACK_BUTTON_X = 100;
+    static constexpr double BACK_BUTTON_Y = 1280;
+    // The text of alerts and small dialogs.
+    static constexpr double ALERT_TEXT_WIDTH = 550;
+    static constexpr double ALERT_TEXT_SIZE = 32;
+    static constexpr int TAP_LIGHTS = 10;
 
     ~AbstractScene() override;
 
@@ -39,10 +67,68 @@ public:
     bool isLocked() const { return lock_; }
     bool isDisposed() const { return disposed_; }
 
-    // The small OK popup with the text, in the window layer; resolves when it has been closed.
-    // A backable popup also closes on the back key.
+    // The small OK dialog with the text; resolves (with nothing) however it was closed. Before
+    // the design document has loaded (early boot) the program's own message box stands in.
     platform::Promise<void> showConfirmSmall(const std::string& text, bool backable,
                                              std::optional<std::string> title = std::nullopt);
+
+    // Wraps a server call: the spinner turns while it runs. A null answer fails; an answer
+    // without "result_code" passes on after a warning; 20, 100 and 820-822 show their dialog and
+    // then end the application; 800-802 leave the player on the version-up window; every other
+    // answer and every failure pass on unchanged. The first two kinds never settle.
+    platform::Promise<nlohmann::json> connect(platform::Promise<nlohmann::json> command);
+
+    // Runs a user action under the screen lock: "exclusiveCommandStart", the lock, and when the
+    // command has settled the unlock and "exclusiveCommandEnd". A failure is shown in a small
+    // dialog (the lock stays until it is closed) and the chain then yields none. Overlapping
+    // commands share the lock: it lasts until the last of them has settled.
+    template <class T> platform::Promise<std::optional<T>> exclusiveCommand(platform::Promise<T> command,
+                                                                           double brightness = LOCK_BRIGHTNESS) {
+        beginExclusive(brightness);
+        auto alive = alive_;
+        return command.then([](const T& v) { return std::optional<T>(v); })
+            .otherwise([this, alive](const platform::Error& e) -> platform::Promise<std::optional<T>> {
+                if (!*alive) return platform::Promise<std::optional<T>>::resolved(std::nullopt);
+                return showErrorDialog(e)->then([] { return std::optional<T>(); });
+            })
+            .always([this, alive] {
+                if (*alive) endExclusive();
+            });
+    }
+    platform::Promise<void> exclusiveCommand(platform::Promise<void> command, double brightness = LOCK_BRIGHTNESS);
+
+    // As exclusiveCommand, but the command's value goes to onSuccess and a failure of the command
+    // or of onSuccess to onFailed; the chain yields what they return.
+    template <class T, class S, class F>
+    auto exclusiveCommandWithListener(platform::Promise<T> command, S onSuccess, F onFailed, double brightness = LOCK_BRIGHTNESS) {
+        beginExclusive(brightness);
+        auto alive = alive_;
+        return command.then(std::move(onSuccess)).otherwise(std::move(onFailed)).always([this, alive] {
+            if (*alive) endExclusive();
+        });
+    }
+
+    // The text (word-wrapped, 550 wide, white, size 32) in a dialog of that kind; resolves with
+    // the chosen button's ButtonType.
+    platform::Promise<std::string> showAlert(const std::string& windowType, std::optional<std::string> title,
+                                             const std::string& text, bool backable,
+                                             std::shared_ptr<platform::Sprite> dimmerLayer = nullptr,
+                                             bool multiline = false, bool htmlText = false);
+    platform::Promise<std::string> showPopupWindow(const std::string& windowType, std::optional<std::string> title,
+                                                   std::shared_ptr<platform::DisplayObject> content, bool backable,
+                                                   std::shared_ptr<platform::Sprite> dimmerLayer = nullptr);
+    // Shows the window in the target (the window layer by default): with a back button and the
+    // back key when backable. Resolves once: "BUTTON_CLOSE" from the back button or key, else the
+    // data of the window's "window_touch".
+    platform::Promise<std::any> showUIWindow(std::shared_ptr<UIWindow> window, bool backable = true,
+                                             std::shared_ptr<platform::Sprite> target = nullptr);
+    // The error's message in a small dialog; nothing for no error.
+    std::optional<platform::Promise<void>> showErrorDialog(const std::optional<platform::Error>& error);
+
+    // The dimmer of the current (or last) lock, the running iris of transitionOut.
+    const std::shared_ptr<Dimmer>& lockDimmer() const { return dimmer_; }
+    // User actions under way.
+    int exclusiveCommandsRunning() const { return exclusiveCommands_; }
 
 protected:
     // Only subclasses construct a scene: the base by itself is no screen.
@@ -59,16 +145,46 @@ protected:
     virtual void lockScreen(bool value, double brightness = LOCK_BRIGHTNESS);
     // Hands over to `nextScene`, which the caller has constructed (and which is already live).
     virtual void changeScene(std::unique_ptr<AbstractScene> nextScene);
+    // The tap effect: a circle where a touch begins, a burst of lights where it ends.
+    virtual void showEffectOnTap(platform::TouchEvent& event);
+
+    // An iris opening from closed at (x, y) (right of the view's centre, below its top) in 0.6 s.
+    platform::Promise<void> transitionIn(double x, double y, std::shared_ptr<platform::Sprite> target = nullptr);
+    // An iris closing onto (x, y) in 0.8 s; the closed iris stays and the layers stay untouchable.
+    platform::Promise<void> transitionOut(double x, double y, std::shared_ptr<platform::Sprite> target = nullptr);
+    // A colour over the view fading out (in) over `time`; the tween is returned unplayed. It makes
+    // the foreground untouchable, which the caller restores when it wants input again.
+    platform::Tween fadeInTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target = nullptr,
+                                std::function<void()> onEndTween = nullptr);
+    platform::Tween fadeOutTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target = nullptr,
+                                 std::function<void()> onEndTween = nullptr);
 
     std::shared_ptr<platform::Sprite> background;
     std::shared_ptr<platform::Sprite> foreground;
     std::shared_ptr<platform::Sprite> nativeContainer;
+    // The open ruby shop, stepped every frame even while the screen is locked.
+    std::shared_ptr<UIWindow> shopRubyWindow;
+    // Tweens of the scene (its lock, fades and transitions) stop when it is disposed.
+    platform::TweenOwner tweens;
 
 private:
     void update();
     static void retire(std::unique_ptr<AbstractScene> scene);
+    void beginExclusive(double brightness);
+    void endExclusive();
+    platform::Promise<void> showTerminationDialog(int code);
+    void terminateApplication();
+    platform::Tween fadeTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
+                              std::function<void()> onEndTween, double from, double to);
 
     bool lock_ = false;
+    int exclusiveCommands_ = 0;
+    std::shared_ptr<Dimmer> dimmer_;
+    platform::Tween dimmerTween_;
+    platform::EventDispatcher::ListenerId tapListener_ = 0;
+    std::weak_ptr<platform::DisplayObject> tapStage_;
+    // Later-turn callbacks check it: false once the scene is disposed.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool disposed_ = false;
     BackKeyListenerRef preventBackKeyListener_;
     platform::EventLoop* loop_;
