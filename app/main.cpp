@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/files/Settings.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/http/HttpClient.h"
+#include "platform/input/SdlTextInput.h"
+#include "platform/native/AppLinkChannel.h"
 #include "platform/native/Browser.h"
 #include "platform/native/SdlBrowser.h"
 #include "platform/runtime/BrokenPipes.h"
@@ -38,6 +41,10 @@ constexpr long DEFAULT_HEADLESS_FRAMES = 120;
 // With an input script a headless run lasts until the script quits, but never longer than this
 // (ten minutes of frames), so a script that waits for a marker that never comes still ends.
 constexpr long DEFAULT_SCRIPTED_FRAMES = 36000;
+// The game's link scheme: the sign-ins return from the browser through it.
+constexpr const char* LINK_SCHEME = "zembrola";
+// Names the socket on which a running game takes the links of later starts.
+constexpr const char* LINK_CHANNEL_NAME = "rabbit";
 
 struct Options {
     bool headless = false;
@@ -48,11 +55,12 @@ struct Options {
     bool demo = false;
     std::string script;
     bool configuredGameServer = false;
+    std::string link;  // an address of the link scheme the desktop started us with
 };
 
 void usage(FILE* out) {
     std::fputs(
-        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT]\n"
+        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT] [zembrola://...]\n"
         "  --headless         run without a display (a GPU context of its own)\n"
         "  --frames N         stop after N frames have been drawn (headless default 120)\n"
         "  --screenshot FILE  write the last drawn frame as a PNG file\n"
@@ -61,7 +69,8 @@ void usage(FILE* out) {
         "  --configured-game-server\n"
         "                     exit 0 when the settings name a game server (RABBIT_GAME_SERVER_ORIGIN in\n"
         "                     the environment or the config file), 1 otherwise; prints nothing\n"
-        "  --demo             show the 2D layer's test scene instead of the game\n",
+        "  --demo             show the 2D layer's test scene instead of the game\n"
+        "  zembrola://...     a link of the game's scheme (handed to the running game if there is one)\n",
         out);
 }
 
@@ -130,6 +139,12 @@ bool parseArgs(int argc, char** argv, Options& o) {
             }
             o.width = w;
             o.height = h;
+        } else if (a.rfind("-", 0) != 0 && o.link.empty()) {
+            if (!platform::AppLinkChannel::isValidAddress(a, LINK_SCHEME)) {
+                std::fprintf(stderr, "rabbit: the argument is not a link of the game's scheme\n");
+                return false;
+            }
+            o.link = a;
         } else {
             std::fprintf(stderr, "rabbit: unknown argument %s\n", a.c_str());
             usage(stderr);
@@ -176,6 +191,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // With a window, a link goes to the game that already runs, if one does; this start then ends.
+    std::filesystem::path linkSocket;
+    if (!options.headless) linkSocket = platform::AppLinkChannel::defaultSocketPath(LINK_CHANNEL_NAME);
+    if (!options.link.empty() && !linkSocket.empty() &&
+        platform::AppLinkChannel::forward(linkSocket, options.link, LINK_SCHEME))
+        return 0;
 
     platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
     // What the run shares (asset groups, HTTP clients, services): shut down before the loop goes.
@@ -198,6 +219,12 @@ int main(int argc, char** argv) {
     context.setHttpClient(std::make_shared<platform::HttpClient>(loop));
     // Links go to the system's browser where there is a desktop; a headless run only records them.
     if (!options.headless) platform::Browser::install(std::make_unique<platform::SdlBrowser>());
+    if (!options.headless) platform::TextInput::install(std::make_unique<platform::SdlTextInput>());
+    // Links of later starts arrive as invoke notices; so does the one this start was given.
+    std::unique_ptr<platform::AppLinkChannel> links;
+    if (!linkSocket.empty()) links = std::make_unique<platform::AppLinkChannel>(loop, linkSocket, LINK_SCHEME);
+    if (!options.link.empty())
+        loop.post([&loop, link = options.link] { loop.notifyInvoke(platform::RuntimeEvents::OPEN_URL, {link}); });
 
     int status = 0;
     {
@@ -251,7 +278,9 @@ int main(int argc, char** argv) {
     rabbit::AbstractScene::shutdown();
     gpu->detach();
     platform::AudioDevice::install(nullptr);  // closed while its loop still exists
+    links.reset();
     context.shutdown();
+    platform::TextInput::install(nullptr);
     // The game may end the application with its own code (after a terminating server answer).
     return loop.exitCode().value_or(status);
 }

@@ -7,6 +7,8 @@ PACKAGES="build-essential cmake ninja-build pkg-config ccache clang-19 libclang-
  libsdl2-dev libvorbis-dev libmpg123-dev libsndfile1-dev
  libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev libepoxy-dev xvfb xauth libtinygltf-dev libglm-dev
  libcairo2-dev libsqlite3-dev"
+# The game as the handler of its link scheme for this user (quiet when nothing changes).
+"$(dirname "$0")/install-desktop-entry.sh" || echo "the desktop entry was not written" >&2
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -94,6 +94,12 @@ std::shared_ptr<Program> FragmentFilter::cachedProgram(const std::string& name, 
         name, [&] { return std::make_shared<Program>(Painter::standardVertexShader(), fragmentSource, name); });
 }
 
+std::shared_ptr<Program> FragmentFilter::cachedProgram(const std::string& name, const std::string& vertexSource,
+                                                      const std::string& fragmentSource) {
+    return ProgramCache::current().getOrCreate(name,
+                                               [&] { return std::make_shared<Program>(vertexSource, fragmentSource, name); });
+}
+
 FragmentFilter::Buffer& FragmentFilter::buffer(std::size_t i, int width, int height) {
     if (buffers_.size() <= i) buffers_.resize(i + 1);
     Buffer& b = buffers_[i];
@@ -145,7 +151,7 @@ void FragmentFilter::render(Painter& painter, DisplayObject& object) {
         pass.input = input;
         std::shared_ptr<Program> prog = program(i);
         auto setup = [&](Program& p) {
-            input->bind(0, true, false);
+            input->bind(0, textureSmoothing_, false);
             p.setInt("u_texture", 0);
             activate(pass, p);
         };

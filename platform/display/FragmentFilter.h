@@ -53,6 +53,11 @@ public:
     double paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     void setPadding(double all) { paddingLeft = paddingRight = paddingTop = paddingBottom = all; }
 
+    // Bilinear reads of the pass input (the default), or nearest: a simulation that keeps one
+    // cell in one texel reads exactly that cell.
+    bool textureSmoothing() const { return textureSmoothing_; }
+    void setTextureSmoothing(bool v) { textureSmoothing_ = v; }
+
     virtual int numPasses() const { return 1; }
     // Frees the filter's textures.
     virtual void dispose();
@@ -74,6 +79,11 @@ protected:
     // The program of that name from the cache, or made from the fragment source with the
     // standard vertex shader and registered.
     static std::shared_ptr<Program> cachedProgram(const std::string& name, const std::string& fragmentSource);
+    // The same with a vertex shader of the filter's own. It takes the standard inputs
+    // (a_position at location 0, a_texCoords at 1, a_color at 2, "u_mvp") and may read the
+    // filter's own per-vertex data from location 3 on.
+    static std::shared_ptr<Program> cachedProgram(const std::string& name, const std::string& vertexSource,
+                                                  const std::string& fragmentSource);
 
 private:
     struct Buffer {
@@ -83,6 +93,7 @@ private:
     Buffer& buffer(std::size_t i, int width, int height);
     std::vector<Buffer> buffers_;
     double resolution_ = 1;
+    bool textureSmoothing_ = true;
 };
 
 // The standard colour matrix maths (4 rows of r, g, b, a factors and an offset in 0..255 units).

@@ -67,6 +67,12 @@ std::string attribute(const std::string& tag, const std::string& name) {
 
 }  // namespace
 
+std::string encodeUtf8(const std::u32string& chars) {
+    std::string out;
+    for (char32_t c : chars) appendUtf8(out, c);
+    return out;
+}
+
 std::u32string decodeUtf8(const std::string& s) {
     std::u32string out;
     out.reserve(s.size());

@@ -79,5 +79,7 @@ private:
 
 // UTF-8 to code points (invalid bytes become U+FFFD).
 std::u32string decodeUtf8(const std::string& s);
+// Code points to UTF-8.
+std::string encodeUtf8(const std::u32string& chars);
 
 }  // namespace platform

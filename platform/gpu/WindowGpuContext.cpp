@@ -1,6 +1,8 @@
 // The window backend: an SDL2 window with an OpenGL ES 3.0 context. Its input becomes the
-// runtime's notices: the mouse and touch fingers are touches, Escape and Backspace the back key,
-// focus changes activate and deactivate.
+// runtime's notices: the mouse and touch fingers are touches (Ctrl with the mouse adds a second,
+// mirrored finger), Escape and Backspace the back key, focus changes activate and deactivate;
+// while a field has asked for text entry, typed text, the input method's composition and the
+// editing keys (Backspace among them) are text notices.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -8,14 +10,32 @@
 #include <map>
 
 #include "platform/gpu/GpuContext.h"
+#include "platform/input/TextInput.h"
+#include "platform/input/TouchMirror.h"
 #include "platform/runtime/Error.h"
 
 namespace platform {
 
 namespace {
 
+using RuntimeEvents::TextEditKey;
 using RuntimeEvents::TouchData;
 using RuntimeEvents::TouchPhase;
+
+// The editing key an SDL key stands for while text entry is on, if any.
+bool editKeyOf(SDL_Keycode sym, TextEditKey& out) {
+    switch (sym) {
+        case SDLK_BACKSPACE: out = TextEditKey::Backspace; return true;
+        case SDLK_DELETE: out = TextEditKey::Delete; return true;
+        case SDLK_LEFT: out = TextEditKey::Left; return true;
+        case SDLK_RIGHT: out = TextEditKey::Right; return true;
+        case SDLK_HOME: out = TextEditKey::Home; return true;
+        case SDLK_END: out = TextEditKey::End; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: out = TextEditKey::Enter; return true;
+        default: return false;
+    }
+}
 
 constexpr double DEFAULT_DPI = 160.0;
 
@@ -108,6 +128,12 @@ private:
         if (loop_) loop_->notifyTouch(TouchData{id, phase, x, y});
     }
 
+    // The mouse's touch, and the mirrored finger while Ctrl made one.
+    void mouseTouch(TouchPhase phase, double x, double y) {
+        bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+        for (const TouchData& t : mirror_.mouse(phase, x, y, ctrl, width_, height_)) touch(t.id, t.phase, t.x, t.y);
+    }
+
     // Fingers get ids from 1 on, in the order they touch; the mouse is touch 0.
     int fingerId(SDL_FingerID f, bool create) {
         auto it = fingers_.find(f);
@@ -126,16 +152,16 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = true;
-                touch(0, TouchPhase::Began, e.button.x * scaleX_, e.button.y * scaleY_);
+                mouseTouch(TouchPhase::Began, e.button.x * scaleX_, e.button.y * scaleY_);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
                 mouseDown_ = false;
-                touch(0, TouchPhase::Ended, e.button.x * scaleX_, e.button.y * scaleY_);
+                mouseTouch(TouchPhase::Ended, e.button.x * scaleX_, e.button.y * scaleY_);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                touch(0, mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, e.motion.x * scaleX_, e.motion.y * scaleY_);
+                mouseTouch(mouseDown_ ? TouchPhase::Moved : TouchPhase::Hover, e.motion.x * scaleX_, e.motion.y * scaleY_);
                 break;
             case SDL_FINGERDOWN:
                 touch(fingerId(e.tfinger.fingerId, true), TouchPhase::Began, e.tfinger.x * width_, e.tfinger.y * height_);
@@ -151,11 +177,27 @@ private:
                 fingers_.erase(e.tfinger.fingerId);
                 break;
             }
-            case SDL_KEYDOWN:
+            case SDL_TEXTINPUT:
+                if (TextInput::instance().active())
+                    loop_->dispatchEventWith(RuntimeEvents::TEXT_INPUT, RuntimeEvents::TextInputData{e.text.text});
+                break;
+            case SDL_TEXTEDITING:
+                if (TextInput::instance().active())
+                    loop_->dispatchEventWith(RuntimeEvents::TEXT_COMPOSITION,
+                                             RuntimeEvents::TextCompositionData{e.edit.text, e.edit.start, e.edit.length});
+                break;
+            case SDL_KEYDOWN: {
+                // Editing keys repeat while held; they belong to the field while text entry is on.
+                TextEditKey k;
+                if (TextInput::instance().active() && editKeyOf(e.key.keysym.sym, k)) {
+                    loop_->dispatchEventWith(RuntimeEvents::TEXT_EDIT_KEY, k);
+                    break;
+                }
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
                     loop_->notifyBackKey();
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && active_) {
                     active_ = false;
@@ -179,6 +221,7 @@ private:
     bool mouseDown_ = false;
     bool active_ = true;
     std::map<SDL_FingerID, int> fingers_;
+    TouchMirror mirror_;
 };
 
 }  // namespace

@@ -23,6 +23,26 @@ inline constexpr const char* RESIZE = "resize";
 
 inline constexpr const char* OPEN_URL = "openUrl";
 
+// Text typed into the focused input field, committed (UTF-8). Payload: TextInputData.
+inline constexpr const char* TEXT_INPUT = "textInput";
+// The input method's text being composed, not yet committed (empty when it ends). Payload:
+// TextCompositionData.
+inline constexpr const char* TEXT_COMPOSITION = "textComposition";
+// An editing key while text entry is on. Payload: TextEditKey.
+inline constexpr const char* TEXT_EDIT_KEY = "textEditKey";
+
+struct TextInputData {
+    std::string text;
+};
+
+struct TextCompositionData {
+    std::string text;
+    int cursor = 0;  // characters into the composed text
+    int selectionLength = 0;
+};
+
+enum class TextEditKey { Backspace, Delete, Left, Right, Home, End, Enter };
+
 struct InvokeData {
     std::string reason;
     std::vector<std::string> arguments;
