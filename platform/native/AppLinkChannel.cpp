@@ -126,11 +126,18 @@ AppLinkChannel::AppLinkChannel(EventLoop& loop, std::filesystem::path socket, st
 }
 
 AppLinkChannel::~AppLinkChannel() {
+    if (fd_ >= 0 && loop_) loop_->removeSource(this);
+    loopClosed();
+}
+
+void AppLinkChannel::loopClosed() {
+    loop_ = nullptr;
     for (auto& p : pending_) ::close(p.fd);
+    pending_.clear();
     if (fd_ >= 0) {
-        loop_->removeSource(this);
         ::close(fd_);
         ::unlink(socket_.c_str());
+        fd_ = -1;
     }
 }
 
@@ -168,7 +175,7 @@ bool AppLinkChannel::bindSocket() {
 }
 
 void AppLinkChannel::poll() {
-    if (fd_ < 0) return;
+    if (fd_ < 0 || !loop_) return;
     accept();
     for (std::size_t i = 0; i < pending_.size();) {
         if (read(pending_[i])) {

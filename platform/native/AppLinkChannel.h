@@ -47,6 +47,8 @@ public:
     std::size_t refused() const { return refused_; }
 
     void poll() override;
+    // The loop went first: the channel stops taking links and never touches the loop again.
+    void loopClosed() override;
 
 private:
     struct Pending {

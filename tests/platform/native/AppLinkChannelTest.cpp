@@ -142,9 +142,19 @@ TEST_F(AppLinkChannelTest, ASocketLeftByAnEndedRunIsTakenOverButALiveOneIsLeftAl
     EXPECT_EQ(invoked.size(), 1u);
 }
 
-TEST_F(AppLinkChannelTest, TheSocketGoesWithTheChannel) {
+TEST_F(AppLinkChannelTest, TheSocketGoesWithTheChannelOrWithALoopThatEndsFirst) {
     { AppLinkChannel channel(loop, socket, SCHEME); }
     EXPECT_FALSE(std::filesystem::exists(socket));
+
+    std::unique_ptr<AppLinkChannel> outliving;
+    {
+        EventLoop shortLived(EventLoop::ClockMode::Manual);
+        outliving = std::make_unique<AppLinkChannel>(shortLived, socket, SCHEME);
+        ASSERT_TRUE(outliving->listening());
+    }
+    EXPECT_FALSE(outliving->listening()) << "closed with its loop";
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    outliving.reset();  // touches no loop (ASan would tell)
 }
 
 TEST(AppLinkSocketPath, TheRuntimeFolderOrAPrivateOneUnderTmp) {
