@@ -550,14 +550,22 @@ void AssetProvider::addSound(const std::string& name, std::shared_ptr<const plat
 
 void AssetProvider::addBGM(const std::string& name, std::shared_ptr<const BGM> bgm) { objects_[name] = std::move(bgm); }
 
+void AssetProvider::addTexture(const std::string& name, std::shared_ptr<platform::Texture> texture) {
+    textures_[name] = std::move(texture);
+}
+
+void AssetProvider::addTimeline(const std::string& name, std::shared_ptr<const platform::Timeline> timeline) {
+    timelines_[name] = std::move(timeline);
+}
+
+void AssetProvider::addJSON(const std::string& name, nlohmann::json json) {
+    objects_[name] = std::make_shared<const nlohmann::json>(std::move(json));
+}
+
 std::optional<AssetProvider::Point> AssetProvider::getPivot(const std::string& name) const {
     auto it = pivots_.find(name);
     if (it == pivots_.end()) return std::nullopt;
     return it->second;
-}
-
-void AssetProvider::addTexture(const std::string& name, std::shared_ptr<platform::Texture> texture) {
-    textures_[name] = std::move(texture);
 }
 
 void AssetProvider::addXML(const std::string& name, std::shared_ptr<const pugi::xml_document> xml) { xml_[name] = std::move(xml); }

@@ -116,11 +116,13 @@ public:
     // Puts decoded content in the store under a name, as a load does (sounds made by code, tests).
     void addSound(const std::string& name, std::shared_ptr<const platform::SoundClip> sound);
     void addBGM(const std::string& name, std::shared_ptr<const BGM> bgm);
-    // A picture of exactly that name, a design or other XML document, and the pivot of a picture
-    // base name (pictures made by code, tests).
+    // A picture of exactly that name, a design or other XML document, the pivot of a picture
+    // base name, a timeline and a JSON document (content made by code, tests).
     void addTexture(const std::string& name, std::shared_ptr<platform::Texture> texture);
     void addXML(const std::string& name, std::shared_ptr<const pugi::xml_document> xml);
     void addPivot(const std::string& name, Point pivot);
+    void addTimeline(const std::string& name, std::shared_ptr<const platform::Timeline> timeline);
+    void addJSON(const std::string& name, nlohmann::json json);
 
     // The pivot recorded for a picture base name; nothing when none is.
     std::optional<Point> getPivot(const std::string& name) const;

@@ -35,6 +35,8 @@ public:
     // The shown frame of a clip, from 0; a still image stays at 0.
     virtual int currentFrame() const = 0;
     virtual void gotoFrame(int frame) = 0;
+    // Frames of a clip; a still image (or a blank stand-in) has one.
+    virtual int numFrames() const { return 1; }
     // How the picture is mixed into what lies under it: BLEND_NORMAL, or BLEND_ADD for glows
     // that brighten what they cover.
     static constexpr const char* BLEND_NORMAL = "normal";

@@ -24,10 +24,12 @@ public:
     // reflection to the behaviour's onStepChangeState.
     virtual void onStepDataChangeState(const std::string& state) = 0;
 
-    // Effect bursts: the switch light, the break smoke, the pestle's ten puffs.
+    // Effect bursts: the switch light, the break smoke, the pestle's ten puffs, and the break
+    // smoke with a sparkle when the rabbit's cloud appears.
     virtual void on() = 0;
     virtual void crash() = 0;
     virtual void pulverize() = 0;
+    virtual void spawn() = 0;
 };
 
 }  // namespace rabbit

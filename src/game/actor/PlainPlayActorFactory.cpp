@@ -115,6 +115,7 @@ public:
     void on() override {}
     void crash() override {}
     void pulverize() override {}
+    void spawn() override {}
 
 private:
     void follow() {

@@ -10,6 +10,10 @@
 
 #include "game/actor/IActorGraphic.h"
 
+namespace platform {
+class Timeline;
+}
+
 namespace rabbit {
 
 class MotionController;
@@ -25,6 +29,11 @@ public:
     virtual std::shared_ptr<IPicture> getImage(const std::string& name, int frame) = 0;
     // A new empty container sprite, for pictures that turn or scale inside another.
     virtual std::shared_ptr<IActorGraphic> newContainer() = 0;
+    // A new image of the system group (item icons); media without groups give the game group's.
+    virtual std::shared_ptr<IPicture> getSystemImage(const std::string& name, int frame) { return getImage(name, frame); }
+    // A timeline animation of the game group ("REEL_GAME_EFFECT" ...), or none when missing;
+    // media without groups have none.
+    virtual std::shared_ptr<const platform::Timeline> getReelTimeline(const std::string&) { return nullptr; }
     // Plays a sound effect of the game group once.
     virtual void playSound(const std::string& soundId) = 0;
     // Starts a music track of the game group, looped, as the one current track; media without

@@ -545,6 +545,7 @@ public:
     void on() override {}
     void crash() override {}
     void pulverize() override {}
+    void spawn() override {}
 };
 
 TEST_F(Play, ARealViewActorServesTheLevelThroughItsInterfaces) {

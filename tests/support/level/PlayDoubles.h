@@ -152,6 +152,7 @@ public:
     void on() override { bursts.push_back("on"); }
     void crash() override { bursts.push_back("crash"); }
     void pulverize() override { bursts.push_back("pulverize"); }
+    void spawn() override { bursts.push_back("spawn"); }
 
     std::vector<std::string> stateChanges;
     std::vector<std::string> bursts;
@@ -353,6 +354,8 @@ public:
         kind = "Player";
         radius_ = 30;
     }
+    bool isDefreezing() const override { return defreezing; }
+    bool defreezing = false;
     IRabbitGameBody* scene() const override { return body_; }
     double vx() const override { return vx_; }
     void setVx(double v) override { vx_ = v; }

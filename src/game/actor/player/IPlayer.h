@@ -80,6 +80,8 @@ public:
     virtual std::int32_t getRespawnStepUniqueId() const = 0;
     virtual std::optional<Point> getRespawnPoint() const = 0;
     virtual const PlayerRespawnStatus& respawnStatus() const = 0;
+    // The skate item's ice is thawing (the glitter on the water fades away then).
+    virtual bool isDefreezing() const { return false; }
     // The used and not yet settled item, or none.
     virtual std::optional<std::string> getTempSpentItem() const = 0;
 };

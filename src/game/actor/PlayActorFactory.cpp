@@ -1,0 +1,67 @@
+#include "game/actor/PlayActorFactory.h"
+
+#include "game/actor/GoalView.h"
+#include "game/actor/IBackgroundWater.h"
+#include "game/actor/ISpotlight.h"
+#include "game/actor/StepView.h"
+#include "game/actor/WaterColor.h"
+#include "game/actor/effect/ActorEffectUtil.h"
+#include "game/actor/effect/JumpSmoke.h"
+#include "game/actor/effect/ShockWave.h"
+#include "game/actor/effect/Shadow.h"
+#include "game/actor/effect/Smoke.h"
+#include "game/actor/effect/StarParticle.h"
+#include "game/actor/effect/WarpParticle.h"
+#include "game/actor/effect/WaterImpact.h"
+#include "game/actor/effect/animation/ReelCommonEffect.h"
+#include "game/actor/effect/animation/ReelGimickEffect.h"
+#include "game/actor/effect/animation/ReelGoalEffect.h"
+
+namespace rabbit {
+
+namespace {
+
+template <class T>
+std::unique_ptr<IActor> moving(double vx, double vy) {
+    auto effect = std::make_unique<T>();
+    effect->vx = vx;
+    effect->vy = vy;
+    return effect;
+}
+
+}  // namespace
+
+std::unique_ptr<IStepView> PlayActorFactory::newStepView(StepData& step) { return std::make_unique<StepView>(step); }
+std::unique_ptr<IGoalView> PlayActorFactory::newGoalView(GoalData& goal) { return std::make_unique<GoalView>(goal); }
+std::unique_ptr<IActor> PlayActorFactory::newGoalLineLight(double goalY) { return plain_.newGoalLineLight(goalY); }
+std::unique_ptr<IActor> PlayActorFactory::newShark() { return plain_.newShark(); }
+std::unique_ptr<IActor> PlayActorFactory::newReelGoalEffect() { return std::make_unique<ReelGoalEffect>(); }
+std::unique_ptr<IActor> PlayActorFactory::newReelGimickEffect(const std::string& label, double scale) {
+    return std::make_unique<ReelGimickEffect>(label, scale);
+}
+std::unique_ptr<IActor> PlayActorFactory::newWaterImpact() { return std::make_unique<WaterImpact>(); }
+std::unique_ptr<IActor> PlayActorFactory::newShockWave(double scale) {
+    auto wave = std::make_unique<ShockWave>();
+    wave->scale = scale;
+    return wave;
+}
+void PlayActorFactory::splashParticles(ICylinderActor& actor, int count, double minSpeed, double maxSpeed,
+                                       double minRise, double maxRise) {
+    ActorEffectUtil::splashParticles(actor, count, minSpeed, maxSpeed, minRise, maxRise);
+}
+void PlayActorFactory::circleSmoke(IActor& actor, double radius, int count) {
+    ActorEffectUtil::circleSmoke(actor, radius, count);
+}
+std::unique_ptr<IBackgroundWater> PlayActorFactory::newWater(const std::string&) { return std::make_unique<WaterColor>(); }
+std::unique_ptr<ISpotlight> PlayActorFactory::newSpotlight() { return plain_.newSpotlight(); }
+std::unique_ptr<IActor> PlayActorFactory::newFallingSnow() { return plain_.newFallingSnow(); }
+std::unique_ptr<IActor> PlayActorFactory::newShadow(IActor& target) { return std::make_unique<Shadow>(target); }
+std::unique_ptr<IActor> PlayActorFactory::newJumpSmoke() { return std::make_unique<JumpSmoke>(); }
+std::unique_ptr<IActor> PlayActorFactory::newSmoke(double vx, double vy) { return moving<Smoke>(vx, vy); }
+std::unique_ptr<IActor> PlayActorFactory::newStarParticle(double vx, double vy) { return moving<StarParticle>(vx, vy); }
+std::unique_ptr<IActor> PlayActorFactory::newWarpParticle(double vx, double vy) { return moving<WarpParticle>(vx, vy); }
+std::unique_ptr<IActor> PlayActorFactory::newReelCommonEffect(const std::string& label) {
+    return std::make_unique<ReelCommonEffect>(label);
+}
+
+}  // namespace rabbit

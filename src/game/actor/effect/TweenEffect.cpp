@@ -1,0 +1,20 @@
+#include "game/actor/effect/TweenEffect.h"
+
+namespace rabbit {
+
+void TweenEffect::play(platform::Tween tween) {
+    tween.owner(tweens_);
+    if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
+        tween.play(*clock);
+    } else {
+        tween.playManual();
+        tween.finish();
+    }
+}
+
+void TweenEffect::dispose() {
+    tweens_.dispose();
+    EffectActor::dispose();
+}
+
+}  // namespace rabbit
