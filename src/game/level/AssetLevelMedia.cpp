@@ -5,6 +5,7 @@
 #include "assets/SystemAssets.h"
 #include "game/actor/ActorGraphic.h"
 #include "game/actor/DisplayPicture.h"
+#include "media/MusicPlayer.h"
 #include "media/SoundPlayer.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
@@ -54,6 +55,17 @@ std::shared_ptr<IActorGraphic> AssetLevelMedia::newContainer() { return std::mak
 
 void AssetLevelMedia::playSound(const std::string& soundId) {
     if (auto group = game()) SoundPlayer::play(*group, soundId);
+}
+
+void AssetLevelMedia::playMusic(const std::string& name) {
+    if (auto group = game()) MusicPlayer::play(*group, name);
+}
+
+std::shared_ptr<MotionController> AssetLevelMedia::getModel3D(const std::string& name) {
+    for (const auto& group : {game(), system()})
+        if (group)
+            if (auto controller = group->getModel3D(name)) return controller;
+    return nullptr;
 }
 
 }  // namespace rabbit

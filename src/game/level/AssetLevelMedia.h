@@ -26,6 +26,10 @@ public:
     std::shared_ptr<IActorGraphic> newContainer() override;
     // A sound the group lacks is traced by the sound player and stays silent.
     void playSound(const std::string& soundId) override;
+    // The game group's track, looped, as the one current track.
+    void playMusic(const std::string& name) override;
+    // A rabbit model's controller of the game group, else of the system group.
+    std::shared_ptr<MotionController> getModel3D(const std::string& name) override;
 
 private:
     std::shared_ptr<AssetProvider> game() const;

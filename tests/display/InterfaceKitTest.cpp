@@ -1,0 +1,104 @@
+// The interface kit's loading curtain and self-playing effects.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/AppInfo.h"
+#include "display/CurtainWithRunningUsagi.h"
+#include "display/Pattern.h"
+#include "display/UIEffect.h"
+#include "platform/display/Image.h"
+#include "platform/display/Sprite.h"
+#include "platform/gpu/GpuContext.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/tween/FrameTweenClock.h"
+#include "utils/MathEx.h"
+
+namespace rabbit {
+namespace {
+
+class InterfaceKitTest : public ::testing::Test {
+protected:
+    ~InterfaceKitTest() override {
+        AppInfo::currentView.reset();
+        MathEx::setRandomSource({});
+    }
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    platform::FrameTweenClock clock{loop};
+    std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(64, 64);
+};
+
+TEST_F(InterfaceKitTest, TheLoadingCurtainShowsItsLabelInTheCornerAndFreesItself) {
+    AppInfo::currentView = AppInfo::View{0, 0, 714, 1280};
+    auto parent = std::make_shared<platform::Sprite>();
+    auto curtain = std::make_shared<CurtainWithRunningUsagi>();
+    parent->addChild(curtain);
+    EXPECT_EQ(curtain->numChildren(), 1);
+    curtain->show();
+    ASSERT_NE(curtain->loadingImage(), nullptr);
+    EXPECT_EQ(curtain->controller(), nullptr) << "no system group here: no rabbit";
+    EXPECT_DOUBLE_EQ(curtain->loadingImage()->x(), 714 - curtain->loadingImage()->width());
+    EXPECT_DOUBLE_EQ(curtain->loadingImage()->y(), 1280 - curtain->loadingImage()->height() - 40);
+    curtain->dispose();
+    EXPECT_EQ(parent->numChildren(), 0);
+    EXPECT_TRUE(curtain->isDisposed());
+}
+
+TEST_F(InterfaceKitTest, AboutOneLoadingCurtainInTwentyShowsASpecialRabbit) {
+    struct Case {
+        double first, second;
+        const char* model;
+        const char* action;
+    };
+    for (Case c : {Case{0.5, 0, "USAGI_0001", "run_quadruped_l"}, Case{0.049, 0.1, "USAGI_0012", "wait_l"},
+                   Case{0.01, 0.5, "USAGI_0011", "run_quadruped_l"}, Case{0.0, 0.99, "USAGI_0041", "run_quadruped_l"},
+                   Case{0.05, 0.99, "USAGI_0001", "run_quadruped_l"}}) {
+        int n = 0;
+        MathEx::setRandomSource([&n, c] { return n++ == 0 ? c.first : c.second; });
+        const Pattern& p = Pattern::getPattern();
+        EXPECT_EQ(p.modelName, c.model) << c.first;
+        EXPECT_EQ(p.actionName, c.action) << c.first;
+    }
+}
+
+TEST_F(InterfaceKitTest, AnEffectPlaysOnceAddedRunsItsCallbackInItsParentAndLeaves) {
+    auto parent = std::make_shared<platform::Sprite>();
+    auto circle = UIEffect::tapCircle(10, 20);
+    loop.advance(1000);
+    EXPECT_FALSE(circle->playing()) << "waits until it is added";
+    bool calledInParent = false;
+    circle->onComplete = [&] { calledInParent = circle->parent() == parent.get(); };
+    parent->addChild(circle);
+    EXPECT_TRUE(circle->playing());
+    EXPECT_FALSE(circle->touchable());
+    loop.advance(300);
+    auto* picture = circle->getChildAt(0).get();
+    EXPECT_GT(picture->scaleX(), 0.2);
+    EXPECT_LT(picture->alpha(), 1);
+    loop.advance(400);
+    EXPECT_TRUE(calledInParent);
+    EXPECT_EQ(parent->numChildren(), 0);
+    EXPECT_TRUE(circle->isDisposed());
+}
+
+TEST_F(InterfaceKitTest, APurpleSmokeOfNoPuffsOnlyRisesAndEndsAfterItsTime) {
+    auto parent = std::make_shared<platform::Sprite>();
+    auto smoke = UIEffect::purpleSmokeOval(0, 50, 0, 100, 2, 0.6);
+    bool done = false;
+    smoke->onComplete = [&] { done = true; };
+    parent->addChild(smoke);
+    auto holder = smoke->getChildAt(0);
+    loop.advance(300);
+    EXPECT_NEAR(holder->y(), 0, 1) << "half way up by 100";
+    EXPECT_FALSE(done);
+    loop.advance(320);
+    EXPECT_TRUE(done);
+    auto puffs = UIEffect::purpleSmokeOval(0, 0, 20, 100, 2, 0.6);
+    auto& inner = dynamic_cast<platform::DisplayObjectContainer&>(*puffs->getChildAt(0));
+    EXPECT_EQ(inner.numChildren(), 20);
+    auto lights = UIEffect::tapLight(0, 0, 10);
+    EXPECT_EQ(lights->numChildren(), 10);
+}
+
+}  // namespace
+}  // namespace rabbit
