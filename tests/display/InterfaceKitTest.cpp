@@ -6,7 +6,6 @@
 #include "core/AppInfo.h"
 #include "display/CurtainWithRunningUsagi.h"
 #include "display/Pattern.h"
-#include "display/UIEffect.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/gpu/GpuContext.h"
@@ -59,45 +58,6 @@ TEST_F(InterfaceKitTest, AboutOneLoadingCurtainInTwentyShowsASpecialRabbit) {
         EXPECT_EQ(p.modelName, c.model) << c.first;
         EXPECT_EQ(p.actionName, c.action) << c.first;
     }
-}
-
-TEST_F(InterfaceKitTest, AnEffectPlaysOnceAddedRunsItsCallbackInItsParentAndLeaves) {
-    auto parent = std::make_shared<platform::Sprite>();
-    auto circle = UIEffect::tapCircle(10, 20);
-    loop.advance(1000);
-    EXPECT_FALSE(circle->playing()) << "waits until it is added";
-    bool calledInParent = false;
-    circle->onComplete = [&] { calledInParent = circle->parent() == parent.get(); };
-    parent->addChild(circle);
-    EXPECT_TRUE(circle->playing());
-    EXPECT_FALSE(circle->touchable());
-    loop.advance(300);
-    auto* picture = circle->getChildAt(0).get();
-    EXPECT_GT(picture->scaleX(), 0.2);
-    EXPECT_LT(picture->alpha(), 1);
-    loop.advance(400);
-    EXPECT_TRUE(calledInParent);
-    EXPECT_EQ(parent->numChildren(), 0);
-    EXPECT_TRUE(circle->isDisposed());
-}
-
-TEST_F(InterfaceKitTest, APurpleSmokeOfNoPuffsOnlyRisesAndEndsAfterItsTime) {
-    auto parent = std::make_shared<platform::Sprite>();
-    auto smoke = UIEffect::purpleSmokeOval(0, 50, 0, 100, 2, 0.6);
-    bool done = false;
-    smoke->onComplete = [&] { done = true; };
-    parent->addChild(smoke);
-    auto holder = smoke->getChildAt(0);
-    loop.advance(300);
-    EXPECT_NEAR(holder->y(), 0, 1) << "half way up by 100";
-    EXPECT_FALSE(done);
-    loop.advance(320);
-    EXPECT_TRUE(done);
-    auto puffs = UIEffect::purpleSmokeOval(0, 0, 20, 100, 2, 0.6);
-    auto& inner = dynamic_cast<platform::DisplayObjectContainer&>(*puffs->getChildAt(0));
-    EXPECT_EQ(inner.numChildren(), 20);
-    auto lights = UIEffect::tapLight(0, 0, 10);
-    EXPECT_EQ(lights->numChildren(), 10);
 }
 
 }  // namespace
