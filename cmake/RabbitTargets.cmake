@@ -3,7 +3,10 @@ function(rabbit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
     # GCC 12 reports false -Wrestrict, -Wstringop-overflow and -Wmaybe-uninitialized positives
     # inside the standard library's inlined string, vector and optional code at -O2/-O3.
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized>
+    # clang (the fuzzing tree) reports the C++20 deprecation of get_temporary_buffer inside
+    # GCC 12's own std::stable_sort.
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-deprecated-declarations>)
 endfunction()
 
 # One test binary per folder group under tests/: tests/platform/<area> and tests/<area>.

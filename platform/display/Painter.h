@@ -204,7 +204,6 @@ private:
     // renewed when full, so no draw in flight is ever waited for.
     std::size_t ringOffset_ = 0;
     int indexQuads_ = 0;
-    std::uint64_t indexGeneration_ = 0;
     std::shared_ptr<Program> textured_;
     std::shared_ptr<Program> colored_;
     // State caches, invalid (-1 / null) after beginFrame.

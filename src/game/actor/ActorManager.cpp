@@ -66,9 +66,11 @@ ActorManager::~ActorManager() {
 IActor& ActorManager::addObject(std::unique_ptr<IActor> actor) {
     if (!actor) throw platform::Error::named("ArgumentError", "[ActorManager] cannot add a null actor");
     auto* raw = dynamic_cast<Actor*>(actor.get());
-    if (!raw)
+    if (!raw) {
+        const IActor& given = *actor;
         throw platform::Error::named("ArgumentError",
-                                     "[ActorManager] " + qualifiedName(actor.get(), typeid(*actor)) + " is not an Actor");
+                                     "[ActorManager] " + qualifiedName(actor.get(), typeid(given)) + " is not an Actor");
+    }
     actor.release();
     std::shared_ptr<Actor> held(raw);
     held->actors_ = this;
