@@ -6,14 +6,21 @@
 namespace platform {
 
 glm::vec4 AnimationChannel::sample(float t) const {
-    if (times.empty() || values.empty()) return glm::vec4(0);
-    if (t <= times.front()) return values.front();
-    if (t >= times.back()) return values[std::min(values.size(), times.size()) - 1];
-    auto hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin());
+    // Keys beyond the shorter of the two lists do not exist.
+    const std::size_t n = std::min(times.size(), values.size());
+    if (n == 0) return glm::vec4(0);
+    // Written so that a time that is not a number lands on the first key, never between keys.
+    if (!(t > times.front()) || n == 1) return values.front();
+    if (t >= times[n - 1]) return values[n - 1];
+    auto hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(n), t) -
+                                       times.begin());
+    // Keys out of order (only code can make them; the loader refuses them) must still not read
+    // outside the lists.
+    hi = std::clamp<std::size_t>(hi, 1, n - 1);
     std::size_t lo = hi - 1;
     if (interpolation == Interpolation::Step) return values[lo];
     float span = times[hi] - times[lo];
-    float k = span > 0 ? (t - times[lo]) / span : 0.0f;
+    float k = span > 0 ? std::clamp((t - times[lo]) / span, 0.0f, 1.0f) : 0.0f;
     if (path == Path::Rotation) {
         glm::quat a(values[lo].w, values[lo].x, values[lo].y, values[lo].z);
         glm::quat b(values[hi].w, values[hi].x, values[hi].y, values[hi].z);

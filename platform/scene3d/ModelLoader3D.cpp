@@ -1,6 +1,10 @@
 #include "platform/scene3d/ModelLoader3D.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <cstring>
 #include <map>
 
 #define GLM_ENABLE_EXPERIMENTAL
@@ -24,6 +28,11 @@ using nlohmann::json;
 constexpr int GLTF_CLAMP_TO_EDGE = 33071;
 constexpr int GLTF_NEAREST = 9728;
 constexpr int GLTF_TRIANGLES = 4;
+// Frame numbers (labels, and clip ends at the frame rate) stay below this: about 77 hours at 60
+// frames a second, and far from where the animator's frame arithmetic would overflow an int.
+constexpr double MAX_FRAME = 1 << 24;
+// No model is drawn faster than this; a larger rate is a broken manifest.
+constexpr double MAX_FRAME_RATE = 1000;
 
 struct Context {
     std::string asset;
@@ -33,6 +42,21 @@ struct Context {
         throw Error::named("Model3DError", "[Model3D] '" + asset + "': " + what);
     }
 };
+
+// A number of the glTF JSON as a float: one that is not finite or does not fit a float is a broken
+// file (converting it would be undefined).
+float toFloat(const Context& ctx, double v, const char* what) {
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        ctx.fail(std::string(what) + ": " + std::to_string(v) + " is not a usable number");
+    return static_cast<float>(v);
+}
+
+// Exactly n floats of a JSON list (the caller checked its length).
+template <std::size_t N> std::array<float, N> toFloats(const Context& ctx, const std::vector<double>& v, const char* what) {
+    std::array<float, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = toFloat(ctx, v[i], what);
+    return out;
+}
 
 // The mirror from glTF's right-handed space to ours: x is negated.
 glm::vec3 mirror(glm::vec3 v) { return {-v.x, v.y, v.z}; }
@@ -86,43 +110,71 @@ bool decodeImage(tinygltf::Image* image, const int index, std::string* err, std:
     }
 }
 
-// Reads an accessor as floats (count × components), converting normalised integers; checks
-// every index against the buffer it reads.
-std::vector<float> readAccessor(const Context& ctx, const tinygltf::Model& m, int index, int wantComponents,
-                                const char* what) {
+// Where an accessor's elements lie, every index checked against the buffer it reads. `data` is
+// null for an accessor without a buffer view (all zeros, as glTF says).
+struct AccessorView {
+    const unsigned char* data = nullptr;
+    std::size_t count = 0;
+    std::size_t stride = 0;
+    int components = 0;
+    int componentSize = 0;
+    int componentType = 0;
+    bool normalized = false;
+};
+
+AccessorView viewAccessor(const Context& ctx, const tinygltf::Model& m, int index, int wantComponents, const char* what) {
     if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size()) ctx.fail(std::string(what) + ": no accessor");
     const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(index)];
     if (a.sparse.isSparse) ctx.fail(std::string(what) + ": sparse accessors are not supported");
-    int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-    int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-    if (comps <= 0 || csize <= 0 || (wantComponents > 0 && comps != wantComponents))
+    AccessorView view;
+    view.components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+    view.componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+    view.componentType = a.componentType;
+    view.normalized = a.normalized;
+    view.count = a.count;
+    if (view.components <= 0 || view.componentSize <= 0 || (wantComponents > 0 && view.components != wantComponents))
         ctx.fail(std::string(what) + ": unexpected accessor type");
     if (a.bufferView < 0) {
         if (a.count > (std::size_t{1} << 24)) ctx.fail(std::string(what) + ": too many elements");
-        return std::vector<float>(a.count * static_cast<std::size_t>(comps), 0.0f);  // all zeros, as glTF says
+        return view;
     }
     if (static_cast<std::size_t>(a.bufferView) >= m.bufferViews.size()) ctx.fail(std::string(what) + ": no buffer view");
     const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
     if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m.buffers.size()) ctx.fail(std::string(what) + ": no buffer");
     const std::vector<unsigned char>& data = m.buffers[static_cast<std::size_t>(v.buffer)].data;
     // Every element takes at least a byte, so a count beyond the buffer's size is a lie (and would
-    // overflow the checks below).
-    if (a.count > data.size()) ctx.fail(std::string(what) + ": accessor reads past its buffer");
-    std::size_t elem = static_cast<std::size_t>(comps * csize);
-    std::vector<float> out(a.count * static_cast<std::size_t>(comps), 0.0f);
-    std::size_t stride = v.byteStride ? v.byteStride : elem;
-    if (stride > data.size()) ctx.fail(std::string(what) + ": accessor reads past its buffer");
-    std::size_t start = v.byteOffset + a.byteOffset;
-    if (a.count > 0 && (start + stride * (a.count - 1) + elem > data.size() || start + stride * (a.count - 1) + elem >
-                                                                                     v.byteOffset + v.byteLength))
+    // overflow the checks below); so are offsets and lengths beyond it.
+    if (a.count > data.size() || v.byteOffset > data.size() || a.byteOffset > data.size() || v.byteLength > data.size())
         ctx.fail(std::string(what) + ": accessor reads past its buffer");
+    std::size_t elem = static_cast<std::size_t>(view.components * view.componentSize);
+    view.stride = v.byteStride ? v.byteStride : elem;
+    if (view.stride > data.size()) ctx.fail(std::string(what) + ": accessor reads past its buffer");
+    std::size_t start = v.byteOffset + a.byteOffset;
+    if (a.count > 0 && (start + view.stride * (a.count - 1) + elem > data.size() ||
+                        start + view.stride * (a.count - 1) + elem > v.byteOffset + v.byteLength))
+        ctx.fail(std::string(what) + ": accessor reads past its buffer");
+    view.data = data.data() + start;
+    return view;
+}
+
+// Reads an accessor as floats (count × components), converting normalised integers. A float that
+// is not finite is refused: nothing downstream (bounds, sorting, interpolation) copes with one.
+std::vector<float> readAccessor(const Context& ctx, const tinygltf::Model& m, int index, int wantComponents,
+                                const char* what) {
+    const AccessorView a = viewAccessor(ctx, m, index, wantComponents, what);
+    const std::size_t comps = static_cast<std::size_t>(a.components);
+    std::vector<float> out(a.count * comps, 0.0f);
+    if (!a.data) return out;
     for (std::size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + i * stride;
-        for (int c = 0; c < comps; ++c) {
-            const unsigned char* q = p + c * csize;
+        const unsigned char* p = a.data + i * a.stride;
+        for (std::size_t c = 0; c < comps; ++c) {
+            const unsigned char* q = p + c * static_cast<std::size_t>(a.componentSize);
             float f = 0;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, q, 4); break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&f, q, 4);
+                    if (!std::isfinite(f)) ctx.fail(std::string(what) + ": a value is not a finite number");
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f = a.normalized ? *q / 255.0f : *q; break;
                 case TINYGLTF_COMPONENT_TYPE_BYTE: {
                     auto s = static_cast<std::int8_t>(*q);
@@ -149,20 +201,49 @@ std::vector<float> readAccessor(const Context& ctx, const tinygltf::Model& m, in
                 }
                 default: ctx.fail(std::string(what) + ": unsupported component type");
             }
-            out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = f;
+            out[i * comps + c] = f;
+        }
+    }
+    return out;
+}
+
+// Reads an accessor of whole numbers exactly (indices, joints: glTF stores them as unsigned
+// integers, never through a float), each checked to be below `limit`.
+std::vector<std::uint32_t> readWholeNumbers(const Context& ctx, const tinygltf::Model& m, int index, int wantComponents,
+                                            std::size_t limit, const char* what, const std::string& outOfRange) {
+    const AccessorView a = viewAccessor(ctx, m, index, wantComponents, what);
+    if (a.normalized ||
+        (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+         a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+        ctx.fail(std::string(what) + ": must be unsigned whole numbers");
+    const std::size_t comps = static_cast<std::size_t>(a.components);
+    std::vector<std::uint32_t> out(a.count * comps, 0);
+    if (!a.data) {
+        if (!out.empty() && limit == 0) ctx.fail(outOfRange);
+        return out;
+    }
+    for (std::size_t i = 0; i < a.count; ++i) {
+        for (std::size_t c = 0; c < comps; ++c) {
+            const unsigned char* q = a.data + i * a.stride + c * static_cast<std::size_t>(a.componentSize);
+            std::uint32_t v = 0;
+            if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+                v = *q;
+            } else if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+                std::uint16_t s;
+                std::memcpy(&s, q, 2);
+                v = s;
+            } else {
+                std::memcpy(&v, q, 4);
+            }
+            if (v >= limit) ctx.fail(outOfRange);
+            out[i * comps + c] = v;
         }
     }
     return out;
 }
 
 std::vector<std::uint32_t> readIndices(const Context& ctx, const tinygltf::Model& m, int index, std::size_t vertices) {
-    std::vector<float> raw = readAccessor(ctx, m, index, 1, "indices");
-    std::vector<std::uint32_t> out(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        out[i] = static_cast<std::uint32_t>(raw[i]);
-        if (out[i] >= vertices) ctx.fail("an index points past the mesh's vertices");
-    }
-    return out;
+    return readWholeNumbers(ctx, m, index, 1, vertices, "indices", "an index points past the mesh's vertices");
 }
 
 struct Manifest {
@@ -193,13 +274,13 @@ Manifest readManifest(const Context& ctx) {
     };
     std::string format = text("format");
     if (!format.empty() && format != "rabbit-model") ctx.fail("manifest format '" + format + "' is not a model");
-    if (j.contains("version") && (!j["version"].is_number_integer() || j["version"].get<int>() != 1))
+    if (j.contains("version") && (!j["version"].is_number_integer() || j["version"] != json(1)))
         ctx.fail("manifest version must be 1");
     mf.model = text("model");
     mf.timeline = text("timeline");
     if (j.contains("frameRate")) {
-        if (!j["frameRate"].is_number() || j["frameRate"].get<double>() <= 0)
-            ctx.fail("manifest member 'frameRate' must be a positive number");
+        if (!j["frameRate"].is_number() || !(j["frameRate"].get<double>() > 0) || j["frameRate"].get<double>() > MAX_FRAME_RATE)
+            ctx.fail("manifest member 'frameRate' must be a positive number up to " + std::to_string(int(MAX_FRAME_RATE)));
         mf.frameRate = j["frameRate"].get<double>();
     }
     if (j.contains("labels")) {
@@ -208,7 +289,14 @@ Manifest readManifest(const Context& ctx) {
             if (!l.is_object() || !l.contains("name") || !l["name"].is_string() || !l.contains("first") ||
                 !l["first"].is_number_integer() || !l.contains("last") || !l["last"].is_number_integer())
                 ctx.fail("manifest 'labels' entries need a text 'name' and whole 'first' and 'last'");
-            Manifest::Label label{l["name"].get<std::string>(), l["first"].get<int>(), l["last"].get<int>()};
+            auto frame = [&](const char* key) {
+                // Compared as JSON numbers, so that no huge or negative value is cut to an int first.
+                if (l[key] < json(0) || l[key] > json(static_cast<std::int64_t>(MAX_FRAME)))
+                    ctx.fail("label '" + l["name"].get<std::string>() + "': '" + key + "' is not a frame from 0 to " +
+                             std::to_string(static_cast<std::int64_t>(MAX_FRAME)));
+                return l[key].get<int>();
+            };
+            Manifest::Label label{l["name"].get<std::string>(), frame("first"), frame("last")};
             if (label.last < label.first) ctx.fail("label '" + label.name + "' ends before it starts");
             mf.labels.push_back(label);
         }
@@ -273,8 +361,10 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
     for (const tinygltf::Material& gmat : gm.materials) {
         const auto& pbr = gmat.pbrMetallicRoughness;
         glm::vec4 base(1.0f);
-        if (pbr.baseColorFactor.size() == 4)
-            base = glm::vec4(pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2], pbr.baseColorFactor[3]);
+        if (pbr.baseColorFactor.size() == 4) {
+            auto f = toFloats<4>(ctx, pbr.baseColorFactor, "a material's colour");
+            base = glm::vec4(f[0], f[1], f[2], f[3]);
+        }
         std::shared_ptr<Texture3D> tex;
         if (pbr.baseColorTexture.index >= 0) tex = makeTexture(ctx, gm, pbr.baseColorTexture.index, textures);
         materials.push_back(std::make_shared<Material3D>(gmat.name, base, tex));
@@ -315,11 +405,16 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
                 if (gn.skin >= 0) {
                     if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0)
                         ctx.fail("mesh '" + mesh.name + "' is skinned but has no joints or weights");
-                    std::vector<float> js = readAccessor(ctx, gm, attr("JOINTS_0"), 4, "joints");
+                    // Joints are kept as 16-bit numbers; whether each names a joint of the skin is
+                    // checked once the skins are read.
+                    std::vector<std::uint32_t> js =
+                        readWholeNumbers(ctx, gm, attr("JOINTS_0"), 4, std::size_t{1} << 16, "joints",
+                                         "mesh '" + mesh.name + "': a vertex names a missing joint");
                     std::vector<float> ws = readAccessor(ctx, gm, attr("WEIGHTS_0"), 4, "weights");
                     if (js.size() != n * 4 || ws.size() != n * 4) ctx.fail("mesh '" + mesh.name + "': skin counts differ");
                     for (std::size_t v = 0; v < n; ++v) {
-                        geometry->joints.emplace_back(js[v * 4], js[v * 4 + 1], js[v * 4 + 2], js[v * 4 + 3]);
+                        geometry->joints.emplace_back(static_cast<std::uint16_t>(js[v * 4]), static_cast<std::uint16_t>(js[v * 4 + 1]),
+                                                      static_cast<std::uint16_t>(js[v * 4 + 2]), static_cast<std::uint16_t>(js[v * 4 + 3]));
                         glm::vec4 w(ws[v * 4], ws[v * 4 + 1], ws[v * 4 + 2], ws[v * 4 + 3]);
                         float sum = w.x + w.y + w.z + w.w;
                         geometry->weights.push_back(sum > 0 ? w / sum : glm::vec4(1, 0, 0, 0));
@@ -351,14 +446,23 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
         glm::vec3 t(0.0f), s(1.0f);
         glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
         if (gn.matrix.size() == 16) {
-            glm::mat4 m = glm::make_mat4(gn.matrix.data());
+            glm::mat4 m = glm::make_mat4(toFloats<16>(ctx, gn.matrix, "a node's matrix").data());
             glm::vec3 skew;
             glm::vec4 persp;
             glm::decompose(m, s, r, t, skew, persp);
         } else {
-            if (gn.translation.size() == 3) t = glm::vec3(gn.translation[0], gn.translation[1], gn.translation[2]);
-            if (gn.rotation.size() == 4) r = glm::normalize(glm::quat(static_cast<float>(gn.rotation[3]), static_cast<float>(gn.rotation[0]), static_cast<float>(gn.rotation[1]), static_cast<float>(gn.rotation[2])));
-            if (gn.scale.size() == 3) s = glm::vec3(gn.scale[0], gn.scale[1], gn.scale[2]);
+            if (gn.translation.size() == 3) {
+                auto f = toFloats<3>(ctx, gn.translation, "a node's translation");
+                t = glm::vec3(f[0], f[1], f[2]);
+            }
+            if (gn.rotation.size() == 4) {
+                auto f = toFloats<4>(ctx, gn.rotation, "a node's rotation");
+                r = glm::normalize(glm::quat(f[3], f[0], f[1], f[2]));
+            }
+            if (gn.scale.size() == 3) {
+                auto f = toFloats<3>(ctx, gn.scale, "a node's scale");
+                s = glm::vec3(f[0], f[1], f[2]);
+            }
         }
         nodes[i]->setPosition(mirror(t));
         nodes[i]->setOrientation(mirror(r));
@@ -422,6 +526,7 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
             std::size_t perKey = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents around the value
             if (out.size() != ch.times.size() * perKey * static_cast<std::size_t>(comps))
                 ctx.fail("animation '" + ga.name + "': times and values differ");
+            // The times are finite (readAccessor refuses the rest), so this order check means what it says.
             if (!std::is_sorted(ch.times.begin(), ch.times.end())) ctx.fail("animation '" + ga.name + "': times go backwards");
             for (std::size_t k = 0; k < ch.times.size(); ++k) {
                 const float* v = out.data() + (k * perKey + (cubic ? 1 : 0)) * static_cast<std::size_t>(comps);
@@ -435,6 +540,8 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
                 }
             }
             if (ch.times.empty()) continue;
+            if (std::fabs(ch.times.front() * library->frameRate) > MAX_FRAME || std::fabs(ch.times.back() * library->frameRate) > MAX_FRAME)
+                ctx.fail("animation '" + ga.name + "': keys lie beyond frame " + std::to_string(static_cast<std::int64_t>(MAX_FRAME)));
             clip.start = any ? std::min(clip.start, ch.times.front()) : ch.times.front();
             clip.end = any ? std::max(clip.end, ch.times.back()) : ch.times.back();
             any = true;

@@ -1,7 +1,9 @@
 #include "platform/timeline/Timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "platform/runtime/Error.h"
@@ -37,12 +39,17 @@ public:
         const json* m = find(j, key);
         if (!m) return fallback;
         if (!m->is_number()) at(std::string(".") + key).fail("must be a number");
+        // JSON gives an infinity for a number too large for a double ("1e999").
+        if (!std::isfinite(m->get<double>())) at(std::string(".") + key).fail("must be a finite number");
         return m->get<double>();
     }
     int whole(const json& j, const char* key, int fallback) const {
         const json* m = find(j, key);
         if (!m) return fallback;
         if (!m->is_number_integer()) at(std::string(".") + key).fail("must be a whole number");
+        // Compared as JSON numbers: a value beyond an int must not be cut into one.
+        if (*m < json(std::numeric_limits<int>::min()) || *m > json(std::numeric_limits<int>::max()))
+            at(std::string(".") + key).fail("is out of range");
         return m->get<int>();
     }
     bool boolean(const json& j, const char* key, bool fallback) const {
@@ -103,9 +110,11 @@ TimelineSymbol readSymbol(const Reader& r, const std::string& name, const json& 
             k.alpha = rk.number(jk, "alpha", 1);
             k.visible = rk.boolean(jk, "visible", true);
             k.tween = rk.boolean(jk, "tween", false);
-            if (k.duration < 1 || !inRange(k.frame) || !inRange(k.last()))
-                rk.fail("frames " + std::to_string(k.frame) + ".." + std::to_string(k.last()) + " are not inside 1.." +
-                        std::to_string(s.frameCount));
+            // The duration is checked against the frames left before the last one is computed, so
+            // that frame + duration cannot overflow.
+            if (k.duration < 1 || !inRange(k.frame) || k.duration > s.frameCount - k.frame + 1)
+                rk.fail("frames " + std::to_string(k.frame) + ".." + std::to_string(std::int64_t{k.frame} + k.duration - 1) +
+                        " are not inside 1.." + std::to_string(s.frameCount));
             if (!layer.keyframes.empty() && k.frame <= layer.keyframes.back().last())
                 rk.fail("keyframes of a layer must follow one another without overlapping");
             layer.keyframes.push_back(k);

@@ -107,8 +107,7 @@ platform::Promise<void> ApplicationInitializer::Services::reportPurchase(UserDat
     return user.payment_finish(member("product_key"), member("payment_key"), member("reciept"))
         .then(
             [](const Json& answer) {
-                auto it = answer.find("result_code");
-                const int code = it != answer.end() && it->is_number_integer() ? it->get<int>() : -1;
+                const int code = ResultCode::of(answer).value_or(-1);
                 if (code == ResultCode::OK || code == ResultCode::PURCHASE_DUPLICATE_ERROR) return;
                 std::string message;
                 if (auto m = answer.find("result_message"); m != answer.end() && m->is_string())
@@ -163,9 +162,9 @@ namespace {
 // The check every handshake answer passes: code 20 marks the run, any code but 0 rejects with the
 // answer's message and code. An answer without a numeric code is not one the server meant.
 template <class SetAuthError> Json checkAnswer(const Json& answer, SetAuthError setAuthError) {
-    auto it = answer.find("result_code");
-    if (it == answer.end() || !it->is_number_integer()) throw badAnswer("the answer has no result code");
-    const int code = it->get<int>();
+    const std::optional<int> read = ResultCode::of(answer);
+    if (!read) throw badAnswer("the answer has no result code");
+    const int code = *read;
     if (code == ResultCode::USER_AUTHORIZE_ERROR) setAuthError();
     if (code == ResultCode::OK) return answer;
     std::string message;

@@ -28,11 +28,10 @@ platform::Error parseError(const std::string& message) {
 }
 
 // The answer's result code as the checks read it: a missing member counts as 0; a member that is
-// not a number is no exempt code, so such an answer is verified.
+// not a whole number within an int is no exempt code, so such an answer is verified.
 int resultCode(const nlohmann::json& answer) {
-    auto it = answer.find("result_code");
-    if (it == answer.end() || !it->is_number()) return it == answer.end() ? ResultCode::OK : -1;
-    return it->is_number_integer() ? static_cast<int>(it->get<std::int64_t>()) : static_cast<int>(it->get<double>());
+    if (!answer.contains("result_code")) return ResultCode::OK;
+    return ResultCode::of(answer).value_or(-1);
 }
 
 void traceResult(const nlohmann::json& answer) {
@@ -132,21 +131,25 @@ platform::Promise<nlohmann::json> RemoteRequest::requestAPI(const std::string& u
         .header("HTTP_ZEMBROLA_ENCRYPTION_MODE", ENCRYPTION_MODE)
         .form({{"t", encryptPostData(json, AppInfo::API_SECRET_KEY())}});
 
-    return load(request, true).then([url, uuid, userID](const std::string& text) {
-        // The hash covers the answer text exactly as it arrived.
-        nlohmann::json answer = parseObject(text);
-        traceResult(answer);
-        if (ResultCode::isExemptFromAnswerCheck(resultCode(answer))) return answer;
+    return load(request, true).then(
+        [url, uuid, userID](const std::string& text) { return checkSignedAnswer(text, url, uuid, userID); });
+}
 
-        const std::string local = RequestHash::answerHash(uuid, url, text, AppInfo::API_SHARED_KEY(), userID);
-        if (!RequestHash::answerPasses(answer, local)) {
-            auto it = answer.find("hash_code");
-            platform::Log::warning("[RemoteRequest] レスポンスの認証に失敗しました\nREMOTE:" +
-                                     (it == answer.end() ? std::string("null") : formValue(*it)) + "\nLOCAL:" + local);
-            throw hashNotMatch();
-        }
-        return answer;
-    });
+nlohmann::json RemoteRequest::checkSignedAnswer(const std::string& text, const std::string& url, const Text& uuid,
+                                                const Text& userID) {
+    // The hash covers the answer text exactly as it arrived.
+    nlohmann::json answer = parseObject(text);
+    traceResult(answer);
+    if (ResultCode::isExemptFromAnswerCheck(resultCode(answer))) return answer;
+
+    const std::string local = RequestHash::answerHash(uuid, url, text, AppInfo::API_SHARED_KEY(), userID);
+    if (!RequestHash::answerPasses(answer, local)) {
+        auto it = answer.find("hash_code");
+        platform::Log::warning("[RemoteRequest] レスポンスの認証に失敗しました\nREMOTE:" +
+                               (it == answer.end() ? std::string("null") : formValue(*it)) + "\nLOCAL:" + local);
+        throw hashNotMatch();
+    }
+    return answer;
 }
 
 platform::Promise<nlohmann::json> RemoteRequest::getAPI(const std::string& url, const nlohmann::json& data) {

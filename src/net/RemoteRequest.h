@@ -53,6 +53,11 @@ public:
                                                         const Text& system, std::int32_t tree_rev,
                                                         nlohmann::json* data = nullptr);
 
+    // How the signed call reads its decrypted answer text: a JSON object ("ParseError" otherwise)
+    // whose hash matches, unless its result code is one the server cannot sign.
+    static nlohmann::json checkSignedAnswer(const std::string& text, const std::string& url, const Text& uuid,
+                                            const Text& userID);
+
     // The unsigned call: "api", "resource" and "version", then every member of `data` as a form
     // field (a text as it is, a null member left out, anything else as its JSON text). Resolves
     // with the parsed answer; its hash is not checked.

@@ -2,11 +2,20 @@
 // answer's "result_code" with these; a code no flow handles shows the answer's message unchanged.
 #pragma once
 
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
 namespace rabbit {
 
 class ResultCode {
 public:
     ResultCode() = delete;
+
+    // The answer's "result_code" when it is a whole number an int holds (written as an integer,
+    // or as a number without a fraction); none when it is absent, not a number, has a fraction or
+    // lies beyond an int, so that no such value is cut into a code it does not say (2^32 is not OK).
+    static std::optional<int> of(const nlohmann::json& answer);
 
     static constexpr int OK = 0;
     // The stored identity is not accepted.

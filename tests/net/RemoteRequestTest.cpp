@@ -120,7 +120,7 @@ TEST_F(RemoteRequestTest, TheServerNoticesARequestHashForAnotherDevice) {
 TEST_F(RemoteRequestTest, AnswerHashRules) {
     const struct {
         const char* name;
-        int code;
+        nlohmann::json code;
         Fault fault;
         bool resolves;
     } cases[] = {
@@ -138,6 +138,11 @@ TEST_F(RemoteRequestTest, AnswerHashRules) {
         {"hash member twice", 0, Fault::DoubledHash, false},
         {"upper-case digest", 0, Fault::UpperCaseHash, false},
         {"code 51 with a wrong hash", 51, Fault::WrongHash, false},
+        // Codes beyond an int are no codes: 2^32 + 20 is not 20, so the hash is checked.
+        {"code 2^32 + 20 with a wrong hash", 4294967316LL, Fault::WrongHash, false},
+        {"code 1e10 with a wrong hash", 1e10, Fault::WrongHash, false},
+        {"code 20.5 with a wrong hash", 20.5, Fault::WrongHash, false},
+        {"code 20.0 without hash", 20.0, Fault::NoHash, true},
     };
     for (const auto& c : cases) {
         server.game().answer("api/stage/finish", {{"result_code", c.code}, {"result_message", "msg"}});

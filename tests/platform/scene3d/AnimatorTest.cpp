@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/EventLoop.h"
 #include "platform/scene3d/Animator.h"
@@ -215,3 +216,35 @@ TEST(Object3DTest, EulerDegreesUniformScaleAndATurnAboutTheForwardAxis) {
 }
 
 }  // namespace
+
+// Channels made by code are not checked like loaded ones: whatever their keys hold (a time that is
+// not a number, keys out of order, fewer values than times), sampling stays on the keys it has.
+TEST(AnimationChannelTest, SamplingNeverLeavesTheKeys) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<float> times;
+        std::size_t values;
+        float t;
+    };
+    const Case cases[] = {
+        {"a time that is not a number", {0.0f, 0.5f, 1.0f}, 3, nan},
+        {"a key time that is not a number", {0.0f, nan, 1.0f}, 3, 0.25f},
+        {"the first key time not a number", {nan, 0.5f, 1.0f}, 3, 0.75f},
+        {"the last key time not a number", {0.0f, 0.5f, nan}, 3, 0.75f},
+        {"keys out of order", {1.0f, 0.0f, 2.0f, 0.5f}, 4, 0.75f},
+        {"fewer values than times", {0.0f, 0.5f, 1.0f}, 2, 0.9f},
+        {"one key", {0.5f}, 1, 0.9f},
+    };
+    for (const Case& c : cases) {
+        AnimationChannel ch;
+        ch.times = c.times;
+        for (std::size_t i = 0; i < c.values; ++i) ch.values.emplace_back(float(i), 0.0f, 0.0f, 0.0f);
+        // A value between two of the keys given: x between the first and the last key's.
+        const glm::vec4 v = ch.sample(c.t);
+        EXPECT_GE(v.x, 0.0f) << c.name;
+        EXPECT_LE(v.x, float(c.values - 1)) << c.name;
+        ch.interpolation = AnimationChannel::Interpolation::Step;
+        EXPECT_LE(ch.sample(c.t).x, float(c.values - 1)) << c.name;
+    }
+}

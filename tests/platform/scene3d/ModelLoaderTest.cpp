@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 #include "platform/gpu/BitmapData.h"
 #include "platform/runtime/Error.h"
@@ -130,8 +132,10 @@ TEST(ModelLoaderTest, BadFilesGiveClearErrorsNamingTheAsset) {
     EXPECT_NE(loadError(withEntry("manifest.json", &badTimeline), "USAGI_TIMELINE").find("nothing"), std::string::npos);
 }
 
-// The fixture with its glTF JSON changed (the binary chunk stays as it was).
-Bytes withGltf(const std::function<void(nlohmann::json&)>& change) {
+using BinChange = std::function<void(const nlohmann::json& doc, Bytes& data)>;
+
+// The fixture with its glTF JSON changed, and its binary chunk's data when `binChange` is given.
+Bytes withGltf(const std::function<void(nlohmann::json&)>& change, const BinChange& binChange = {}) {
     auto original = ZipArchive::open(testsupport::twoBoneModelZip(), "fixture");
     Bytes glb = original.read("model.glb");
     auto u32 = [&](std::size_t at) {
@@ -144,6 +148,11 @@ Bytes withGltf(const std::function<void(nlohmann::json&)>& change) {
     std::string text = doc.dump();
     while (text.size() % 4) text.push_back(' ');
     Bytes bin(glb.begin() + 20 + jsonLength, glb.end());  // the BIN chunk with its header
+    if (binChange) {
+        Bytes data(bin.begin() + 8, bin.end());
+        binChange(doc, data);
+        std::copy(data.begin(), data.end(), bin.begin() + 8);
+    }
     Bytes out;
     auto put = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -170,6 +179,79 @@ TEST(ModelLoaderTest, LyingAccessorsAndBrokenTreesAreRefused) {
         {"USAGI_MATERIAL", [](nlohmann::json& d) { d["meshes"][0]["primitives"][0]["material"] = 9; }},
     };
     for (auto& [asset, change] : cases) loadError(withGltf(change), asset);
+}
+
+// Overwrites element `element` of an accessor (its first component) in the binary chunk's data.
+template <class T> BinChange poke(std::function<int(const nlohmann::json&)> accessorOf, std::size_t element, T value) {
+    return [=](const nlohmann::json& doc, Bytes& data) {
+        const nlohmann::json& a = doc["accessors"][static_cast<std::size_t>(accessorOf(doc))];
+        const nlohmann::json& v = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
+        std::size_t stride = v.value("byteStride", std::size_t{0});
+        if (stride == 0) stride = sizeof(T) * (a["type"] == "VEC4" ? 4 : a["type"] == "VEC3" ? 3 : 1);
+        std::size_t at = v.value("byteOffset", std::size_t{0}) + a.value("byteOffset", std::size_t{0}) + element * stride;
+        ASSERT_LE(at + sizeof(T), data.size());
+        std::memcpy(data.data() + at, &value, sizeof(T));
+    };
+}
+
+int keyTimes(const nlohmann::json& d) { return d["animations"][0]["samplers"][0]["input"].get<int>(); }
+int indices(const nlohmann::json& d) { return d["meshes"][0]["primitives"][0]["indices"].get<int>(); }
+
+// Crafted numbers that used to get past the checks: NaN compares false with everything (so key
+// times holding one looked sorted and sampling read past the keys), and numbers converted to a
+// narrower type without a range check are undefined behaviour.
+TEST(ModelLoaderTest, NumbersThatDoNotFitWhereTheyGoAreRefused) {
+    struct Case {
+        const char* asset;
+        std::function<void(nlohmann::json&)> change;
+        BinChange bin;
+        const char* expected;
+    };
+    const auto same = [](nlohmann::json&) {};
+    std::vector<Case> cases{
+        {"USAGI_NAN_TIME", same, poke(keyTimes, 1, std::numeric_limits<float>::quiet_NaN()), "not a finite number"},
+        {"USAGI_INF_TIME", same, poke(keyTimes, 0, -std::numeric_limits<float>::infinity()), "not a finite number"},
+        {"USAGI_INDEX_MAX", same, poke(indices, 0, std::uint32_t{0xFFFFFFFF}), "an index points past"},
+        // The weights' floats read as 32-bit joint numbers: 1.0f is 1065353216, beyond any joint.
+        {"USAGI_JOINT_WIDE",
+         [](nlohmann::json& d) {
+             nlohmann::json& attributes = d["meshes"][0]["primitives"][0]["attributes"];
+             nlohmann::json wide = d["accessors"][attributes["WEIGHTS_0"].get<std::size_t>()];
+             wide["componentType"] = 5125;
+             wide.erase("min");
+             wide.erase("max");
+             d["accessors"].push_back(wide);
+             attributes["JOINTS_0"] = d["accessors"].size() - 1;
+         },
+         {}, "a vertex names a missing joint"},
+        {"USAGI_JOINT_FLOAT",
+         [](nlohmann::json& d) {
+             nlohmann::json& attributes = d["meshes"][0]["primitives"][0]["attributes"];
+             attributes["JOINTS_0"] = attributes["WEIGHTS_0"];
+         },
+         {}, "joints: must be unsigned whole numbers"},
+        {"USAGI_TRANSLATION", [](nlohmann::json& d) { d["nodes"][0]["translation"] = {1e300, 0, 0}; }, {},
+         "a node's translation"},
+        {"USAGI_COLOUR", [](nlohmann::json& d) { d["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, -1e39, 1}; },
+         {}, "a material's colour"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = loadError(withGltf(c.change, c.bin), c.asset);
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.asset << ": " << message;
+    }
+}
+
+TEST(ModelLoaderTest, ManifestFramesAndRatesMustFitTheAnimator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"USAGI_BIG_LABEL", R"({"labels": [{"name": "x", "first": 0, "last": 4294967296}]})"},
+        {"USAGI_NEG_LABEL", R"({"labels": [{"name": "x", "first": -4294967296, "last": 2}]})"},
+        {"USAGI_FAST", R"({"frameRate": 1e300})"},
+        {"USAGI_VERSION", R"({"version": 4294967297})"},
+    };
+    for (const auto& [asset, manifest] : cases) {
+        Bytes bytes = toBytes(manifest);
+        loadError(withEntry("manifest.json", &bytes), asset);
+    }
 }
 
 TEST(ModelLoaderTest, AMissingMeshOrMaterialIsNamedInTheError) {

@@ -268,6 +268,23 @@ TEST(TimelineBundleTest, BadBundlesGiveClearErrorsNamingTheAsset) {
     bundleError(variant([](auto& s) { s.clips["root"]["layers"][2]["keyframes"][0]["clip"] = "hands"; }), "REEL_BOTH");
 }
 
+// Frame numbers beyond an int were cut into one (4294967308 read as 12), and a keyframe's frame
+// plus its duration could overflow.
+TEST(TimelineBundleTest, FrameNumbersBeyondAnIntAreRefused) {
+    const std::pair<const char*, std::function<void(tools::TimelineSource&)>> cases[] = {
+        {"REEL_OVERFLOW", [](auto& s) { s.clips["root"]["layers"][0]["keyframes"][0]["duration"] = 2147483647; }},
+        {"REEL_LATE", [](auto& s) { s.clips["root"]["layers"][0]["keyframes"][0]["frame"] = 2147483647; }},
+        {"REEL_WIDE", [](auto& s) { s.clips["root"]["frames"] = 4294967308LL; }},
+        {"REEL_WIDE_LAST", [](auto& s) { s.clips["root"]["sequences"][0]["last"] = 4294967297LL; }},
+        {"REEL_NEGATIVE", [](auto& s) { s.clips["root"]["actions"][0]["frame"] = -4294967284LL; }},
+    };
+    for (const auto& [asset, change] : cases) {
+        tools::TimelineSource s = testsupport::rabbitTimelineSource();
+        change(s);
+        bundleError(tools::TimelineBundleBuilder::buildZip(s), asset);
+    }
+}
+
 TEST(TimelineBundleTest, LoadingSettlesOnALaterTurn) {
     EventLoop loop{EventLoop::ClockMode::Manual};
     auto good = TimelineBundle::load(testsupport::rabbitTimelineZip(), "REEL_TEST");
