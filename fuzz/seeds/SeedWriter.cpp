@@ -1,0 +1,241 @@
+// fuzz_seeds: writes the seed corpus of every fuzz target, made by the test fixtures' generators,
+// so that no binary seed is kept in the repository. Usage: fuzz_seeds FOLDER; writes
+// FOLDER/<target>/<seed> (the target's mode byte first, then the input) and replaces what was there.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "assets/decryptAsset.h"
+#include "core/AppInfo.h"
+#include "data/DeviceStorageWriter.h"
+#include "data/EncryptedStorageWriter.h"
+#include "data/GameProgressSaveDataWriter.h"
+#include "data/RecordContainer.h"
+#include "game/GameProgressSaveData.h"
+#include "net/URLDefines.h"
+#include "platform/codec/Base64.h"
+#include "platform/codec/Hex.h"
+#include "platform/codec/Zlib.h"
+#include "platform/files/EncryptedLocalStore.h"
+#include "platform/files/Files.h"
+#include "platform/files/Settings.h"
+#include "platform/zip/ZipArchive.h"
+#include "support/ModelFixtures.h"
+#include "support/TimelineFixtures.h"
+#include "support/assets/AssetGenerator.h"
+#include "support/gameserver/GameServer.h"
+#include "support/gameserver/PlayerServer.h"
+#include "support/level/LevelMapBuilder.h"
+#include "support/stagetree/StageTreeGenerator.h"
+#include "tools/modelzip/ModelZipBuilder.h"
+#include "utils/compress.h"
+#include "utils/compressZLIB.h"
+#include "utils/encryptPostData.h"
+
+namespace fs = std::filesystem;
+using platform::Bytes;
+using platform::ByteView;
+using nlohmann::json;
+
+namespace {
+
+class Corpus {
+public:
+    Corpus(const fs::path& root, const std::string& target) : folder_(root / target) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void add(std::uint8_t mode, ByteView input) {
+        Bytes seed{mode};
+        seed.insert(seed.end(), input.begin(), input.end());
+        platform::Files::write(folder_ / std::to_string(count_++), seed);
+    }
+    void add(std::uint8_t mode, std::string_view text) { add(mode, platform::toBytes(std::string(text))); }
+    // For the targets that read their input whole, without a mode byte.
+    void addWhole(std::string_view text) { platform::Files::write(folder_ / std::to_string(count_++), platform::toBytes(std::string(text))); }
+
+private:
+    fs::path folder_;
+    int count_ = 0;
+};
+
+const char* const ASSET_DESCRIPTION = R"(rule assets-tablet.json: SH-01 SO-02
+rule assets-phone.json: SH-01
+catalogue assets-tablet.json
+family BOOT: LOCALE SE_TOUCH BGM_TITLE
+family GAME: STAGE_TREE JSON_CONFIG USAGI
+XML LOCALE rev=3 text: <locale><terms><string name="ITEM_ICE">ice</string></terms></locale>
+SE SE_TOUCH rev=1 seconds=0.05
+BGM BGM_TITLE rev=2 seconds=0.05 opt.marker=0.01 opt.span=0.02
+JSON STAGE_TREE rev=7 text: {"tree": {}, "area": {}}
+JSON JSON_CONFIG local=local:/config.json noremote
+PNG_SPRITE_SHEET ATLAS_TITLE pictures=logo:8x4@2;1,button:4x4
+MODEL3D USAGI rev=4 opt.scale=1.5 remote=profs:/https://example.org/u.png
+)";
+
+void codecs(const fs::path& root) {
+    Corpus c(root, "codecs");
+    const Bytes sample = platform::toBytes("the rabbit jumps from step to step \x01\x02\xff");
+    c.add(0, platform::Base64::encode(sample));
+    c.add(0, std::string_view("QQ=="));
+    c.add(1, platform::Hex::encode(sample));
+    c.add(1, std::string_view("DEADbeef"));
+    c.add(2, platform::Zlib::deflate(sample));
+    c.add(3, platform::Zlib::deflate(sample, platform::Zlib::Format::Raw));
+    c.add(4, rabbit::compress("1001,1002,1003,1004"));
+    c.add(5, rabbit::compressZLIB(sample));
+}
+
+void catalogue(const fs::path& root) {
+    Corpus c(root, "catalogue");
+    const auto set = testsupport::AssetGenerator::build(ASSET_DESCRIPTION);
+    for (const std::string& text : {set.catalogueText(), set.ruleFile().dump()}) {
+        c.add(1, text);
+        c.add(0, rabbit::encryptAsset(platform::toBytes(text)));
+    }
+}
+
+void stagetree(const fs::path& root) {
+    Corpus c(root, "stagetree");
+    json small = testsupport::StageTreeGenerator::build(
+        "AREA1: s1 > g1:gift(ITEM_ICE*2) > l1:lock(5) > s2\n"
+        "AREA1: g1 > e1:event@night > s3:game(45,3,ex)\n"
+        "AREA2 after AREA1: ^s2 > p2:prev > s4");
+    small["progress"] = {{{"node_id", "s1"}, {"node_kind", "GAME"}, {"clear_time", 30}, {"num_miss", 0}},
+                         {{"node_id", "l1"}, {"node_kind", "LOCK"}, {"unlock", 1}}};
+    c.addWhole(small.dump());
+    for (std::uint32_t seed = 1; seed <= 4; ++seed)
+        c.addWhole(testsupport::StageTreeGenerator::build(testsupport::StageTreeGenerator::randomDescription(seed, 3, 5)).dump());
+}
+
+void level(const fs::path& root) {
+    Corpus c(root, "level");
+    using testsupport::LevelMapBuilder;
+    json shared = LevelMapBuilder("begin@0,1000; normal@0,700 radius=60 motion=circle moveRadius=30; goal@0,-200").build();
+    shared["JSON_CONFIG"] = LevelMapBuilder::commonConfig({LevelMapBuilder::config("normal", 0, {{"height", 12}})},
+                                                          {LevelMapBuilder::alternativeRecord("dirt", 0, "ice")});
+    shared["JSON_METADATA"] = LevelMapBuilder::commonMetadata({{"darkness", 0}});
+    c.addWhole(shared.dump());
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) c.addWhole(LevelMapBuilder::randomLevel(seed, 10).dump());
+}
+
+void locale(const fs::path& root) {
+    Corpus c(root, "locale");
+    // The layout the asset server delivers: indented, messages over lines, placeholders.
+    c.addWhole(R"(<?xml version="1.0" encoding="utf-8"?>
+<locale>
+  <terms>
+    <string name="ITEM_ICE">かき氷</string>
+  </terms>
+  <messages>
+    <string name="greeting">
+        Hello
+        world \n!
+    </string>
+    <string name="of">$0 of $1</string>
+    <string name="ice">$ITEM_ICE left, $10 $ 5$</string>
+    <string name="connect_failure">通信に失敗しました\n(エラーコード:$0)</string>
+  </messages>
+</locale>)");
+    // The generator's locale file, deciphered.
+    Bytes generated = testsupport::AssetGenerator::build(ASSET_DESCRIPTION).entry("LOCALE").content;
+    c.addWhole(platform::toString(rabbit::decryptAsset(generated)));
+}
+
+void atlas(const fs::path& root) {
+    Corpus c(root, "atlas");
+    using Picture = testsupport::AssetGenerator::Picture;
+    c.add(3, testsupport::AssetGenerator::atlasXml("title.png", {Picture{"logo", 0, 0, 8, 4, 2, 1, true}, Picture{"button", 8, 0, 4, 4}}));
+    c.add(15, std::string_view(R"(<TextureAtlas imagePath="a.png"><SubTexture name="f0001" x="1" y="2" width="30" height="40" frameX="-1" frameY="-2" frameWidth="32" frameHeight="44" rotated="true" pivotX="16" pivotY="20"/></TextureAtlas>)"));
+}
+
+void records(const fs::path& root) {
+    Corpus c(root, "records");
+    rabbit::DeviceStorage device;
+    device.assetRevisions = std::map<std::string, std::int32_t>{{"LOCALE", 3}, {"STAGE_TREE", 7}};
+    device.tutorialShown = std::set<std::string>{"TUTORIAL_1"};
+    device.transaction_name = "https://example.org/api/takeover/start";
+    rabbit::EncryptedStorage identity;
+    identity.userID = "1234";
+    identity.uuid = "0f0e0d0c-0b0a-4908-8706-050403020100";
+    rabbit::GameProgressSaveData play;
+    play.nodeId = "s1";
+    play.playId = "abc";
+    play.state = rabbit::GameProgressSaveData::STATE_START;
+    play.spentItems = std::map<std::string, std::int32_t>{{"ITEM_ICE", 1}};
+    const json jsons[] = {rabbit::DeviceStorageWriter::toJSON(device), rabbit::GameProgressSaveDataWriter::toJSON(play),
+                          rabbit::EncryptedStorageWriter::toJSON(identity)};
+    for (std::uint8_t mode = 0; mode < 4; ++mode) {
+        const json& record = jsons[mode == 0 ? 0 : mode - 1];
+        c.add(mode, rabbit::RecordContainer::write(record));
+        // The inner bytes: the version, then the JSON text.
+        const std::string text = record.dump();
+        Bytes inner{0, 0, 0, 1};
+        inner.insert(inner.end(), text.begin(), text.end());
+        c.add(std::uint8_t(8 + mode), inner);
+    }
+    // The encrypted store's file as the game writes it.
+    const fs::path storage = fs::temp_directory_path() / ("rabbit-seeds-" + std::to_string(::getpid()));
+    platform::Settings::set("STORAGE_DIR", storage.string());
+    rabbit::EncryptedStorageWriter::write(identity);
+    c.add(4, platform::Files::read(storage / platform::EncryptedLocalStore::kFileName));
+    fs::remove_all(storage);
+}
+
+void answers(const fs::path& root) {
+    Corpus c(root, "answers");
+    testsupport::GameServer server;
+    testsupport::PlayerServer::Player player;
+    player.progress = {{{"node_id", "s1"}, {"node_kind", "GAME"}, {"clear_time", 30}, {"num_miss", 0},
+                        {"achievement_clear", 1}},
+                       {{"node_id", "g1"}, {"node_kind", "GIFT"}, {"gift", 1}}};
+    const json answers[] = {testsupport::PlayerServer::loadAnswer(player),
+                            {{"result_code", 20}, {"result_message", "who are you"}},
+                            {{"result_code", 0}, {"etc", {{"stamina_shop", {{"recovery_time", 300}, {"price", 10}}}}}}};
+    for (const json& answer : answers) {
+        const std::string signedText =
+            server.signAnswer(answer, rabbit::URLDefines::STAGE_FINISH(), std::string("fuzz-uuid"), std::string("1234"));
+        c.add(0, server.encrypt(signedText));
+        c.add(1, signedText);
+        c.add(2, signedText);
+    }
+}
+
+void model(const fs::path& root) {
+    Corpus c(root, "model");
+    const Bytes zip = testsupport::twoBoneModelZip();
+    c.add(0, zip);
+    c.add(1, platform::ZipArchive::open(zip, "seed").read("model.glb"));
+    const Bytes rabbit = tools::ModelZipBuilder::buildZip(testsupport::rabbitSizedModelSource(1));
+    c.add(0, rabbit);
+}
+
+void timeline(const fs::path& root) {
+    Corpus c(root, "timeline");
+    const Bytes zip = testsupport::rabbitTimelineZip();
+    c.add(0, zip);
+    c.add(1, platform::ZipArchive::open(zip, "seed").read("timeline.json"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    codecs(root);
+    catalogue(root);
+    stagetree(root);
+    level(root);
+    locale(root);
+    atlas(root);
+    records(root);
+    answers(root);
+    model(root);
+    timeline(root);
+    return 0;
+}
