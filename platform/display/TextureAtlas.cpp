@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,8 @@ void TextureAtlas::parse(const std::string& xml) {
             double v = std::strtod(text, &end);
             if (end == text || *end != '\0')
                 fail("sub-texture '" + name + "': " + attr + " is not a number ('" + text + "')");
+            // strtod also reads "nan", "inf" and numbers beyond a double (as infinities).
+            if (!std::isfinite(v)) fail("sub-texture '" + name + "': " + attr + " is not a finite number ('" + text + "')");
             return v;
         };
         Entry entry;

@@ -112,7 +112,14 @@ TEST(TextureAtlas, BrokenDescriptionsNameTheAtlasAndMissesAreCounted) {
                    Case{"<TextureAtlas><SubTexture x='0' y='0' width='4' height='4'/></TextureAtlas>", "no name"},
                    Case{"<TextureAtlas><SubTexture name='a' x='0' y='0' width='4'/></TextureAtlas>", "height"},
                    Case{"<TextureAtlas><SubTexture name='a' x='zero' y='0' width='4' height='4'/></TextureAtlas>",
-                        "not a number"}}) {
+                        "not a number"},
+                   // strtod reads these, but no picture has such a size or place.
+                   Case{"<TextureAtlas><SubTexture name='a' x='0' y='0' width='nan' height='4'/></TextureAtlas>",
+                        "not a finite number"},
+                   Case{"<TextureAtlas><SubTexture name='a' x='-inf' y='0' width='4' height='4'/></TextureAtlas>",
+                        "not a finite number"},
+                   Case{"<TextureAtlas><SubTexture name='a' x='0' y='0' width='4' height='4' pivotX='1e999'/></TextureAtlas>",
+                        "not a finite number"}}) {
         try {
             TextureAtlas atlas(texture, c.xml, "UI_SHEET");
             ADD_FAILURE() << "no error for " << c.xml;
