@@ -15,7 +15,10 @@ void FuzzInput::prepareProcess() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "rabbit-fuzz-XXXXXX").string();
+    // In memory where there is such a folder: the records are written with fsync for every input.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "rabbit-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) fail("no temporary folder");
     static std::filesystem::path folder = pattern;
     std::atexit([] {

@@ -10,8 +10,9 @@ using namespace platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput in(data, size);
-    // The first byte picks the atlas image's size (16 to 1024 pixels a side).
-    const double side = 16.0 * (1 + in.mode() % 64);
+    // The first byte picks the atlas image's size (16 to 128 pixels a side: the image is filled
+    // pixel by pixel for every input).
+    const double side = 16.0 * (1 + in.mode() % 8);
     std::shared_ptr<TextureAtlas> atlas;
     try {
         atlas = std::make_shared<TextureAtlas>(Texture::empty(side, side), std::string(in.rest().text()), "FUZZ_ATLAS");
