@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the fuzz targets (clang-19 with libFuzzer, ASan and UBSan) in build/fuzz, writes their
-# seeds with the test fixtures' generators, runs each target over its seeds and then fuzzes it
+# seeds (and dictionaries) with the test fixtures' generators, runs each target over its seeds and then fuzzes it
 # for the given number of seconds (default 60), all targets at once. Inputs that crash, hang or
 # break an invariant are kept in build/fuzz/findings/<target>/; the corpus grows in
 # build/fuzz/corpus/<target>/ from run to run. Exits non-zero when any target found something.
@@ -21,9 +21,12 @@ options="-close_fd_mask=3 -timeout=60 -rss_limit_mb=2048 -print_final_stats=1"
 pids=""
 for t in $(cat fuzz/targets.txt); do
   mkdir -p "corpus/$t" "findings/$t"
+  # The seed writer's dictionary of the words in the target's seeds.
+  dict=""
+  if [ -f "seeds/$t.dict" ]; then dict="-dict=seeds/$t.dict"; fi
   (
     fuzz/fuzz_$t $options -runs=0 -artifact_prefix="findings/$t/" "seeds/$t" &&
-      fuzz/fuzz_$t $options -max_total_time="$seconds" -artifact_prefix="findings/$t/" "corpus/$t" "seeds/$t"
+      fuzz/fuzz_$t $options $dict -max_total_time="$seconds" -artifact_prefix="findings/$t/" "corpus/$t" "seeds/$t"
   ) >"logs/$t.log" 2>&1 &
   pids="$pids $t:$!"
 done

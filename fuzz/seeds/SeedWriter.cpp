@@ -2,9 +2,12 @@
 // so that no binary seed is kept in the repository. Usage: fuzz_seeds FOLDER; writes
 // FOLDER/<target>/<seed> (the target's mode byte first, then the input) and replaces what was there.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include <pugixml.hpp>
 #include <unistd.h>
 
 #include "assets/decryptAsset.h"
@@ -41,24 +44,94 @@ using nlohmann::json;
 
 namespace {
 
+// One target's seeds, and its dictionary: the keys, names and short texts of the JSON and XML
+// seeds, with the tokens of both languages, so that mutations write words the readers look for.
 class Corpus {
 public:
-    Corpus(const fs::path& root, const std::string& target) : folder_(root / target) {
+    Corpus(const fs::path& root, const std::string& target) : root_(root), target_(target), folder_(root / target) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+    }
+    ~Corpus() {
+        if (words_.empty()) return;
+        std::string dict;
+        for (const std::string& w : words_) dict += quoted(w) + "\n";
+        platform::Files::write(root_ / (target_ + ".dict"), platform::toBytes(dict));
     }
     void add(std::uint8_t mode, ByteView input) {
         Bytes seed{mode};
         seed.insert(seed.end(), input.begin(), input.end());
-        platform::Files::write(folder_ / std::to_string(count_++), seed);
+        write(seed);
     }
     void add(std::uint8_t mode, std::string_view text) { add(mode, platform::toBytes(std::string(text))); }
     // For the targets that read their input whole, without a mode byte.
-    void addWhole(std::string_view text) { platform::Files::write(folder_ / std::to_string(count_++), platform::toBytes(std::string(text))); }
+    void addWhole(std::string_view text) { write(platform::toBytes(std::string(text))); }
 
 private:
+    static constexpr std::size_t MAX_WORD = 32;
+
+    void write(const Bytes& seed) {
+        platform::Files::write(folder_ / std::to_string(count_++), seed);
+        learn(platform::toString(seed));
+    }
+    void learn(const std::string& seed) {
+        const std::size_t start = seed.find_first_of("{[<");
+        if (start == std::string::npos) return;
+        const std::string text = seed.substr(start);
+        const json j = json::parse(text, nullptr, false);
+        if (!j.is_discarded()) {
+            learnJson(j);
+            for (const char* t : {"{", "}", "[", "]", "\":", ",", "true", "false", "null", "1e999", "-0", "4294967296", "0.5"})
+                words_.insert(t);
+            return;
+        }
+        pugi::xml_document doc;
+        if (!doc.load_string(text.c_str())) return;
+        for (const pugi::xpath_node& n : doc.select_nodes("//*")) {
+            words_.insert(std::string("<") + n.node().name());
+            for (const pugi::xml_attribute& a : n.node().attributes()) {
+                words_.insert(std::string(a.name()) + "=\"");
+                if (std::strlen(a.value()) <= MAX_WORD) words_.insert(a.value());
+            }
+        }
+        for (const char* t : {"/>", "</", "<![CDATA[", "]]>", "&amp;", "&#x1F407;", "<?xml version=\"1.0\"?>", "nan", "inf", "1e999"})
+            words_.insert(t);
+    }
+    void learnJson(const json& j) {
+        if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                if (key.size() <= MAX_WORD) words_.insert("\"" + key + "\"");
+                learnJson(value);
+            }
+        } else if (j.is_array()) {
+            for (const auto& value : j) learnJson(value);
+        } else if (j.is_string() && j.get_ref<const std::string&>().size() <= MAX_WORD) {
+            words_.insert("\"" + j.get<std::string>() + "\"");
+        }
+    }
+    // A word as libFuzzer's dictionary lines write it: in quotes, with \\, \" and \xNN escapes.
+    static std::string quoted(const std::string& w) {
+        std::string out = "\"";
+        for (unsigned char c : w) {
+            if (c == '\\' || c == '"') {
+                out += '\\';
+                out += char(c);
+            } else if (c < 0x20 || c >= 0x7F) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                out += hex;
+            } else {
+                out += char(c);
+            }
+        }
+        return out + "\"";
+    }
+
+    fs::path root_;
+    std::string target_;
     fs::path folder_;
     int count_ = 0;
+    std::set<std::string> words_;
 };
 
 const char* const ASSET_DESCRIPTION = R"(rule assets-tablet.json: SH-01 SO-02
@@ -191,7 +264,8 @@ void answers(const fs::path& root) {
     player.progress = {{{"node_id", "s1"}, {"node_kind", "GAME"}, {"clear_time", 30}, {"num_miss", 0},
                         {"achievement_clear", 1}},
                        {{"node_id", "g1"}, {"node_kind", "GIFT"}, {"gift", 1}}};
-    const json answers[] = {testsupport::PlayerServer::loadAnswer(player),
+    const json load = testsupport::PlayerServer::rulesFor(player).answer("api/player/load", {}, player, player.serverTime);
+    const json answers[] = {load,
                             {{"result_code", 20}, {"result_message", "who are you"}},
                             {{"result_code", 0}, {"etc", {{"stamina_shop", {{"recovery_time", 300}, {"price", 10}}}}}}};
     for (const json& answer : answers) {
