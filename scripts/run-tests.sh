@@ -9,3 +9,6 @@ export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=offscreen
 cd build/asan
 ctest --output-on-failure -j "$(nproc)" "$@"
+# Then every fuzz target over its seeds and for a few seconds of fuzzing, all at once (build/fuzz).
+cd ../..
+scripts/run-fuzz.sh 5

@@ -264,7 +264,11 @@ void answers(const fs::path& root) {
     player.progress = {{{"node_id", "s1"}, {"node_kind", "GAME"}, {"clear_time", 30}, {"num_miss", 0},
                         {"achievement_clear", 1}},
                        {{"node_id", "g1"}, {"node_kind", "GIFT"}, {"gift", 1}}};
-    const json load = testsupport::PlayerServer::rulesFor(player).answer("api/player/load", {}, player, player.serverTime);
+    rabbitserver::PlayerRules::Request request;
+    request.isSigned = true;
+    request.json = json::object();
+    request.userID = "1234";
+    const json load = testsupport::PlayerServer::rulesFor(player).answer("api/player/load", request, player, player.serverTime);
     const json answers[] = {load,
                             {{"result_code", 20}, {"result_message", "who are you"}},
                             {{"result_code", 0}, {"etc", {{"stamina_shop", {{"recovery_time", 300}, {"price", 10}}}}}}};

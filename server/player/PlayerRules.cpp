@@ -174,7 +174,7 @@ void pay(Player& p, int price, const Json& player, bool floorAtZero) {
 
 void putProgress(Player& p, const Json& entry) {
     for (auto& e : p.progress)
-        if (e.value("node_id", "") == entry["node_id"]) {
+        if (Json(e.value("node_id", "")) == entry["node_id"]) {
             e = entry;
             return;
         }

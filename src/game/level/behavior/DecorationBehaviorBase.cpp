@@ -1,6 +1,7 @@
 #include "game/level/behavior/DecorationBehaviorBase.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/IRabbitGameBody.h"
 #include "game/actor/IActorGraphic.h"
@@ -14,11 +15,13 @@ namespace rabbit {
 
 namespace {
 
-// "decoIndex": an integral number, anything else gives frame 0.
+// "decoIndex": an integral number an int holds, anything else gives frame 0.
 std::int32_t integralOrZero(const nlohmann::json& v) {
     if (!v.is_number()) return 0;
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::trunc(d) != d) return 0;
+    // Converting a number beyond the int range would be undefined.
+    if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max()) return 0;
     return static_cast<std::int32_t>(d);
 }
 

@@ -89,6 +89,11 @@ TEST_F(DecorationBehaviorTest, SizesComeFromTheBaseValuesAtTheDecorationsScale) 
     EXPECT_DOUBLE_EQ(large.radius, 100);
     EXPECT_DOUBLE_EQ(large.height, 1800);
     EXPECT_EQ(dynamic_cast<DecorationBehaviorBase&>(large.behavior()).decoIndex(), 0);
+    // Whole numbers beyond an int are no frame either (converting them would be undefined).
+    for (double beyond : {1e300, -1e300, 4294967297.0}) {
+        StepData far("decoration", Json{{"decoIndex", beyond}});
+        EXPECT_EQ(dynamic_cast<DecorationBehaviorBase&>(far.behavior()).decoIndex(), 0) << beyond;
+    }
     StepData bare("decoration");
     EXPECT_DOUBLE_EQ(bare.radius, 0);
     EXPECT_DOUBLE_EQ(bare.height, 10);
