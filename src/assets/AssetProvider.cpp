@@ -168,7 +168,7 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
     }
     auto entryCopy = std::make_shared<Asset>(entry);
     const platform::CancelToken token = lifetime_.token();
-    auto check = [this, token, entryCopy] {
+    auto check = [token, entryCopy] {
         if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
     };
     platform::Promise<void> fetched;
@@ -408,7 +408,7 @@ platform::Promise<void> AssetProvider::decodeTexture(const Asset& entry, const s
         platform::Bytes bytes = readSigned(file);
         const platform::CancelToken token = lifetime_.token();
         return platform::Texture::fromCompressedData(platform::toString(bytes), options, name)
-            .then([this, token, store, file, name](const std::shared_ptr<platform::Texture>& texture) {
+            .then([token, store, file, name](const std::shared_ptr<platform::Texture>& texture) {
                 if (token.isCancelled()) throw providerError("disposed while loading " + name, DISPOSED_ERROR);
                 traceFile("Load PackedTexture Complete", file);
                 store(texture);
