@@ -8,6 +8,8 @@
 #include "platform/display/Sprite.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/kit/SampleSystemGroup.h"
+#include "support/kit/Snapshot.h"
 #include "support/kit/TouchStage.h"
 #include "ui/controll/SimpleButtonController.h"
 #include "ui/layout/AbstractTableCellController.h"
@@ -297,6 +299,51 @@ TEST_F(TapControllerTest, DisposeFreesTheRegisteredObject) {
     EXPECT_TRUE(icon->isDisposed());
     EXPECT_EQ(icon->parent(), nullptr);
     button.update();  // nothing after dispose
+}
+
+
+// A list scrolled part-way, drawn with the sample content's arrows: rows cut at the area's
+// edges, both arrows lit.
+TEST(TableViewRenderTest, AScrolledListIsCutAtItsAreaAndShowsBothArrows) {
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    constexpr unsigned BACKDROP = 0x507090;
+    testsupport::Snapshot snapshot({0, 0, 714, 1280}, 0.5, BACKDROP);
+    testsupport::SampleSystemGroup group;
+    testsupport::TouchStage stage;
+    List list(12);
+    stage.root->addChild(list.getView());
+    // A finger drags the list up and lets go; it glides to a stop.
+    list.update();
+    stage.begin(100, 650);
+    for (double y = 620; y >= 380; y -= 30) {
+        list.update();
+        stage.move(100, y);
+    }
+    stage.end(100, 380);
+    for (int i = 0; i < 200 && list.getScrollVelocity() != 0; ++i) {
+        list.update();
+        list.draw();
+    }
+    list.update();
+    list.draw();
+    const double offset = list.getScrollOffset();
+    ASSERT_LT(offset, -150) << "scrolled";
+    ASSERT_GT(offset, AREA.height - 12 * ROW_HEIGHT) << "not to the end";
+    auto picture = snapshot.take(*stage.root, "table-view-scrolled.png");
+    // Where each visible row stands, its own colour, inside the area only.
+    for (int i = list.getVisibleStartIndex(); i < list.getVisibleEndIndex(); ++i) {
+        const double top = AREA.y + i * ROW_HEIGHT + offset;
+        const double middle = top + (ROW_HEIGHT - 4) / 2;
+        if (middle <= AREA.y + 2 || middle >= AREA.y + AREA.height - 2) continue;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(snapshot.at(picture, AREA.x + 8, middle), 0x3070C0u + unsigned(i) * 0x1800u);
+    }
+    EXPECT_EQ(snapshot.at(picture, AREA.x + 8, AREA.y - 4), BACKDROP) << "cut at the top";
+    EXPECT_EQ(snapshot.at(picture, AREA.x + 8, AREA.y + AREA.height + 4), BACKDROP) << "cut at the bottom";
+    const double middle = AREA.x + AREA.width / 2;
+    EXPECT_NE(snapshot.at(picture, middle, AREA.y - 15), BACKDROP) << "the top arrow";
+    EXPECT_NE(snapshot.at(picture, middle, AREA.y + AREA.height + 13), BACKDROP) << "the bottom arrow";
+    list.dispose();
 }
 
 }  // namespace
