@@ -75,14 +75,16 @@ AbstractScene::AbstractScene() : loop_(&platform::EventLoop::current()) {
     addTo(MasterViewport::foregroundRoot, foreground);
     nativeContainer = std::make_shared<platform::Sprite>();
     addTo(MasterViewport::nativeLayer, nativeContainer);
-    preventBackKeyListener_ = BackKeyListener::make([this](const platform::Event* e) { preventBackKey(e); });
+    preventBackKeyListener_ = BackKeyListener::make([this, token = lifetime()](const platform::Event* e) {
+        if (!token.isCancelled()) preventBackKey(e);
+    });
     // Every touch of the foreground tree reaches the stage of the tap-effect layer.
     if (MasterViewport::windowEffectLayer) {
         if (platform::Stage* stage = MasterViewport::windowEffectLayer->stage()) {
             tapStage_ = std::static_pointer_cast<platform::DisplayObject>(stage->shared_from_this());
-            tapListener_ = stage->addEventListener(platform::DisplayEvents::TOUCH, [this](platform::Event& e) {
+            tapListener_ = stage->addEventListener(platform::DisplayEvents::TOUCH, guarded([this](platform::Event& e) {
                 if (auto* t = dynamic_cast<platform::TouchEvent*>(&e)) showEffectOnTap(*t);
-            });
+            }));
         }
     }
     frameListener_ = loop_->addFrameListener([this] { update(); });
@@ -103,7 +105,8 @@ void AbstractScene::update() {
 void AbstractScene::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    *alive_ = false;
+    // First: nothing the scene started calls it back from here on.
+    lifetime_.end();
     tweens.dispose();
     loop_->removeFrameListener(frameListener_);
     frameListener_ = 0;
@@ -112,7 +115,19 @@ void AbstractScene::dispose() {
     background->removeFromParent(true);
     foreground->removeFromParent(true);
     nativeContainer->removeFromParent(true);
-    // The back-key stack is left alone: the next scene's constructor empties it.
+    // The rest of the back-key stack is left alone: the next scene's constructor empties it. The
+    // lock's own listener goes, so that the stack never holds a scene that is freed.
+    if (lock_) Terminal::detachBackKeyListener(preventBackKeyListener_);
+}
+
+void AbstractScene::postLater(platform::EventLoop::Callback fn) { loop_->post(std::move(fn), lifetime()); }
+
+platform::EventLoop::TimerId AbstractScene::setTimeout(double ms, platform::EventLoop::Callback fn) {
+    return loop_->setTimeout(ms, std::move(fn), lifetime());
+}
+
+platform::EventLoop::TimerId AbstractScene::setInterval(double ms, platform::EventLoop::Callback fn) {
+    return loop_->setInterval(ms, std::move(fn), lifetime());
 }
 
 void AbstractScene::lockScreen(bool value, double brightness) {
@@ -168,24 +183,20 @@ void AbstractScene::endExclusive() {
 
 platform::Promise<void> AbstractScene::exclusiveCommand(platform::Promise<void> command, double brightness) {
     beginExclusive(brightness);
-    auto alive = alive_;
-    return command
-        .otherwise([this, alive](const platform::Error& e) -> platform::Promise<void> {
-            if (!*alive) return platform::Promise<void>::resolved();
-            return *showErrorDialog(e);
-        })
-        .always([this, alive] {
-            if (*alive) endExclusive();
-        });
+    return bound(command)
+        .otherwise([this](const platform::Error& e) -> platform::Promise<void> { return *showErrorDialog(e); })
+        .always([this] { endExclusive(); });
 }
 
 platform::Promise<nlohmann::json> AbstractScene::connect(platform::Promise<nlohmann::json> command) {
     using Json = nlohmann::json;
     auto spinner = std::make_shared<ProgressIndicator>();
     windowLayer()->addChild(spinner);
-    auto alive = alive_;
-    return command
-        .then([this, alive](const Json& answer) -> platform::Promise<Json> {
+    // The spinner leaves when the call has been handled, or with the scene.
+    const platform::CancelToken token = lifetime();
+    const platform::CancelToken::HookId hook = token.onCancel([spinner] { spinner->removeFromParent(true); });
+    return bound(command)
+        .then([this](const Json& answer) -> platform::Promise<Json> {
             const Json* code = ValueConversion::member(answer, "result_code");
             if (!code) {
                 platform::Log::warning("[WARNING] a chain wrapped by connect must pass on the server's result: " + answer.dump());
@@ -193,10 +204,8 @@ platform::Promise<nlohmann::json> AbstractScene::connect(platform::Promise<nlohm
                 return platform::Promise<Json>::resolved(answer);
             }
             const int value = ValueConversion::toInt32(code);
-            // A scene that has gone shows nothing more; its flow never goes on.
-            if ((isTerminating(value) || isVersionUp(value)) && !*alive) return platform::Promise<Json>();
             if (isTerminating(value))
-                return showTerminationDialog(value).then([this, alive]() -> platform::Promise<Json> {
+                return showTerminationDialog(value).then([this]() -> platform::Promise<Json> {
                     terminateApplication();
                     return platform::Promise<Json>();
                 });
@@ -207,7 +216,10 @@ platform::Promise<nlohmann::json> AbstractScene::connect(platform::Promise<nlohm
             }
             return platform::Promise<Json>::resolved(answer);
         })
-        .always([spinner] { spinner->removeFromParent(true); });
+        .always([spinner, token, hook] {
+            token.removeHook(hook);
+            spinner->removeFromParent(true);
+        });
 }
 
 platform::Promise<void> AbstractScene::showTerminationDialog(int code) {
@@ -319,7 +331,7 @@ platform::Promise<std::any> AbstractScene::showUIWindow(std::shared_ptr<UIWindow
     });
     window->show();
     target->addChild(window);
-    return shown->result.promise();
+    return bound(shown->result.promise());
 }
 
 platform::Promise<void> AbstractScene::transitionIn(double x, double y, std::shared_ptr<platform::Sprite> target) {
@@ -332,7 +344,7 @@ platform::Promise<void> AbstractScene::transitionIn(double x, double y, std::sha
     TransitionHole* h = hole.get();
     auto open = platform::Tween::seconds(0.6, platform::Easing::quartIn);
     open.to({[h] { return h->size(); }, [h](double v) { h->setSize(v); }}, 4000).owner(tweens).play();
-    return open.completion().then([hole] { hole->removeFromParent(true); });
+    return bound(open.completion().then([hole] { hole->removeFromParent(true); }));
 }
 
 platform::Promise<void> AbstractScene::transitionOut(double x, double y, std::shared_ptr<platform::Sprite> target) {
@@ -350,7 +362,7 @@ platform::Promise<void> AbstractScene::transitionOut(double x, double y, std::sh
     close.to({[h] { return h->size(); }, [h](double v) { h->setSize(v); }}, 0);
     auto series = platform::Tween::series({close, platform::Tween::wait(0.2)});
     series.owner(tweens).play();
-    return series.completion();
+    return bound(series.completion());
 }
 
 platform::Tween AbstractScene::fadeTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
@@ -396,7 +408,7 @@ platform::Promise<void> AbstractScene::showConfirmSmall(const std::string& text,
     if (!MasterViewport::windowLayer) throw std::logic_error("[AbstractScene] a popup needs the window layer");
     auto popup = std::make_shared<ConfirmPopup>(text, true, backable, std::move(title));
     MasterViewport::windowLayer->addChild(popup);
-    return popup->closed();
+    return bound(popup->closed());
 }
 
 void AbstractScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {

@@ -8,6 +8,11 @@
 // server calls (connect: the spinner, the terminating and version-up answers), the user actions
 // run under the lock (exclusiveCommand), the windows and standard dialogs as promises, and the
 // iris transitions and colour fades. Nothing of it calls a scene back after its dispose.
+//
+// A scene holds a Lifetime that ends with its dispose: its requests, timers and promise chains
+// given the scene's token (lifetime(), bound(), guarded(), postLater(), setTimeout(),
+// setInterval()) are cancelled then, and none of their callbacks runs afterwards. The promises the
+// base returns (commands, connect, windows, dialogs, transitions) are the scene's in that way too.
 #pragma once
 
 #include <any>
@@ -20,6 +25,7 @@
 
 #include "core/BackKeyListener.h"
 #include "platform/display/Sprite.h"
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Promise.h"
@@ -66,6 +72,9 @@ public:
     const std::shared_ptr<platform::Sprite>& windowLayer() const;
     bool isLocked() const { return lock_; }
     bool isDisposed() const { return disposed_; }
+    // The scene's token: cancelled when the scene is disposed. Hand it to requests (HttpCancel),
+    // timers and later turns (EventLoop) and chains (Promise::bind) that belong to the scene.
+    const platform::CancelToken& lifetime() const { return lifetime_.token(); }
 
     // The small OK dialog with the text; resolves (with nothing) however it was closed. Before
     // the design document has loaded (early boot) the program's own message box stands in.
@@ -81,31 +90,27 @@ public:
     // Runs a user action under the screen lock: "exclusiveCommandStart", the lock, and when the
     // command has settled the unlock and "exclusiveCommandEnd". A failure is shown in a small
     // dialog (the lock stays until it is closed) and the chain then yields none. Overlapping
-    // commands share the lock: it lasts until the last of them has settled.
+    // commands share the lock: it lasts until the last of them has settled. The chain is the
+    // scene's: once it is disposed the chain settles as cancelled and none of its handlers runs.
     template <class T> platform::Promise<std::optional<T>> exclusiveCommand(platform::Promise<T> command,
                                                                            double brightness = LOCK_BRIGHTNESS) {
         beginExclusive(brightness);
-        auto alive = alive_;
-        return command.then([](const T& v) { return std::optional<T>(v); })
-            .otherwise([this, alive](const platform::Error& e) -> platform::Promise<std::optional<T>> {
-                if (!*alive) return platform::Promise<std::optional<T>>::resolved(std::nullopt);
+        return bound(command)
+            .then([](const T& v) { return std::optional<T>(v); })
+            .otherwise([this](const platform::Error& e) -> platform::Promise<std::optional<T>> {
                 return showErrorDialog(e)->then([] { return std::optional<T>(); });
             })
-            .always([this, alive] {
-                if (*alive) endExclusive();
-            });
+            .always([this] { endExclusive(); });
     }
     platform::Promise<void> exclusiveCommand(platform::Promise<void> command, double brightness = LOCK_BRIGHTNESS);
 
     // As exclusiveCommand, but the command's value goes to onSuccess and a failure of the command
-    // or of onSuccess to onFailed; the chain yields what they return.
+    // or of onSuccess to onFailed; the chain yields what they return. Neither runs once the scene
+    // is disposed.
     template <class T, class S, class F>
     auto exclusiveCommandWithListener(platform::Promise<T> command, S onSuccess, F onFailed, double brightness = LOCK_BRIGHTNESS) {
         beginExclusive(brightness);
-        auto alive = alive_;
-        return command.then(std::move(onSuccess)).otherwise(std::move(onFailed)).always([this, alive] {
-            if (*alive) endExclusive();
-        });
+        return bound(command).then(std::move(onSuccess)).otherwise(std::move(onFailed)).always([this] { endExclusive(); });
     }
 
     // The text (word-wrapped, 550 wide, white, size 32) in a dialog of that kind; resolves with
@@ -133,6 +138,19 @@ public:
 protected:
     // Only subclasses construct a scene: the base by itself is no screen.
     AbstractScene();
+
+    // The promise given to the scene: once the scene is disposed it, and every chain derived from
+    // it, settles as cancelled and none of their handlers runs.
+    template <class T> platform::Promise<T> bound(const platform::Promise<T>& promise) const {
+        return promise.bind(lifetime());
+    }
+    // fn as a callback that does nothing once the scene is disposed: for listeners on objects
+    // that outlive the scene.
+    template <class F> auto guarded(F fn) const { return lifetime_.guard(std::move(fn)); }
+    // A later turn, a timeout and an interval of the scene: dropped when it is disposed.
+    void postLater(platform::EventLoop::Callback fn);
+    platform::EventLoop::TimerId setTimeout(double ms, platform::EventLoop::Callback fn);
+    platform::EventLoop::TimerId setInterval(double ms, platform::EventLoop::Callback fn);
 
     // The per-frame hook, skipped while the screen is locked.
     virtual void onUpdate() {}
@@ -183,8 +201,8 @@ private:
     platform::Tween dimmerTween_;
     platform::EventDispatcher::ListenerId tapListener_ = 0;
     std::weak_ptr<platform::DisplayObject> tapStage_;
-    // Later-turn callbacks check it: false once the scene is disposed.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Ends with dispose: everything given its token is cancelled then.
+    platform::Lifetime lifetime_;
     bool disposed_ = false;
     BackKeyListenerRef preventBackKeyListener_;
     platform::EventLoop* loop_;

@@ -45,10 +45,14 @@ struct KitScene : AbstractScene {
     int updates = 0;
     void onUpdate() override { ++updates; }
     using AbstractScene::background;
+    using AbstractScene::bound;
     using AbstractScene::fadeInTween;
     using AbstractScene::fadeOutTween;
     using AbstractScene::foreground;
     using AbstractScene::lockScreen;
+    using AbstractScene::postLater;
+    using AbstractScene::setInterval;
+    using AbstractScene::setTimeout;
     using AbstractScene::shopRubyWindow;
     using AbstractScene::transitionIn;
     using AbstractScene::transitionOut;
@@ -222,6 +226,102 @@ TEST_F(SceneKitTest, ConnectShowsTheSpinnerAndPassesOrdinaryAnswersOn) {
     });
     seconds(0.01);
     EXPECT_EQ(seen.code(), 7);
+}
+
+// Something a scene starts that calls back later: `start` returns the chain (if any) whose
+// handlers count in `ran` once `input` settles, a dialog is closed or time passes.
+struct PendingWork {
+    const char* name;
+    bool fails;
+    std::function<std::optional<platform::Promise<void>>(KitScene&, const platform::Promise<Json>&, int&)> start;
+};
+
+TEST_F(SceneKitTest, ADisposedScenesCommandsWindowsTimersAndChainsRunNothingAfterwards) {
+    using Maybe = std::optional<platform::Promise<void>>;
+    const PendingWork cases[] = {
+        {"exclusive command", false,
+         [](KitScene& s, const platform::Promise<Json>& in, int& ran) -> Maybe {
+             return s.exclusiveCommand(in).then([&ran](const std::optional<Json>&) { ++ran; });
+         }},
+        {"failed exclusive command, its dialog open", true,
+         [](KitScene& s, const platform::Promise<Json>& in, int& ran) -> Maybe {
+             return s.exclusiveCommand(in).then([&ran](const std::optional<Json>&) { ++ran; });
+         }},
+        {"exclusive command with listeners", true,
+         [](KitScene& s, const platform::Promise<Json>& in, int& ran) -> Maybe {
+             return s.exclusiveCommandWithListener(
+                         in, [&ran](const Json&) { return ++ran; }, [&ran](const platform::Error&) { return ++ran; })
+                 .then([](int) {});
+         }},
+        {"server call", false,
+         [](KitScene& s, const platform::Promise<Json>& in, int& ran) -> Maybe {
+             return s.connect(in).then([&ran](const Json&) { ++ran; });
+         }},
+        {"window", false,
+         [](KitScene& s, const platform::Promise<Json>&, int& ran) -> Maybe {
+             auto w = std::make_shared<PopupWindow>(PopupWindow::CONFIRM_SMALL, std::nullopt, nullptr, false);
+             return s.showUIWindow(w, false).then([&ran](const std::any&) { ++ran; });
+         }},
+        {"transition", false,
+         [](KitScene& s, const platform::Promise<Json>&, int& ran) -> Maybe {
+             return s.transitionOut(0, 640).then([&ran] { ++ran; });
+         }},
+        {"own chain", false,
+         [](KitScene& s, const platform::Promise<Json>& in, int& ran) -> Maybe {
+             return s.bound(in).then([&ran](const Json&) { ++ran; });
+         }},
+        {"timeout", false,
+         [](KitScene& s, const platform::Promise<Json>&, int& ran) -> Maybe {
+             s.setTimeout(100, [&ran] { ++ran; });
+             return std::nullopt;
+         }},
+        {"interval", false,
+         [](KitScene& s, const platform::Promise<Json>&, int& ran) -> Maybe {
+             s.setInterval(100, [&ran] { ++ran; });
+             return std::nullopt;
+         }},
+        {"later turn", false,
+         [](KitScene& s, const platform::Promise<Json>&, int& ran) -> Maybe {
+             s.postLater([&ran] { ++ran; });
+             return std::nullopt;
+         }},
+    };
+    for (const auto& c : cases) {
+        for (bool disposed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (disposed ? ", disposed" : ", live"));
+            AbstractScene::launch(std::make_unique<KitScene>());
+            frame->loop.drain();
+            auto& s = *static_cast<KitScene*>(AbstractScene::current());
+            int ran = 0;
+            platform::Deferred<Json> input;
+            Maybe chain = c.start(s, input.promise(), ran);
+            if (disposed) {
+                // The successor disposes the scene; the next turns free it, so a callback that
+                // still reached it would touch freed memory.
+                AbstractScene::launch(std::make_unique<KitScene>());
+                EXPECT_EQ(spinners(), 0) << "the spinner leaves with its scene";
+                frame->loop.drain();
+            }
+            if (c.fails)
+                input.reject(platform::Error("down", 7));
+            else
+                input.resolve(Json{{"result_code", 0}});
+            seconds(0.7);
+            if (!windows().empty()) tapButton("buttonOK");
+            seconds(1);
+            EXPECT_EQ(ran > 0, !disposed);
+            if (disposed && chain) {
+                ASSERT_TRUE(chain->isRejected());
+                EXPECT_TRUE(platform::CancelToken::isCancellation(chain->error()));
+            }
+            EXPECT_EQ(spinners(), 0);
+            EXPECT_TRUE(windows().empty());
+            EXPECT_FALSE(AbstractScene::current()->isLocked());
+            if (disposed) {
+                EXPECT_EQ(frame->loop.pendingTimers(), 0u) << "no timer of a scene outlives it";
+            }
+        }
+    }
 }
 
 struct TerminatingCode {
