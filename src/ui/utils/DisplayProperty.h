@@ -1,0 +1,23 @@
+// DisplayProperty: the tween properties of a display object (alpha, position, scale, rotation),
+// so that screens animate their pictures without writing the getter and setter pair each time.
+// The object must outlive the tween: give the tween the owner that is disposed with the object.
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+#include "platform/tween/TweenProperty.h"
+
+namespace rabbit {
+
+class DisplayProperty {
+public:
+    DisplayProperty() = delete;
+
+    static platform::TweenProperty alpha(platform::DisplayObject* o);
+    static platform::TweenProperty x(platform::DisplayObject* o);
+    static platform::TweenProperty y(platform::DisplayObject* o);
+    // Both scales together (read from the horizontal one).
+    static platform::TweenProperty scale(platform::DisplayObject* o);
+    static platform::TweenProperty rotation(platform::DisplayObject* o);
+};
+
+}  // namespace rabbit
