@@ -1,10 +1,13 @@
 // The drawing of one stage frame: a play of the sample content (start pad, steps with items, the
 // goal line, a burst of effects) drawn by the display tree headless; reports the frame's draw
-// calls and quads beside its time. Pictures share two atlases and effects keep to their layers,
-// so a frame should take about 20 draw calls or fewer.
+// calls and quads beside its time. The stage's pictures and effects share one atlas and effects
+// keep to their layers, so a frame should take 20 draw calls or fewer. The effects' random spread
+// decides how the added-light splashes interleave with the smoke in the depth sort, so the random
+// source is seeded: every run draws the same frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 
 #include "core/AppInfo.h"
 #include "display/CustomBlendMode.h"
@@ -26,6 +29,7 @@
 #include "support/assets/SampleContent.h"
 #include "support/level/GamePlay.h"
 #include "support/level/LevelMapBuilder.h"
+#include "utils/MathEx.h"
 
 using namespace rabbit;
 
@@ -39,6 +43,9 @@ static void BM_StageFrameDraw(benchmark::State& state) {
     auto game = content.load({"GAME_COMMON"});
     auto system = content.load({}, {"SHEET_ITEM_ICON"});
     auto previous = LevelMedia::set(std::make_shared<AssetLevelMedia>(game, system));
+    std::mt19937 generator(1);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    MathEx::setRandomSource([&] { return uniform(generator); });
     {
         RabbitGameBody::Options options;
         options.factory = std::make_shared<PlayActorFactory>();
@@ -71,6 +78,7 @@ static void BM_StageFrameDraw(benchmark::State& state) {
         state.counters["draw_calls"] = tree.frameStats().drawCalls;
         state.counters["quads"] = tree.frameStats().quads;
     }
+    MathEx::setRandomSource({});
     LevelMedia::set(previous);
 }
 BENCHMARK(BM_StageFrameDraw)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,21 @@
-// A stage play drawn by the display tree with the sample content's pictures: the drawn views and
-// effects of a scripted play from the start step over a step with an item to the goal line,
-// written as screenshots along the way (build/<tree>/tests/screenshots/stage-*.png), with the
-// draw calls of each frame.
+// A stage play drawn the way the game draws a frame, with the sample content's pictures and rabbit
+// models: the background tree (water, steps, effects below the rabbit), the 3D rabbit through the
+// game camera, then the foreground tree. The drawn views and effects of a scripted play from the
+// start step over a step with an item to the goal line are written as screenshots along the way
+// (build/<tree>/screenshots/stage-*.png), with the draw calls of each frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetProvider.h"
 #include "core/AppInfo.h"
+#include "core/GameCamera.h"
+#include "core/MasterViewport.h"
+#include "core/Terminal.h"
 #include "display/CustomBlendMode.h"
 #include "game/GameEvent.h"
 #include "game/RabbitGameBody.h"
@@ -29,6 +34,8 @@
 #include "platform/display/Sprite.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/scene3d/Camera3D.h"
+#include "platform/scene3d/Scene3D.h"
 #include "platform/tween/FrameTweenClock.h"
 #include "support/TestSupport.h"
 #include "support/assets/SampleContent.h"
@@ -47,11 +54,23 @@ protected:
         CustomBlendMode::registerAll();
         AppInfo::currentView = AppInfo::View{0, 0, 714, 1280};
         game = content.load({"GAME_COMMON"});
-        system = content.load({}, {"SHEET_ITEM_ICON"});
+        system = content.load({"SYSTEM"});
         previous = LevelMedia::set(std::make_shared<AssetLevelMedia>(game, system));
+        // The screen of the game at this size: half a logical unit per pixel, and the game's
+        // orthographic camera over the 3D scene that holds the rabbit.
+        previousScale = Terminal::contentScaleFactor;
+        Terminal::contentScaleFactor = 0.5;
+        MasterViewport::scene3d = &scene3d;
+        const GameCamera c = GameCamera::compute(H, W, H, Terminal::contentScaleFactor);
+        camera.setOrthographic(-c.halfWidth, c.halfWidth, -c.halfHeight, c.halfHeight, static_cast<float>(c.nearPlane),
+                               static_cast<float>(c.farPlane));
+        camera.setPosition({c.eyeX, c.eyeY, c.eyeZ});
+        camera.lookAt({0, 0, 0});
     }
     ~StagePlayRenderTest() override {
         play.reset();
+        MasterViewport::scene3d = nullptr;
+        Terminal::contentScaleFactor = previousScale;
         LevelMedia::set(previous);
         AppInfo::currentView.reset();
     }
@@ -59,24 +78,36 @@ protected:
         RabbitGameBody::Options options;
         options.factory = std::make_shared<PlayActorFactory>();
         play = std::make_unique<testsupport::GamePlay>(map, nullptr, options);
-        root = std::make_shared<platform::Sprite>();
-        root->setScale(0.5);
         // World x 0 is the view's centre line.
-        play->background->setX(357);
-        play->foreground->setX(357);
-        root->addChild(play->background);
-        root->addChild(play->foreground);
-        tree = std::make_unique<platform::DisplayTree>(gpu.get(), root, platform::Rectangle(0, 0, W, H));
-        tree->start();
+        for (const auto& layer : {play->background, play->foreground}) {
+            auto root = std::make_shared<platform::Sprite>();
+            root->setScale(0.5);
+            layer->setX(357);
+            root->addChild(layer);
+            trees.push_back(std::make_unique<platform::DisplayTree>(gpu.get(), root, platform::Rectangle(0, 0, W, H)));
+            trees.back()->start();
+        }
     }
-    // Draws the play, writes the screenshot and returns the frame's draw calls.
+    // Draws the play as the game's frame does, writes the screenshot and returns the frame's
+    // draw calls (both trees and the 3D scene).
     int shoot(const std::string& name) {
+        using namespace platform;
         play->body().draw();
-        gpu->clear(0, 0, 0, 1);
-        tree->render();
+        gpu->clear(0, 0, 0, 1, 1, 0);
+        gpu->setCulling(Culling::None);
+        gpu->setDepthTest(false);
+        trees[0]->render();
+        gpu->setCulling(Culling::Back);
+        gpu->setDepthTest(true, CompareMode::LessEqual);
+        gpu->setBlendFactors(BlendFactor::One, BlendFactor::Zero);
+        scene3d.render(*gpu, camera);
+        gpu->setCulling(Culling::None);
+        gpu->setDepthTest(false);
+        trees[1]->render();
         last = gpu->readBackBuffer();
         gpu->screenshot(testsupport::screenshotPath("stage-" + name + ".png").string());
-        const int calls = tree->frameStats().drawCalls;
+        const int calls = trees[0]->frameStats().drawCalls + static_cast<int>(scene3d.drawCalls()) +
+                          trees[1]->frameStats().drawCalls;
         std::printf("[stage %s] %d draw calls\n", name.c_str(), calls);
         return calls;
     }
@@ -100,8 +131,10 @@ protected:
     std::shared_ptr<AssetProvider> game, system;
     std::shared_ptr<ILevelMedia> previous;
     std::unique_ptr<testsupport::GamePlay> play;
-    std::shared_ptr<platform::Sprite> root;
-    std::unique_ptr<platform::DisplayTree> tree;
+    platform::Scene3D scene3d;
+    platform::Camera3D camera;
+    double previousScale = 1;
+    std::vector<std::unique_ptr<platform::DisplayTree>> trees;
     platform::BitmapData last;
 };
 
