@@ -117,6 +117,7 @@ protected:
         return last.getPixel32(std::clamp(px, 0, W - 1), std::clamp(py, 0, H - 1));
     }
     static bool greenish(std::uint32_t p) { return ((p >> 8) & 0xFF) > ((p >> 16) & 0xFF) + 20 && ((p >> 8) & 0xFF) > (p & 0xFF); }
+    static bool whitish(std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200; }
     static bool bluish(std::uint32_t p) { return (p & 0xFF) > ((p >> 16) & 0xFF) + 40; }
     IPlayer& rabbit() { return *play->body().player(); }
     bool has(const std::string& event) {
@@ -147,6 +148,9 @@ TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithIts
     EXPECT_TRUE(bluish(at(-330, 100))) << "the water colour at the top left";
     EXPECT_FALSE(bluish(at(begin.x, begin.y))) << "the start pad over the water";
     EXPECT_LE(startCalls, 20);
+    EXPECT_GE(scene3d.drawCalls(), 1u) << "the rabbit's model is in the 3D scene";
+    EXPECT_TRUE(whitish(at(rabbit().x(), rabbit().y() - 30))) << "the white rabbit stands on the pad";
+    EXPECT_FALSE(whitish(at(rabbit().x() + 120, rabbit().y() - 30))) << "and the pad beside it is not white";
 
     // The jump to the next pad.
     play->aimAndRelease(0, 150);
