@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/YCompression.h"
+
 namespace rabbit {
 
 GameCamera GameCamera::compute(std::uint32_t usedHeight, std::uint32_t viewportWidth, std::uint32_t viewportHeight,
@@ -12,10 +14,11 @@ GameCamera GameCamera::compute(std::uint32_t usedHeight, std::uint32_t viewportW
     c.distance = static_cast<int>(std::floor(DISTANCE_UNITS * contentScaleFactor));
     c.nearPlane = 0;
     c.farPlane = 2.0 * c.distance;
-    // The arcsine and arccosine of 1/1.5 are used as the two coordinates themselves.
+    // The arcsine and arccosine of the ground's y compression are used as the two coordinates
+    // themselves: the tilt that shows the ground compressed.
     c.eyeX = 0;
-    c.eyeY = c.distance * std::asin(1 / 1.5);
-    c.eyeZ = -c.distance * std::acos(1 / 1.5);
+    c.eyeY = c.distance * std::asin(1 / YCompression::FACTOR);
+    c.eyeZ = -c.distance * std::acos(1 / YCompression::FACTOR);
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/YCompression.h"
 #include "game/actor/ActorGraphic.h"
 #include "game/actor/IActor.h"
 #include "game/level/Point.h"
@@ -19,7 +20,7 @@ class ActorManager;
 class Actor : public virtual IActor, public std::enable_shared_from_this<Actor> {
 public:
     // Ground distances along y are this many times their screen length.
-    static constexpr double COMP = 1.5;
+    static constexpr double COMP = YCompression::FACTOR;
 
     using State = std::function<void()>;
 

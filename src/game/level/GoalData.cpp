@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/IRabbitGameBody.h"
+#include "game/YCompression.h"
 #include "game/actor/IGoalView.h"
 #include "game/actor/IPlayActorFactory.h"
 #include "game/level/JsonConvert.h"
@@ -47,11 +48,11 @@ void GoalData::unbind() {
 }
 
 Rect GoalData::getAreaRect() const {
-    return Rect{px - AREA_WIDTH / 2, py - SCREEN_HEIGHT * 1.5, AREA_WIDTH, SCREEN_HEIGHT * 1.5};
+    return Rect{px - AREA_WIDTH / 2, py - SCREEN_HEIGHT * YCompression::FACTOR, AREA_WIDTH, SCREEN_HEIGHT * YCompression::FACTOR};
 }
 
 Rect GoalData::getViewRect() const {
-    return Rect{0, y + (py - SCREEN_HEIGHT * 1.5) / 1.5, AREA_WIDTH, SCREEN_HEIGHT + VIEW_BOTTOM_MARGIN};
+    return Rect{0, y + (py - SCREEN_HEIGHT * YCompression::FACTOR) / YCompression::FACTOR, AREA_WIDTH, SCREEN_HEIGHT + VIEW_BOTTOM_MARGIN};
 }
 
 void GoalData::playEffect(double effectX) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/YCompression.h"
 namespace rabbit {
 
 class LevelData;
@@ -18,7 +19,7 @@ public:
     static constexpr const char* JSON_CONFIG = "JSON_CONFIG";
     static constexpr const char* JSON_METADATA = "JSON_METADATA";
     // Level y of a map record is its editor y over this (ground distances count y 1.5 times).
-    static constexpr double EDITOR_Y_SCALE = 1.5;
+    static constexpr double EDITOR_Y_SCALE = YCompression::FACTOR;
     // Editor units between the goal record and the goal line.
     static constexpr double GOAL_EDITOR_OFFSET = 225;
 

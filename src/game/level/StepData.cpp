@@ -9,6 +9,7 @@
 #include "game/actor/ICylinderActor.h"
 #include "game/actor/IRectangularActor.h"
 #include "game/actor/IStepView.h"
+#include "game/YCompression.h"
 #include "game/level/JsonConvert.h"
 #include "game/level/behavior/DisposedStepBehavior.h"
 #include "game/level/behavior/IStepBehavior.h"
@@ -21,7 +22,7 @@ namespace rabbit {
 namespace {
 
 constexpr double PI = 3.141592653589793;
-constexpr double COMP = 1.5;  // ground distances count y this many times
+constexpr double COMP = YCompression::FACTOR;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 double rad(double degrees) { return degrees * PI / 180.0; }

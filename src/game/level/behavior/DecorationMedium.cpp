@@ -1,5 +1,6 @@
 #include "game/level/behavior/DecorationMedium.h"
 
+#include "game/YCompression.h"
 #include "game/level/StepData.h"
 
 namespace rabbit {
@@ -22,7 +23,7 @@ void DecorationMedium::onViewInit(IStepView& view) { showPicture(view, PICTURE, 
 Rect DecorationMedium::calcViewRectFromArea(const Rect& area) const {
     const double r = step->radius;
     const double h = step->height;
-    return enlarged(area, r / 1.5 + h + TOP_MARGIN, r / 1.5 + h + VIEW_MARGIN, r + VIEW_MARGIN);
+    return enlarged(area, r / YCompression::FACTOR + h + TOP_MARGIN, r / YCompression::FACTOR + h + VIEW_MARGIN, r + VIEW_MARGIN);
 }
 
 }  // namespace rabbit

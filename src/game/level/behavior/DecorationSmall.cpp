@@ -1,5 +1,6 @@
 #include "game/level/behavior/DecorationSmall.h"
 
+#include "game/YCompression.h"
 #include "game/level/StepData.h"
 
 namespace rabbit {
@@ -20,7 +21,7 @@ void DecorationSmall::onViewInit(IStepView& view) { showPicture(view, PICTURE, t
 Rect DecorationSmall::calcViewRectFromArea(const Rect& area) const {
     const double r = step->radius;
     const double h = step->height;
-    return enlarged(area, h + VIEW_MARGIN, r / 1.5 + h + VIEW_MARGIN, r + VIEW_MARGIN);
+    return enlarged(area, h + VIEW_MARGIN, r / YCompression::FACTOR + h + VIEW_MARGIN, r + VIEW_MARGIN);
 }
 
 }  // namespace rabbit

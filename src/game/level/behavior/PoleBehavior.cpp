@@ -16,7 +16,6 @@ namespace rabbit {
 
 namespace {
 
-constexpr double COMP = 1.5;
 // Opacity steps of 0.02 must land on 0.4 and 1 exactly, whatever the rounding.
 constexpr double FADE_EPSILON = 1e-9;
 

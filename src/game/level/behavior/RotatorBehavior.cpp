@@ -16,7 +16,6 @@ namespace rabbit {
 namespace {
 
 // Ground distances count y this many times.
-constexpr double COMP = 1.5;
 // Radians per 256th of a turn.
 constexpr double UNIT = std::numbers::pi / 128;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/YCompression.h"
 #include "game/level/behavior/IStepBehavior.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenOwner.h"
@@ -42,6 +43,8 @@ public:
     static constexpr double SPAWN_RADIUS = 30;
     static constexpr double SPAWN_WAIT_SECONDS = 0.1;
     static constexpr double SPAWN_GROW_SECONDS = 1;
+    // Ground distances count y this many times.
+    static constexpr double COMP = YCompression::FACTOR;
 
     explicit StepBehaviorBase(StepData& owner);
     ~StepBehaviorBase() override;

@@ -33,7 +33,6 @@ public:
     static constexpr int SOUND_INTERVAL = 180;
     static constexpr int ABOVE_COUNT_START = 170;
     // The picture is seen from the side: flattened to this share of its height.
-    static constexpr double COMP = 1.5;
 
     explicit UpdraftBehavior(StepData& owner) : SpringStepBehavior(owner) {}
 
