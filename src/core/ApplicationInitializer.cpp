@@ -22,6 +22,7 @@
 #include "platform/runtime/Log.h"
 #include "stage/StageTree.h"
 #include "utils/encryptPostData.h"
+#include "utils/isTruthy.h"
 
 namespace rabbit {
 
@@ -45,15 +46,6 @@ std::optional<std::string> textMember(const Json& object, const char* name) {
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number_integer()) return it->dump();
     throw badAnswer(std::string("the member \"") + name + "\" is not a text");
-}
-
-// The answer's truth as the server means it: false, 0, "" and null are false.
-bool truthy(const Json& v) {
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return v.get<double>() != 0;
-    if (v.is_string()) return !v.get<std::string>().empty();
-    if (v.is_null()) return false;
-    return true;
 }
 
 bool isOne(const Json& object, const char* name) {
@@ -317,7 +309,7 @@ ApplicationInitializer::Json ApplicationInitializer::readSettings(Run& run, cons
     f.interrupted = interrupted;
     f.interruptedNodeId = std::move(nodeId);
     f.interruptedPlayId = std::move(playId);
-    if (answer.contains("announcement")) f.announcement = truthy(answer.at("announcement"));
+    if (answer.contains("announcement")) f.announcement = isTruthy(answer.at("announcement"));
     if (etc.is_object() && etc.contains("disable") && etc.at("disable").is_object()) {
         const Json& disable = etc.at("disable");
         f.disableGiftCode = isOne(disable, "gift_code");

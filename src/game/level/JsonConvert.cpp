@@ -1,6 +1,7 @@
 #include "game/level/JsonConvert.h"
 
 #include "data/ValueConversion.h"
+#include "utils/isTruthy.h"
 #include "utils/numberText.h"
 
 #include <cmath>
@@ -24,18 +25,8 @@ double JsonConvert::requireNumber(const Json& v) {
 std::int32_t JsonConvert::toInt(double v) { return ValueConversion::toInt32(v); }
 
 bool JsonConvert::requireTruth(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::boolean: return v.get<bool>();
-        case Json::value_t::null: return false;
-        case Json::value_t::string: return !v.get_ref<const std::string&>().empty();
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: {
-            double d = v.get<double>();
-            return d != 0 && !std::isnan(d);
-        }
-        default: throw Mismatch("expected a flag, got " + kindName(v));
-    }
+    if (!v.is_primitive()) throw Mismatch("expected a flag, got " + kindName(v));
+    return isTruthy(v);
 }
 
 std::optional<std::string> JsonConvert::requireText(const Json& v) {

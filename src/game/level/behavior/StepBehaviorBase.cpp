@@ -17,13 +17,13 @@
 #include "game/level/StepData.h"
 #include "platform/runtime/Log.h"
 #include "stage/TimeZone.h"
+#include "utils/isTruthy.h"
 #include "utils/lpad.h"
 
 namespace rabbit {
 
 namespace {
 
-constexpr double COMP = 1.5;
 
 // Configuration values: "number; anything else gives 0".
 double numberOrZero(const nlohmann::json& v) { return v.is_number() ? v.get<double>() : 0.0; }
@@ -32,11 +32,6 @@ double numberOrZero(const nlohmann::json& v) { return v.is_number() ? v.get<doub
 std::optional<std::string> quietText(const nlohmann::json& v) {
     if (v.is_array() || v.is_object()) return std::nullopt;
     return JsonConvert::requireText(v);
-}
-
-bool quietTruth(const nlohmann::json& v) {
-    if (v.is_array() || v.is_object()) return true;
-    return JsonConvert::requireTruth(v);
 }
 
 }  // namespace
@@ -69,7 +64,7 @@ nlohmann::json StepBehaviorBase::getParams() const {
 
 void StepBehaviorBase::setParams(const nlohmann::json& record) {
     reversed = false;
-    if (auto r = record.find("reversed"); r != record.end()) reversed = quietTruth(*r);
+    if (auto r = record.find("reversed"); r != record.end()) reversed = isTruthy(*r);
     if (auto v = record.find("viewTypeNumber"); v != record.end()) {
         subTypeNumber = JsonConvert::toInt(JsonConvert::number(*v).value_or(0));
     }
@@ -103,7 +98,7 @@ void StepBehaviorBase::overwriteParamsByConfig(const LevelConfigData& config) {
     if (has("effect_land")) conf_effect_land = quietText(d["effect_land"]);
     if (has("effect_open")) conf_effect_open = quietText(d["effect_open"]);
     if (has("effect_close")) conf_effect_close = quietText(d["effect_close"]);
-    if (has("ghostPush")) conf_ghostPush = quietTruth(d["ghostPush"]);
+    if (has("ghostPush")) conf_ghostPush = isTruthy(d["ghostPush"]);
     if (has("ghostRadius")) conf_ghostBaseRadius = JsonConvert::number(d["ghostRadius"]).value_or(0);
     if (has("ghostHeight")) conf_ghostBaseHeight = JsonConvert::number(d["ghostHeight"]).value_or(0);
     if (has("reflex_name")) conf_reflexName = quietText(d["reflex_name"]);
