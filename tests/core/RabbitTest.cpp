@@ -19,6 +19,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "scene/AbstractScene.h"
 #include "scene/BootScene.h"
+#include "support/ReportRecorder.h"
 #include "support/TestSupport.h"
 
 using namespace rabbit;
@@ -118,21 +119,24 @@ struct RecordingGraphics : GraphicsProvider {
 
 struct RabbitTest : ::testing::Test {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    std::vector<std::string> reports;
+    testsupport::ReportRecorder recorder;
     testsupport::TempDir storage;
 
     void SetUp() override {
         platform::Settings::set("STORAGE_DIR", storage.path().string());
-        UncaughtErrorReporter::setReportFunction(
-            [this](const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
-                   const std::string& description, const std::string& playData, int code) {
-                EXPECT_FALSE(uuid.has_value());
-                EXPECT_FALSE(userID.has_value());
-                reports.push_back(description + ":" + playData + ":" + std::to_string(code));
-            });
+    }
+    // "description:playData:code" of each report; none carries an identity before the player
+    // object exists.
+    std::vector<std::string> reports() const {
+        std::vector<std::string> out;
+        for (const auto& r : recorder.sent) {
+            EXPECT_FALSE(r.uuid.has_value());
+            EXPECT_FALSE(r.userID.has_value());
+            out.push_back(r.description + ":" + r.playData + ":" + std::to_string(r.code));
+        }
+        return out;
     }
     void TearDown() override {
-        UncaughtErrorReporter::restoreReportFunction();
         Rabbit::resetErrorReportCount();
         BootScene::resetReporters();
         platform::Settings::reset();
@@ -303,7 +307,7 @@ TEST_F(RabbitTest, TheSixthUncaughtErrorBeforeTheLayerTreeIsSuppressedAndABareTe
     loop.reportUncaughtError(Error("fifth", 5));
     loop.reportUncaughtError(Error("sixth", 6));
     EXPECT_EQ(Rabbit::errorReportCount(), 5);
-    EXPECT_EQ(reports, (std::vector<std::string>{"10:" + Error("first", 1).stackTrace() + ":1",
+    EXPECT_EQ(reports(), (std::vector<std::string>{"10:" + Error("first", 1).stackTrace() + ":1",
                                                  "11:an error event:2032", "10:" + Error("fourth", 4).stackTrace() + ":4",
                                                  "10:" + Error("fifth", 5).stackTrace() + ":5"}));
 }
@@ -329,7 +333,7 @@ TEST_F(RabbitTest, AFailedStartUpStepLeavesTheScreenEmptyAndSendsNoReport) {
     EXPECT_FALSE(rabbit.running());
     EXPECT_FALSE(rabbit.renderStepRegistered());
     EXPECT_TRUE(g.passes.empty());
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
     EXPECT_EQ(Rabbit::errorReportCount(), 1);  // the failure came back as an uncaught text
 }
 

@@ -6,6 +6,7 @@
 #include "core/UncaughtErrorReporter.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/ReportRecorder.h"
 
 using namespace rabbit;
 using platform::Error;
@@ -13,23 +14,12 @@ using platform::EventLoop;
 
 namespace {
 
-struct Report {
-    std::optional<std::string> uuid, userID;
-    std::string description, playData;
-    int code;
-    bool operator==(const Report&) const = default;
-};
+using Report = testsupport::ReportRecorder::Report;
 
 struct UncaughtErrorReporterTest : ::testing::Test {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    std::vector<Report> sent;
-    void SetUp() override {
-        UncaughtErrorReporter::setReportFunction(
-            [this](const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
-                   const std::string& description, const std::string& playData,
-                   int code) { sent.push_back({uuid, userID, description, playData, code}); });
-    }
-    void TearDown() override { UncaughtErrorReporter::restoreReportFunction(); }
+    testsupport::ReportRecorder reports;
+    std::vector<Report>& sent = reports.sent;
     void listen(UncaughtErrorReporter& r) {
         loop.addEventListener(platform::RuntimeEvents::UNCAUGHT_ERROR, [&r](platform::Event& e) { r.handle(e); });
     }

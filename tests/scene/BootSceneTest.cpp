@@ -15,6 +15,7 @@
 #include "platform/runtime/Error.h"
 #include "scene/AbstractScene.h"
 #include "scene/BootScene.h"
+#include "support/ReportRecorder.h"
 #include "support/TestSupport.h"
 #include "support/frame/TreeOnlyGraphics.h"
 
@@ -23,23 +24,17 @@ using platform::Error;
 
 namespace {
 
-struct Report {
-    std::optional<std::string> uuid, userID;
-    std::string description, playData;
-    int code;
-    bool operator==(const Report&) const = default;
-};
+using Report = testsupport::ReportRecorder::Report;
 
 struct BootSceneTest : ::testing::Test {
     std::unique_ptr<testsupport::FrameFixture> frame;
-    std::vector<Report> sent;
+    testsupport::ReportRecorder reports;
+    std::vector<Report>& sent = reports.sent;
 
+    // The frame fixture sends reports nowhere: the recorder takes them back after it.
     void start() {
         frame = std::make_unique<testsupport::FrameFixture>();
-        UncaughtErrorReporter::setReportFunction(
-            [this](const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
-                   const std::string& description, const std::string& playData,
-                   int code) { sent.push_back({uuid, userID, description, playData, code}); });
+        reports.install();
     }
     BootScene& boot() { return *dynamic_cast<BootScene*>(AbstractScene::current()); }
     // Runs the boot chain up to its first download (no HTTP client here: it then asks to repeat).

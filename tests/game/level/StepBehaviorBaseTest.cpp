@@ -11,6 +11,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
 #include "support/level/LevelMapBuilder.h"
+#include "support/level/StepPlayFixture.h"
 #include "support/level/PlayDoubles.h"
 
 using namespace rabbit;
@@ -19,38 +20,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-class StepBehaviorBaseTest : public ::testing::Test {
+class StepBehaviorBaseTest : public StepPlayFixture {
 protected:
-    StepBehaviorBaseTest() : clock(loop), level(body), rabbit(&body) {
-        body.levelPtr = &level;
-        body.playerPtr = &rabbit;
-    }
-
     StepData& make(Json data, const std::string& type = "normal", std::vector<Json> configs = {}) {
-        if (!data.contains("radius")) data["radius"] = 225;
-        steps.push_back(std::make_unique<StepData>(type, data));
-        StepData& s = *steps.back();
-        s.gameBody = &body;
-        std::vector<LevelConfigData> list;
-        for (const auto& c : configs) list.push_back(LevelConfigData::parse(c));
-        s.behavior().setConfigs(list);
-        s.update(0);
-        return s;
+        return StepPlayFixture::make(type, std::move(data), configs);
     }
-    FakeStepView& show(StepData& s) {
-        body.manager.addObject(std::make_unique<FakeStepView>(s));
-        return *dynamic_cast<FakeStepView*>(s.view());
-    }
-    static StepBehaviorBase& base(StepData& s) { return dynamic_cast<StepBehaviorBase&>(s.behavior()); }
-    void seconds(double s) { loop.advance(s * 1000); }
-
-    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    platform::FrameTweenClock clock;
-    ScopedLevelMedia media;
-    FakeGameBody body;
-    Level level;
-    FakePlayer rabbit;
-    std::vector<std::unique_ptr<StepData>> steps;
+    static StepBehaviorBase& base(StepData& s) { return as<StepBehaviorBase>(s); }
 };
 
 using C = LevelMapBuilder;

@@ -9,26 +9,11 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/EnvGuard.h"
 
 using namespace platform;
 
 namespace {
-
-// Sets an environment variable for the scope of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (saved_) setenv(name_, saved_->c_str(), 1); else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // A clip whose left samples count up (0.001 per frame) and whose right samples count down.
 std::shared_ptr<const SoundClip> ramp(std::size_t frames) {
@@ -172,7 +157,8 @@ TEST(AudioDeviceOpenTest, FallsBackToTheNullDeviceWhenNoOutputOpens) {
     EventLoop loop{EventLoop::ClockMode::Manual};
     std::unique_ptr<AudioDevice> device;
     {
-        ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");
+        testsupport::EnvGuard env;
+        env.set("SDL_AUDIODRIVER", "no-such-driver");
         device = AudioDevice::open(loop);
     }
     ASSERT_TRUE(device);
@@ -186,7 +172,8 @@ TEST(AudioDeviceOpenTest, FallsBackToTheNullDeviceWhenNoOutputOpens) {
 
 TEST(SdlAudioDeviceTest, OpensOnTheDummyDriverAndMixesAheadOnTheApplicationThread) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    testsupport::EnvGuard env;
+    env.set("SDL_AUDIODRIVER", "dummy");
     std::string why;
     auto device = SdlAudioDevice::open(loop, &why);
     ASSERT_TRUE(device) << why;

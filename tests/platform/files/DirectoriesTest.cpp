@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/EnvGuard.h"
+#include "support/EnvGuard.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/Error.h"
 #include "support/TestSupport.h"

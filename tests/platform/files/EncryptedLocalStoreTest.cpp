@@ -7,7 +7,7 @@
 
 #include "platform/codec/Base64.h"
 #include "platform/crypto/SecureRandom.h"
-#include "platform/files/EnvGuard.h"
+#include "support/EnvGuard.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
 #include "platform/runtime/Error.h"

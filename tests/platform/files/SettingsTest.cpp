@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/files/EnvGuard.h"
+#include "support/EnvGuard.h"
 #include "platform/runtime/Error.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "game/GameProgressSaveData.h"
 #include "game/level/behavior/BreakableBehavior.h"
 #include "game/level/behavior/BreakableIceBehavior.h"
-#include "game/level/behavior/StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/behavior/ColorSwitchBehavior.h"
-#include "game/level/behavior/StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

@@ -12,7 +12,7 @@
 #include "game/level/behavior/DecorationLarge.h"
 #include "game/level/behavior/DecorationMedium.h"
 #include "game/level/behavior/DecorationSmall.h"
-#include "game/level/behavior/PlayFixture.h"
+#include "support/level/PlayFixture.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
 

@@ -4,7 +4,7 @@
 #include "game/level/behavior/FlowerBehavior.h"
 #include "game/level/behavior/SummonFrogBehavior.h"
 #include "game/level/behavior/SwitchBehavior.h"
-#include "StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

@@ -9,7 +9,7 @@
 #include "game/level/Level.h"
 #include "game/level/StepData.h"
 #include "game/level/behavior/MuscipulaBehavior.h"
-#include "game/level/behavior/PlayFixture.h"
+#include "support/level/PlayFixture.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
 #include "utils/MathEx.h"

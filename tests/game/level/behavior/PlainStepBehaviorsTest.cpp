@@ -6,7 +6,7 @@
 #include "game/level/behavior/DirtBehavior.h"
 #include "game/level/behavior/NormalBehavior.h"
 #include "game/level/behavior/SharkBehavior.h"
-#include "StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

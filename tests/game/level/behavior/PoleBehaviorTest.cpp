@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/level/behavior/PoleBehavior.h"
-#include "game/level/behavior/StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

@@ -8,7 +8,7 @@
 #include "game/level/behavior/IceBehavior.h"
 #include "game/level/behavior/TrampolineBehavior.h"
 #include "game/level/behavior/UpdraftBehavior.h"
-#include "game/level/behavior/StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

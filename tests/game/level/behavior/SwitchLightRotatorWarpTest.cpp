@@ -7,7 +7,7 @@
 #include "game/level/behavior/RotatorBehavior.h"
 #include "game/level/behavior/SwitchBehavior.h"
 #include "game/level/behavior/WarpBehavior.h"
-#include "StepPlayFixture.h"
+#include "support/level/StepPlayFixture.h"
 
 using namespace rabbit;
 using namespace testsupport;

@@ -11,7 +11,7 @@
 #include "game/level/StepData.h"
 #include "game/level/behavior/IStepBehavior.h"
 #include "support/level/LevelMapBuilder.h"
-#include "PlayFixture.h"
+#include "support/level/PlayFixture.h"
 
 namespace testsupport {
 
