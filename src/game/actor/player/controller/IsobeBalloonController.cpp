@@ -4,22 +4,27 @@
 
 namespace rabbit {
 
-const std::vector<MotionController::LabelRange>& IsobeBalloonController::labelTable() {
-    static const std::vector<LabelRange> labels{
-        {BALLOON, 0, 240},
+const MotionController::Profile& IsobeBalloonController::profile() {
+    static const Profile table{
+        MESH_NAME,
+        {
+            {BALLOON, 0, 240},
+        },
+        Pose::still(),
+        EyePicture::unchanged(),
+        EyePicture::unchanged(),
+        {},
+        {},
     };
-    return labels;
+    return table;
 }
 
-IsobeBalloonController::IsobeBalloonController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), MESH_NAME, labelTable()) {}
+const std::vector<MotionController::LabelRange>& IsobeBalloonController::labelTable() { return profile().labels; }
+
+IsobeBalloonController::IsobeBalloonController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), profile()) {}
 
 void IsobeBalloonController::registerClass() {
     MotionControllerFactory::registerClass<IsobeBalloonController>(CLASS_NAME);
 }
-
-void IsobeBalloonController::grapple(double) {}
-// This form never changes its eyes.
-void IsobeBalloonController::openEyes() {}
-void IsobeBalloonController::closeEyes() {}
 
 }  // namespace rabbit

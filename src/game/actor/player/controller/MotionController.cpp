@@ -77,7 +77,11 @@ const std::vector<const std::vector<int>*> MotionController::TASKS{&MEPACHI_SING
 
 MotionController::MotionController(std::shared_ptr<platform::Model3D> model, const std::string& meshName,
                                    std::vector<LabelRange> labels)
-    : _model(std::move(model)), _labels(std::move(labels)) {
+    : MotionController(std::move(model), Profile{meshName, std::move(labels), {}, {}, {}, {}, {}}) {}
+
+MotionController::MotionController(std::shared_ptr<platform::Model3D> model, Profile profile)
+    : _model(std::move(model)), _labels(std::move(profile.labels)), _profile(std::move(profile)) {
+    const std::string meshName = _profile.meshName;
     if (!_model) throw std::invalid_argument("[MotionController] no model");
     platform::Mesh3D& mesh = _model->requireMesh(meshName);
     _usagi = std::static_pointer_cast<platform::Mesh3D>(mesh.shared_from_this());
@@ -193,10 +197,32 @@ void MotionController::playOneOf(const std::vector<const char*>& acts) {
 
 void MotionController::abstractMethod() { throw std::logic_error("Abstract method"); }
 
-void MotionController::grapple(double) { abstractMethod(); }
-void MotionController::closeEyes() { abstractMethod(); }
-void MotionController::openEyes() { abstractMethod(); }
-void MotionController::dizzyEyes() { abstractMethod(); }
-void MotionController::playWaitMotion() { abstractMethod(); }
+void MotionController::showEyes(const EyePicture& picture) {
+    switch (picture.kind) {
+        case EyePicture::Kind::Missing: abstractMethod();
+        case EyePicture::Kind::Unchanged: return;
+        case EyePicture::Kind::OffsetX: setEyeOffsetX(picture.u); return;
+        case EyePicture::Kind::OffsetXY: setEyeOffset(picture.u, picture.v); return;
+    }
+}
+
+void MotionController::grapple(double rate) {
+    switch (_profile.pose.kind) {
+        case Pose::Kind::Missing: abstractMethod();
+        case Pose::Kind::Still: return;
+        case Pose::Kind::Label: grappleHelper(rate, _profile.pose.label); return;
+    }
+}
+
+void MotionController::closeEyes() { showEyes(_profile.closedEyes); }
+
+void MotionController::openEyes() { showEyes(_profile.openEyes); }
+
+void MotionController::dizzyEyes() { showEyes(_profile.dizzyEyes); }
+
+void MotionController::playWaitMotion() {
+    if (_profile.waitMotions.empty()) abstractMethod();
+    playOneOf(_profile.waitMotions);
+}
 
 }  // namespace rabbit

@@ -84,6 +84,36 @@ public:
         int length() const { return last - first + 1; }
     };
 
+    // What a model without one of these does: Missing fails with "Abstract method".
+    struct Pose {
+        enum class Kind { Missing, Still, Label };
+        Kind kind = Kind::Missing;
+        const char* label = nullptr;
+        // No pull-back pose: the model keeps playing what it plays.
+        static Pose still() { return {Kind::Still, nullptr}; }
+        // The pose is the frame of this label that the pull rate picks.
+        static Pose fromLabel(const char* name) { return {Kind::Label, name}; }
+    };
+    struct EyePicture {
+        enum class Kind { Missing, Unchanged, OffsetX, OffsetXY };
+        Kind kind = Kind::Missing;
+        float u = 0, v = 0;
+        // A form whose eyes never change.
+        static EyePicture unchanged() { return {Kind::Unchanged, 0, 0}; }
+        // The texture-map UV offset that shows the picture: only u, or both.
+        static EyePicture offsetX(float u) { return {Kind::OffsetX, u, 0}; }
+        static EyePicture offset(float u, float v) { return {Kind::OffsetXY, u, v}; }
+    };
+    // What tells one model's controller from another, as data: the mesh, the label table, the
+    // pull-back pose, the three eye pictures and the idle motions (none: playWaitMotion is missing).
+    struct Profile {
+        std::string meshName = "mesh";
+        std::vector<LabelRange> labels;
+        Pose pose;
+        EyePicture openEyes, closedEyes, dizzyEyes;
+        std::vector<const char*> waitMotions;
+    };
+
     virtual ~MotionController();
     MotionController(const MotionController&) = delete;
     MotionController& operator=(const MotionController&) = delete;
@@ -128,7 +158,10 @@ public:
 protected:
     // Takes the mesh `meshName` of the model and its material "usagi-material" (an error naming
     // the model when either is missing), shows the open eyes and registers `labels` on the mesh.
+    // Pose, eyes and idle motions are missing: the subclass supplies them.
     MotionController(std::shared_ptr<platform::Model3D> model, const std::string& meshName, std::vector<LabelRange> labels);
+    // The same for a model described by its profile: pose, eyes and idle motions come from it.
+    MotionController(std::shared_ptr<platform::Model3D> model, Profile profile);
 
     // Registers the subclass's labels on the mesh (construction does it).
     void initializeLabel3d();
@@ -150,8 +183,10 @@ protected:
 
 private:
     void onAnimationComplete();
+    void showEyes(const EyePicture& picture);
 
     std::vector<LabelRange> _labels;
+    Profile _profile;
     bool _slept = false;
     std::int32_t _mepachiInterval = 0;
     std::int32_t _currentIndex = 0;

@@ -23,14 +23,10 @@ public:
     explicit NormalController(std::shared_ptr<platform::Model3D> model);
     // Registers the class's maker with the controller factory under CLASS_NAME.
     static void registerClass();
+    // The labels, pose, eyes and idle motions of the class's models.
+    static const Profile& profile();
     // The labels the class registers on its model.
     static const std::vector<LabelRange>& labelTable();
-
-    void grapple(double rate) override;
-    void openEyes() override;
-    void closeEyes() override;
-    void dizzyEyes() override;
-    void playWaitMotion() override;
 };
 
 }  // namespace rabbit

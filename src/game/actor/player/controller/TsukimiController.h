@@ -17,13 +17,10 @@ public:
     explicit TsukimiController(std::shared_ptr<platform::Model3D> model);
     // Registers the class's maker with the controller factory under CLASS_NAME.
     static void registerClass();
+    // The labels, pose, eyes and idle motions of the class's models.
+    static const Profile& profile();
     // The labels the class registers on its model.
     static const std::vector<LabelRange>& labelTable();
-
-    void grapple(double rate) override;
-    void openEyes() override;
-    void closeEyes() override;
-    void playWaitMotion() override;
 };
 
 }  // namespace rabbit
