@@ -25,8 +25,8 @@ const std::filesystem::path& tree() {
 }  // namespace
 
 const std::vector<std::string>& SampleSystemGroup::kitAssets() {
-    static const std::vector<std::string> ids{"LOCALE",       "DESIGN_UI",   "SHEET_POPUP", "SHEET_KIT",
-                                              "SHEET_SYSTEM", "TEXTURE_HOLE", "TEXTURE_TRANSITION_BG"};
+    static const std::vector<std::string> ids{"LOCALE",       "DESIGN_UI",    "SHEET_POPUP",           "SHEET_KIT",
+                                              "SHEET_SYSTEM", "TEXTURE_HOLE", "TEXTURE_TRANSITION_BG", "SHEET_SHOP"};
     return ids;
 }
 
