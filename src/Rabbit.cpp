@@ -30,46 +30,33 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
     fit_ = ScreenFit::compute(Terminal::width, Terminal::height);
     fit_.apply();
 
-    std::weak_ptr<bool> alive = alive_;
-    deactivate_ = Terminal::focusListener([this, alive] {
-        if (!alive.expired()) onDeactive();
-    });
-    activate_ = Terminal::focusListener([this, alive] {
-        if (!alive.expired()) onActive();
-    });
+    deactivate_ = Terminal::focusListener(lifetime_.guard([this] { onDeactive(); }));
+    activate_ = Terminal::focusListener(lifetime_.guard([this] { onActive(); }));
     Terminal::registerFocusListeners(deactivate_, activate_);
 
     uncaughtListener_ = loop_->addEventListener(platform::RuntimeEvents::UNCAUGHT_ERROR,
                                                 [this](platform::Event& e) { reporter_.handle(e); });
 
-    // The start-up chain: each step on a later turn, once the previous one has succeeded.
-    auto guard = [alive](auto step) {
-        return [alive, step]() {
-            if (alive.expired()) return platform::Promise<void>();  // never settles: the chain ends
-            return step();
-        };
-    };
+    // The start-up chain: each step on a later turn, once the previous one has succeeded; none
+    // runs once the object is gone.
     PaymentService::initialize()
+        .bind(lifetime_.token())
         .then([](int) {})
-        .then(guard([this] { return graphics_->createScene3D(); }))
-        .then(guard([this] {
+        .then([this] { return graphics_->createScene3D(); })
+        .then([this] {
             camera_ = GameCamera::compute(Terminal::height, viewport_.width, viewport_.height,
                                           Terminal::contentScaleFactor);
             graphics_->setUpCamera(camera_);
-            return platform::Promise<void>::resolved();
-        }))
-        .then(guard([this] { return graphics_->createBackgroundTree(viewport_); }))
-        .then(guard([this] { return graphics_->createForegroundTree(viewport_); }))
-        .then(guard([this] {
-            initializeComplete();
-            return platform::Promise<void>::resolved();
-        }))
-        .otherwise([this, alive](const platform::Error& e) {
-            if (!alive.expired()) startUpFailed(e);
-        });
+        })
+        .then([this] { return graphics_->createBackgroundTree(viewport_); })
+        .then([this] { return graphics_->createForegroundTree(viewport_); })
+        .then([this] { initializeComplete(); })
+        .otherwise([this](const platform::Error& e) { startUpFailed(e); })
+        .done();
 }
 
 Rabbit::~Rabbit() {
+    lifetime_.end();
     if (running_) MasterViewport::shutdown();
     removeRenderStep();
     if (uncaughtListener_) loop_->removeEventListener(uncaughtListener_);
@@ -95,7 +82,7 @@ void Rabbit::startUpFailed(const platform::Error& error) {
     // back as an uncaught value (its text), which the reporter counts without sending.
     std::string text = error.stackTrace();
     platform::EventLoop* loop = loop_;
-    loop->post([loop, text] { loop->reportUncaughtError(platform::Error::value(text)); });
+    loop->post([loop, text] { loop->reportUncaughtError(platform::Error::value(text)); }, lifetime_.token());
 }
 
 void Rabbit::addRenderStep() {

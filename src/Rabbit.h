@@ -13,6 +13,7 @@
 #include "core/ScreenFit.h"
 #include "core/Terminal.h"
 #include "core/UncaughtErrorReporter.h"
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
@@ -75,8 +76,8 @@ private:
     Terminal::FocusListener activate_;
     bool running_ = false;
     bool inactive_ = false;
-    // Start-up steps run on later turns; they check this before touching the object.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Start-up steps and focus changes run on later turns: none of them once this has ended.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

@@ -3,10 +3,10 @@
 // failed when the browser refused it. Showing and hiding change nothing on the screen.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/native/WebView.h"
+#include "platform/runtime/CancelToken.h"
 
 namespace platform {
 
@@ -19,8 +19,8 @@ protected:
     void loadNative(const std::string& url) override;
 
 private:
-    // Later turns check it: none runs after the view has gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its later turns: none runs after the view has gone.
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

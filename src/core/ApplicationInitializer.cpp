@@ -64,12 +64,8 @@ struct ApplicationInitializer::Run {
     UserData* user;
     std::shared_ptr<Services> services;
     bool chainEnded = true;
-    bool alive = true;
-
-    // A step that may go on only while the instance exists.
-    void requireAlive() const {
-        if (!alive) throw platform::Error(std::string(TRACE) + "disposed");
-    }
+    // The instance's token: every step and request of the chain is bound to it.
+    platform::CancelToken owner;
 };
 
 // --- Services of this platform: the billing and advertising front ends ---
@@ -141,11 +137,12 @@ void ApplicationInitializer::reset() { flags() = Flags{}; }
 
 ApplicationInitializer::ApplicationInitializer(AbstractScene* scene, UserData& user, std::shared_ptr<Services> services)
     : scene_(scene), run_(std::make_shared<Run>()) {
+    run_->owner = lifetime_.token();
     run_->user = &user;
     run_->services = services ? std::move(services) : std::make_shared<Services>();
 }
 
-ApplicationInitializer::~ApplicationInitializer() { run_->alive = false; }
+ApplicationInitializer::~ApplicationInitializer() { lifetime_.end(); }
 
 bool ApplicationInitializer::chainEnded() const { return run_->chainEnded; }
 
@@ -169,7 +166,6 @@ template <class SetAuthError> Json checkAnswer(const Json& answer, SetAuthError 
 platform::Promise<void> ApplicationInitializer::initialize() {
     std::shared_ptr<Run> run = run_;
     auto finalCheck = [run]() {
-        run->requireAlive();
         Flags& f = flags();
         f.handshake = true;
         const auto& record = run->user->gameProgress();
@@ -180,43 +176,37 @@ platform::Promise<void> ApplicationInitializer::initialize() {
     };
 
     if (flags().handshake && flags().interrupted)
-        return platform::delay(0).then(finalCheck);
+        return platform::delay(0).bind(run->owner).then(finalCheck);
 
     run->chainEnded = false;
     auto authError = [] { flags().hasUserAuthorizeError = true; };
 
     return platform::delay(START_DELAY_MS)
+        .bind(run->owner)
         .then([run]() {
-            run->requireAlive();
             if (!SystemAssets::assets) throw platform::Error(std::string(TRACE) + "the system asset group is not made");
             return SystemAssets::assets->loadFamily(SystemAssets::FAMILY, *run->user);
         })
         .then([run]() {
-            run->requireAlive();
             auto tree = SystemAssets::assets ? SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE) : nullptr;
             if (!tree) throw platform::Error(std::string(TRACE) + "the asset \"STAGE_TREE\" is missing");
             StageTree::init(*tree);
         })
         .then([this, run]() {
-            run->requireAlive();
             const auto& userID = run->user->userID();
             if (!userID || userID->empty()) return game_signup();
             return statusCheck(run);
         })
-        .then([run](const Json&) {
-            run->requireAlive();
-            return run->services->loadOwnedPurchases(*run->user);
-        })
+        .then([run](const Json&) { return run->services->loadOwnedPurchases(*run->user); })
         .then([run](const std::vector<Json>& purchases) {
             return settlePurchases(run, std::make_shared<std::vector<Json>>(purchases));
         })
         .then([run, authError]() {
-            run->requireAlive();
-            return run->user->player_load().then([authError](const Json& a) { return checkAnswer(a, authError); });
+            return run->user->player_load().bind(run->owner).then([authError](const Json& a) { return checkAnswer(a, authError); });
         })
         .then([run, authError](const Json&) {
-            run->requireAlive();
-            return run->user->player_progress().then([authError](const Json& a) { return checkAnswer(a, authError); });
+            return run->user->player_progress().bind(run->owner).then(
+                [authError](const Json& a) { return checkAnswer(a, authError); });
         })
         .then([finalCheck](const Json&) { finalCheck(); })
         .always([run]() { run->chainEnded = true; });
@@ -224,7 +214,6 @@ platform::Promise<void> ApplicationInitializer::initialize() {
 
 platform::Promise<void> ApplicationInitializer::settlePurchases(const std::shared_ptr<Run>& run,
                                                                  std::shared_ptr<std::vector<Json>> purchases) {
-    run->requireAlive();
     platform::Log::info(std::string(PAYMENT_TRACE) + " CONSUME ITEMS LENGTH = " + std::to_string(purchases->size()));
     if (purchases->empty()) {
         platform::Log::info(std::string(PAYMENT_TRACE) + " END CONSUME ITEMS");
@@ -232,15 +221,12 @@ platform::Promise<void> ApplicationInitializer::settlePurchases(const std::share
     }
     const Json purchase = purchases->front();
     return run->services->reportPurchase(*run->user, purchase)
-        .then([run, purchase]() {
-            run->requireAlive();
-            return run->services->consumePurchase(*run->user, purchase);
-        })
+        .bind(run->owner)
+        .then([run, purchase]() { return run->services->consumePurchase(*run->user, purchase); })
         .then([run, purchases]() {
-            run->requireAlive();
             platform::Log::info(std::string(PAYMENT_TRACE) + " SHIFT ITEM ...");
             // The purchase leaves the list on the next turn, after the store's answer has settled.
-            return platform::delay(0).then([run, purchases]() {
+            return platform::delay(0).bind(run->owner).then([run, purchases]() {
                 purchases->erase(purchases->begin());
                 platform::Log::info(std::string(PAYMENT_TRACE) + " SHIFT ITEM DONE");
                 return settlePurchases(run, purchases);
@@ -255,8 +241,7 @@ platform::Promise<ApplicationInitializer::Json> ApplicationInitializer::game_sig
                    {"device_name", deviceModel()},
                    {"graphics_name", run->services->graphicsName()},
                    {"os_version", deviceOs()}};
-    return RemoteRequest::getAPI(URLDefines::SIGNUP(), fields).then([run, uuid](const Json& answer) {
-        run->requireAlive();
+    return RemoteRequest::getAPI(URLDefines::SIGNUP(), fields, run->owner).then([run, uuid](const Json& answer) {
         checkAnswer(answer, [] { flags().hasUserAuthorizeError = true; });
         std::optional<std::string> userID = textMember(answer, "user_id");
         // A sign-up that gives no user id leaves nothing to go on with: refuse it rather than
@@ -283,8 +268,7 @@ platform::Promise<ApplicationInitializer::Json> ApplicationInitializer::statusCh
                    {"graphics_name", run->services->graphicsName()},
                    {"os_version", deviceOs()},
                    {"hash", RequestHash::clientTimeHash(user.uuid(), url, clientTime, user.userID())}};
-    return RemoteRequest::getAPI(url, fields).then([run](const Json& answer) {
-        run->requireAlive();
+    return RemoteRequest::getAPI(url, fields, run->owner).then([run](const Json& answer) {
         checkAnswer(answer, [] { flags().hasUserAuthorizeError = true; });
         return readSettings(*run, answer);
     });

@@ -11,7 +11,8 @@
 //
 // The store and the advertising extension are reached through Services, so that the chain runs
 // the same with the platform's billing, with none, and with a test double. Every step runs on a
-// later turn; an instance destroyed while its chain runs stops the chain (it rejects "disposed").
+// later turn; an instance destroyed while its chain runs ends it: its requests are dropped, the
+// chain rejects as cancelled ("AbortError") and none of its steps runs afterwards.
 // Traces never carry the device UUID or the keys.
 #pragma once
 
@@ -22,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Promise.h"
 #include "utils/ErrorCode.h"
 
@@ -114,7 +116,8 @@ private:
     };
     static Flags& flags();
 
-    // What the chain's later turns need; they hold it, and stop once `alive` is cleared.
+    // What the chain's later turns need; they hold it, and none runs once the instance's lifetime
+    // has ended.
     struct Run;
     // Reports, consumes and drops the first purchase, then goes on with the rest.
     static platform::Promise<void> settlePurchases(const std::shared_ptr<Run>& run,
@@ -124,6 +127,7 @@ private:
     static Json readSettings(Run& run, const Json& answer);
 
     AbstractScene* scene_;
+    platform::Lifetime lifetime_;
     std::shared_ptr<Run> run_;
 };
 

@@ -89,13 +89,15 @@ void RemoteRequest::writeEnvelope(nlohmann::json& data, const Text& userID, cons
     data["tree_rev"] = tree_rev;
 }
 
-platform::Promise<std::string> RemoteRequest::load(const platform::HttpRequest& request, bool encrypt) {
+platform::Promise<std::string> RemoteRequest::load(const platform::HttpRequest& request, bool encrypt,
+                                                   const platform::CancelToken& owner) {
     platform::HttpClient* client = httpClient();
     if (!client) throw std::logic_error("[RemoteRequest] no HTTP client was set");
     platform::HttpRequest sent = request;
     if (!sent.timeoutMs()) sent.timeout(REQUEST_TIMEOUT_MS);
     const std::string where = traceAddress(request.url());
-    return client->send(sent).then(
+    // Bound to the owner: a cancellation passes on as it is, not as a transport failure.
+    return client->send(sent, owner).bind(owner).then(
         [encrypt, where](const platform::HttpResponse& response) -> std::string {
             if (!response.ok()) {
                 platform::Log::warning("[RemoteRequest] IO Error : " + where + "に接続できませんでした");
@@ -152,7 +154,8 @@ nlohmann::json RemoteRequest::checkSignedAnswer(const std::string& text, const s
     return answer;
 }
 
-platform::Promise<nlohmann::json> RemoteRequest::getAPI(const std::string& url, const nlohmann::json& data) {
+platform::Promise<nlohmann::json> RemoteRequest::getAPI(const std::string& url, const nlohmann::json& data,
+                                                        const platform::CancelToken& owner) {
     if (!data.is_null() && !data.is_object()) throw std::invalid_argument("[RemoteRequest] the request data must be an object");
     std::vector<platform::HttpRequest::Field> fields = {
         {"api", AppInfo::API_NAME}, {"resource", AppInfo::RESOURCE_VERSION}, {"version", AppInfo::VERSION()}};
@@ -168,7 +171,7 @@ platform::Promise<nlohmann::json> RemoteRequest::getAPI(const std::string& url, 
     }
     platform::HttpRequest request = platform::HttpRequest::post(url);
     request.header("PLATFORM", Terminal::PLATFORM).header("HTTP_ZEMBROLA_ENCRYPTION_MODE", ENCRYPTION_MODE).form(fields);
-    return load(request, true).then([](const std::string& text) {
+    return load(request, true, owner).then([](const std::string& text) {
         nlohmann::json answer = parseObject(text);
         traceResult(answer);
         return answer;

@@ -60,12 +60,15 @@ public:
 
     // The unsigned call: "api", "resource" and "version", then every member of `data` as a form
     // field (a text as it is, a null member left out, anything else as its JSON text). Resolves
-    // with the parsed answer; its hash is not checked.
-    static platform::Promise<nlohmann::json> getAPI(const std::string& url, const nlohmann::json& data = nullptr);
+    // with the parsed answer; its hash is not checked. Cancelling `owner` drops the request (as load).
+    static platform::Promise<nlohmann::json> getAPI(const std::string& url, const nlohmann::json& data = nullptr,
+                                                    const platform::CancelToken& owner = {});
 
     // The transport under both: sends the request exactly as built and resolves with the body
-    // (text or binary alike), passed through decryptResponse when `encrypt` is set.
-    static platform::Promise<std::string> load(const platform::HttpRequest& request, bool encrypt = true);
+    // (text or binary alike), passed through decryptResponse when `encrypt` is set. Cancelling
+    // `owner` drops the request; the promise then rejects as cancelled ("AbortError").
+    static platform::Promise<std::string> load(const platform::HttpRequest& request, bool encrypt = true,
+                                               const platform::CancelToken& owner = {});
 
     // Reports an uncaught error to the server; the reporters neither wait for nor read the answer.
     static platform::Promise<nlohmann::json> errorReport(const Text& uuid, const Text& userID,

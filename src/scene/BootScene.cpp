@@ -80,8 +80,8 @@ std::string resultMessage(const nlohmann::json& answer) {
 }
 
 // One file below the asset base address as raw bytes, deciphered with the asset cipher.
-Promise<platform::Bytes> fetchAssetFile(const std::string& file) {
-    return RemoteRequest::load(platform::HttpRequest::get(AssetProvider::assetBaseAddress() + file), false)
+Promise<platform::Bytes> fetchAssetFile(const std::string& file, const platform::CancelToken& owner) {
+    return RemoteRequest::load(platform::HttpRequest::get(AssetProvider::assetBaseAddress() + file), false, owner)
         .then([](const std::string& body) { return platform::Bytes(body.begin(), body.end()); });
 }
 
@@ -99,65 +99,59 @@ BootScene::BootScene() {
     if (MasterViewport::monitor) MasterViewport::monitor->begin("Boot");
     installErrorReporter();
 
-    auto now = [](std::function<void()> fn) -> Step {
-        return [fn] {
-            fn();
-            return Promise<void>::resolved();
-        };
-    };
     auto noNetwork = [this](const platform::Error& e) { return askNoNetwork(e); };
     auto connectFailure = [this](const platform::Error& e) { return askConnectFailure(e.code()); };
-    chain_ = Promise<void>::resolved()
-                 .then(guarded(now([this] { disposeAssetGroups(); })))
-                 .then(guarded(now([this] { showBootImages(); })))
-                 .then(guarded([] { return waitScreenUpdate(); }))
-                 .then(guarded(now([this] { readLocalRecords(); })))
-                 .then(guarded(now([this] { showIdentityText(); })))
-                 .then(guarded([this, noNetwork] { return untilDone([this] { return loadRuleFile(); }, noNetwork); }))
-                 .then(guarded([this, noNetwork] { return untilDone([this] { return loadCatalogue(); }, noNetwork); }))
-                 .then(guarded([this, noNetwork] {
-                     return untilDone([this] { return SystemAssets::assets->loadFamily(BOOT_FAMILY, *userdata()); },
-                                      noNetwork);
-                 }))
-                 .then(guarded([this, noNetwork] {
-                     return untilDone([this] { return SplashAssets::assets->load(SPLASH_IMAGE, *userdata()); }, noNetwork);
-                 }))
-                 .then(guarded([this, connectFailure] {
-                     return untilDone([this] { return TitleAssets::assets->loadFamily(TITLE_FAMILY, *userdata()); },
-                                      connectFailure);
-                 }))
-                 .then(guarded(now([] {
-                     if (MasterViewport::monitor) MasterViewport::monitor->end();
-                 })))
-                 .then(guarded([this] { return commitPendingTakeover(); }))
-                 .then(guarded(now([this] { applyVolumes(); })))
-                 .then(guarded(now([this] { goToSplash(); })));
-    std::weak_ptr<bool> alive = alive_;
-    chain_.otherwise([this, alive](const platform::Error& e) {
-        if (!alive.expired()) showFailure(e);
-    });
+    // Every step is the scene's: once it has gone none of them runs and the chain ends.
+    auto steps = bound(Promise<void>::resolved())
+                     .then([this] { disposeAssetGroups(); })
+                     .then([this] { showBootImages(); })
+                     .then([] { return waitScreenUpdate(); })
+                     .then([this] { readLocalRecords(); })
+                     .then([this] { showIdentityText(); })
+                     .then([this, noNetwork] { return untilDone([this] { return loadRuleFile(); }, noNetwork); })
+                     .then([this, noNetwork] { return untilDone([this] { return loadCatalogue(); }, noNetwork); })
+                     .then([this, noNetwork] {
+                         return untilDone([this] { return SystemAssets::assets->loadFamily(BOOT_FAMILY, *userdata()); },
+                                          noNetwork);
+                     })
+                     .then([this, noNetwork] {
+                         return untilDone([this] { return SplashAssets::assets->load(SPLASH_IMAGE, *userdata()); },
+                                          noNetwork);
+                     })
+                     .then([this, connectFailure] {
+                         return untilDone([this] { return TitleAssets::assets->loadFamily(TITLE_FAMILY, *userdata()); },
+                                          connectFailure);
+                     })
+                     .then([] {
+                         if (MasterViewport::monitor) MasterViewport::monitor->end();
+                     })
+                     .then([this] { return commitPendingTakeover(); })
+                     .then([this] { applyVolumes(); });
+    // What the chain tells a watcher: the hand-over, the failure, or the cancellation of a scene
+    // that went before either. It settles before the hand-over, which ends the scene's lifetime.
+    platform::Deferred<void> outcome;
+    chain_ = outcome.promise();
+    lifetime().onCancel([outcome] { outcome.reject(platform::CancelToken::cancelledError("the boot scene has gone")); });
+    steps
+        .then(
+            [this, outcome] {
+                outcome.resolve();
+                goToSplash();
+            },
+            [this, outcome](const platform::Error& e) {
+                outcome.reject(e);
+                showFailure(e);
+            })
+        .done();
 }
 
 BootScene::~BootScene() = default;
 
-BootScene::Step BootScene::guarded(Step step) {
-    std::weak_ptr<bool> alive = alive_;
-    return [alive, step] {
-        if (alive.expired()) return Promise<void>();
-        return step();
-    };
-}
-
 Promise<void> BootScene::untilDone(Step step, std::function<Promise<void>(const platform::Error&)> ask) {
-    std::weak_ptr<bool> alive = alive_;
     // A step that throws before it has a promise fails like one that rejects.
-    return Promise<void>::resolved().then(step).otherwise([this, alive, step, ask](const platform::Error& e) {
-        if (alive.expired()) return Promise<void>();
+    return bound(Promise<void>::resolved()).then(step).otherwise([this, step, ask](const platform::Error& e) {
         platform::Log::warning("[BootScene] " + e.message() + " (" + std::to_string(e.code()) + "): asking to repeat");
-        return ask(e).then([this, alive, step, ask] {
-            if (alive.expired()) return Promise<void>();
-            return untilDone(step, ask);
-        });
+        return bound(ask(e)).then([this, step, ask] { return untilDone(step, ask); });
     });
 }
 
@@ -272,17 +266,13 @@ void BootScene::showIdentityText() {
 }
 
 Promise<void> BootScene::loadRuleFile() {
-    std::weak_ptr<bool> alive = alive_;
-    return fetchAssetFile(AssetList::RULE_FILE).then([this, alive](const platform::Bytes& file) {
-        if (alive.expired()) return;
+    return bound(fetchAssetFile(AssetList::RULE_FILE, lifetime())).then([this](const platform::Bytes& file) {
         catalogueName_ = AssetList::chooseCatalogue(file, Terminal::DEVICE_MODEL);
     });
 }
 
 Promise<void> BootScene::loadCatalogue() {
-    std::weak_ptr<bool> alive = alive_;
-    return fetchAssetFile(catalogueName_).then([this, alive](const platform::Bytes& file) {
-        if (alive.expired()) return;
+    return bound(fetchAssetFile(catalogueName_, lifetime())).then([this](const platform::Bytes& file) {
         AssetList::readCatalogue(file, *userdata(), catalogueName_);
     });
 }
@@ -296,16 +286,11 @@ Promise<void> BootScene::commitPendingTakeover() {
 }
 
 Promise<void> BootScene::commitTakeover() {
-    std::weak_ptr<bool> alive = alive_;
-    auto again = [this, alive] {
-        if (alive.expired()) return Promise<void>();
-        return commitTakeover();
-    };
-    return userdata()
-        ->game_commit_transaction(*userdata()->transaction_id())
+    auto again = [this] { return commitTakeover(); };
+    // The player object outlives the scene; the answer is the scene's to handle.
+    return bound(userdata()->game_commit_transaction(*userdata()->transaction_id()))
         .then(
-            [this, alive, again](const nlohmann::json& answer) -> Promise<void> {
-                if (alive.expired()) return Promise<void>();
+            [this, again](const nlohmann::json& answer) -> Promise<void> {
                 UserData& user = *userdata();
                 const int code = ValueConversion::toInt32(ValueConversion::member(answer, "result_code"));
                 if (code == ResultCode::OK) {
@@ -325,8 +310,7 @@ Promise<void> BootScene::commitTakeover() {
                 user.writeDeviceStorage();
                 return showConfirmSmall(resultMessage(answer), false);
             },
-            [this, alive, again](const platform::Error& e) -> Promise<void> {
-                if (alive.expired()) return Promise<void>();
+            [this, again](const platform::Error& e) -> Promise<void> {
                 return askConnectFailure(e.code()).then(again);
             });
 }
@@ -360,7 +344,7 @@ Promise<void> BootScene::askConnectFailure(int code) {
 }
 
 Promise<void> BootScene::nativeErrorDialog(const std::string& message, bool fatal) {
-    return showNativeErrorDialog(message, fatal).then([](const platform::Event&) {});
+    return bound(showNativeErrorDialog(message, fatal)).then([](const platform::Event&) {});
 }
 
 void BootScene::showFailure(const platform::Error& error) {

@@ -55,7 +55,8 @@ public:
     // The boot curtain and the waiting picture (null before the boot-images step).
     const std::shared_ptr<platform::Image>& bootCurtain() const { return curtain_; }
     const std::shared_ptr<platform::Image>& waitMomentImage() const { return waitMoment_; }
-    // The boot chain; settles when the splash has been handed over to (or the chain has failed).
+    // The boot chain; settles when the splash has been handed over to, or the chain has failed,
+    // or (cancelled) when the scene has gone before either.
     const platform::Promise<void>& chain() const { return chain_; }
     // The catalogue the rule file chose (empty before that step).
     const std::string& catalogueName() const { return catalogueName_; }
@@ -95,8 +96,6 @@ private:
     platform::Promise<void> askNoNetwork(const platform::Error& error);
     platform::Promise<void> askConnectFailure(int code);
     platform::Promise<void> nativeErrorDialog(const std::string& message, bool fatal);
-    // A step that does nothing once the scene has gone (its promise never settles: the chain ends).
-    Step guarded(Step step);
 
     static inline int errorReportCount_ = 0;
     // Shared with the reporter, which outlives the scene.
@@ -107,7 +106,6 @@ private:
     platform::Promise<void> chain_;
     std::string catalogueName_;
     std::string failureText_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace rabbit

@@ -457,14 +457,59 @@ TEST_F(Handshake, ASignUpAnswerWithoutAUserIdIsRefusedAndStoresNothing) {
     EXPECT_FALSE(user.uuid().has_value());
 }
 
-TEST_F(Handshake, AnInstanceGoneMidChainStopsIt) {
-    knownDevice();
+// The instance goes at some moment of its chain: its request in flight is dropped, the chain
+// rejects as cancelled, and nothing after that moment runs (no later request, store call or
+// stored identity).
+struct GoneCase {
+    const char* name;
+    bool known;
+    std::function<void(Handshake&)> arrange;
+    std::function<bool(Handshake&)> goneWhen;  // null: at once
+    std::vector<std::string> paths;             // what reached the game server in all
+    std::vector<std::string> calls;             // the store calls in all
+};
+
+class HandshakeGone : public Handshake, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(HandshakeGone, AnInstanceGoneMidChainStopsIt) {
+    const GoneCase& c = GetParam();
+    if (c.known) knownDevice();
+    c.arrange(*this);
     auto init = std::make_unique<ApplicationInitializer>(nullptr, user, services);
     auto p = init->initialize();
+    if (c.goneWhen) {
+        ASSERT_TRUE(loop.advanceWhenIdleUntil([&] { return c.goneWhen(*this); }, SETTLE_REAL_LIMIT_MS));
+    }
+    const bool hadIdentity = user.userID().has_value();
     init.reset();
-    EXPECT_NE(failureOf(p).message().find("disposed"), std::string::npos);
-    EXPECT_TRUE(paths().empty());
+    EXPECT_EQ(client.pending(), 0u) << "its request in flight was dropped";
+    settle(p);
+    ASSERT_TRUE(p.isRejected());
+    EXPECT_TRUE(platform::CancelToken::isCancellation(p.error())) << p.error().message();
+    // Whatever was still queued or due has run by now.
+    loop.advance(ApplicationInitializer::START_DELAY_MS);
+    loop.drain();
+    EXPECT_EQ(paths(), c.paths);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(user.userID().has_value(), hadIdentity);
+    EXPECT_FALSE(ApplicationInitializer::initialized());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, HandshakeGone,
+    ::testing::Values(
+        GoneCase{"BeforeTheFirstStep", true, [](Handshake&) {}, nullptr, {}, {}},
+        GoneCase{"WhileAPurchaseIsReported", true,
+                 [](Handshake& t) { t.services->owned = {Json{{"id", "A"}}, Json{{"id", "B"}}}; },
+                 [](Handshake& t) { return !t.calls.empty() && t.calls.back() == "report A"; },
+                 {"api/game/status_check"},
+                 {"inventory", "report A"}},
+        // Last: a request held unanswered holds back the server until it goes.
+        GoneCase{"WhileTheSignUpIsUnanswered", false, [](Handshake& t) { t.server.breakNext(Fault::NeverAnswer); },
+                 [](Handshake& t) { return t.server.requestCount() == 1; },
+                 {"api/game/signup"},
+                 {}}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -338,17 +338,32 @@ TEST_F(RabbitTest, AFailedStartUpStepLeavesTheScreenEmptyAndSendsNoReport) {
 }
 
 TEST_F(RabbitTest, ADestroyedEntryObjectIsNeverCalledBack) {
-    RecordingGraphics g(64, 96);
-    {
-        Rabbit rabbit(g);
+    struct Case {
+        const char* name;
+        bool billingAnswered;  // destroyed after the billing start's turn, while the 3D scene waits
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"billing start pending", false, {}},
+        {"3D scene pending", true, {"createScene3D"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingGraphics g(64, 96);
+        {
+            Rabbit rabbit(g);
+            if (c.billingAnswered) loop.drain();
+        }
+        g.scene3dReady.resolve();
         loop.drain();
+        loop.advanceFrames(1);
+        EXPECT_EQ(g.calls, c.calls);
+        EXPECT_TRUE(g.passes.empty());
+        loop.notifyDeactivate();
+        EXPECT_EQ(loop.frameRate(), 60) << "its focus listeners went with it";
+        loop.notifyActivate();
+        PaymentService::shutdown();
     }
-    g.scene3dReady.resolve();
-    loop.drain();
-    loop.advanceFrames(1);
-    EXPECT_EQ(g.calls, std::vector<std::string>{"createScene3D"});
-    loop.notifyDeactivate();
-    EXPECT_EQ(loop.frameRate(), 60);
 }
 
 }  // namespace

@@ -295,6 +295,57 @@ INSTANTIATE_TEST_SUITE_P(Steps, BootStepFailure,
                                            StepFailure{"TitleGroup", "TITLE_TABLE.json", Fault::Missing, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The boot scene leaves (another scene is launched) while a step waits: the scene's own request
+// is dropped, its chain settles as cancelled, and no later step, repeat or scene follows.
+struct LeftMidChain {
+    const char* name;
+    Fault fault;
+    const char* file;
+    bool scenesOwnRequest;  // fetched by the scene itself, not by an asset group
+    const char* neverAsked;  // the file the next step (or the repeat) would ask for
+    std::size_t askedTimes;
+};
+
+class BootLeftMidChain : public BootChain, public ::testing::WithParamInterface<LeftMidChain> {};
+
+struct Successor : AbstractScene {};
+
+TEST_P(BootLeftMidChain, RunsNothingOfTheChainAfterwards) {
+    const LeftMidChain& c = GetParam();
+    assets.setFault(c.file, c.fault);
+    start();
+    if (c.fault == Fault::Stall)
+        ASSERT_TRUE(until([&] { return assets.stalledNow() == 1; }));
+    else
+        ASSERT_TRUE(until([&] { return !popups().empty(); }));
+    platform::Promise<void> chain = boot()->chain();
+    AbstractScene::launch(std::make_unique<Successor>());
+    // The boot scene is freed now: a step that still reached it would touch freed memory.
+    frame->loop.drain();
+    ASSERT_TRUE(chain.isRejected());
+    EXPECT_TRUE(platform::CancelToken::isCancellation(chain.error()));
+    if (c.scenesOwnRequest) {
+        EXPECT_EQ(client->pending(), 0u) << "the scene's request was dropped with it";
+    }
+    assets.clearFaults();
+    assets.releaseStalled();
+    for (const auto& p : popups())
+        if (p.ok) tap(*p.ok);
+    ASSERT_TRUE(until([&] { return client->pending() == 0; }));
+    frame->loop.drain();
+    EXPECT_EQ(assets.requests(c.neverAsked), c.askedTimes);
+    EXPECT_NE(dynamic_cast<Successor*>(AbstractScene::current()), nullptr);
+    EXPECT_TRUE(popups().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, BootLeftMidChain,
+    ::testing::Values(LeftMidChain{"RuleFileInFlight", Fault::Stall, "assets-rule.json", true, "assets-android.json", 0},
+                      LeftMidChain{"CatalogueInFlight", Fault::Stall, "assets-android.json", true, "LOCALE.xml", 0},
+                      LeftMidChain{"BootGroupInFlight", Fault::Stall, "LOCALE.xml", false, "SPLASH_IMAGE.png", 0},
+                      LeftMidChain{"RuleFileDialogOpen", Fault::Fail, "assets-rule.json", true, "assets-rule.json", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BootChain, ACatalogueWithoutTheStageTreeIsRefusedLikeAFailedDownload) {
     std::string withoutTree = ASSETS;
     withoutTree.replace(withoutTree.find("JSON STAGE_TREE"), std::string("JSON STAGE_TREE").size(), "JSON NOT_THE_TREE");
