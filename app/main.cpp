@@ -30,6 +30,7 @@
 #include "platform/runtime/InputScript.h"
 #include "platform/runtime/Log.h"
 #include "scene/AbstractScene.h"
+#include "scene/DeveloperStageStart.h"
 
 namespace {
 
@@ -60,12 +61,13 @@ struct Options {
 
 void usage(FILE* out) {
     std::fputs(
-        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT] [zembrola://...]\n"
+        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT] [--stage NODE_ID] [zembrola://...]\n"
         "  --headless         run without a display (a GPU context of its own)\n"
         "  --frames N         stop after N frames have been drawn (headless default 120)\n"
         "  --screenshot FILE  write the last drawn frame as a PNG file\n"
         "  --size WxH         screen size in pixels (default 360x640)\n"
         "  --script FILE      play the input script FILE (docs/input-script.md); scene names are its markers\n"
+        "  --stage NODE_ID    developer road: after the splash, sign in and start that stage at once\n"
         "  --configured-game-server\n"
         "                     exit 0 when the settings name a game server (RABBIT_GAME_SERVER_ORIGIN in\n"
         "                     the environment or the config file), 1 otherwise; prints nothing\n"
@@ -113,6 +115,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
             const char* v = value("--script");
             if (!v) return false;
             o.script = v;
+        } else if (a == "--stage") {
+            const char* v = value("--stage");
+            if (!v) return false;
+            rabbit::DeveloperStageStart::requestedNode() = std::string(v);
         } else if (a == "--configured-game-server") {
             o.configuredGameServer = true;
         } else if (a == "--demo") {

@@ -1,6 +1,7 @@
 #include "scene/TitleScene.h"
 
 #include "core/AppInfo.h"
+#include "scene/DeveloperStageStart.h"
 #include "platform/runtime/Log.h"
 #include "platform/tween/Easing.h"
 
@@ -40,6 +41,12 @@ TitleScene::TitleScene(std::shared_ptr<UserData> userdata, std::string initialSt
         });
         fadeTween_.playManual();
     }
+    if (fromSplashScene_ && DeveloperStageStart::requestedNode()) {
+        developerStage_ = std::make_unique<DeveloperStageStart>(
+            *this, userdata_, *DeveloperStageStart::requestedNode(),
+            [this](std::unique_ptr<AbstractScene> next) { changeScene(std::move(next)); });
+        postLater([this] { developerStage_->run().done([] {}, [](const platform::Error&) {}); });
+    }
 }
 
 TitleScene::~TitleScene() {
@@ -51,6 +58,7 @@ void TitleScene::onUpdate() { fadeTween_.step(); }
 void TitleScene::dispose() {
     if (isDisposed()) return;
     fadeTween_.stop();
+    developerStage_.reset();
     AbstractScene::dispose();
 }
 

@@ -1,6 +1,7 @@
 // TitleScene: the title screen as far as it is built: it shows its own name and the state it
 // was opened in over a white backdrop that fades in from white, so that a run shows where the
-// splash has handed over.
+// splash has handed over. Opened from the splash while the run command names a stage, it goes
+// on into that stage (DeveloperStageStart).
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 namespace rabbit {
 
+class DeveloperStageStart;
 class UserData;
 
 class TitleScene : public AbstractScene {
@@ -46,6 +48,8 @@ private:
     std::shared_ptr<platform::TextField> nameText_;
     std::shared_ptr<platform::Quad> whiteFade_;
     platform::Tween fadeTween_;
+    // The developer's road into one stage (the run command's --stage), when asked for.
+    std::unique_ptr<DeveloperStageStart> developerStage_;
 };
 
 }  // namespace rabbit

@@ -29,6 +29,8 @@ public:
     SampleSystemGroup& operator=(const SampleSystemGroup&) = delete;
 
     const std::shared_ptr<rabbit::AssetProvider>& provider() const { return provider_; }
+    // The loopback server of the sample tree: other groups load from it too, and tests make it fail.
+    AssetServer& server() const { return *server_; }
 
 private:
     std::unique_ptr<TempDir> cache_;

@@ -1,0 +1,634 @@
+#include "scene/RabbitGameScene.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <pugixml.hpp>
+
+#include "ComponentID.h"
+#include "assets/AssetProvider.h"
+#include "assets/GameAssets.h"
+#include "assets/SystemAssets.h"
+#include "core/AppInfo.h"
+#include "core/MasterViewport.h"
+#include "data/UserData.h"
+#include "display/CurtainWithRunningUsagi.h"
+#include "game/GameEvent.h"
+#include "game/GameEventDataParams.h"
+#include "game/GameProgressSaveData.h"
+#include "game/RabbitGameBody.h"
+#include "game/actor/PlayActorFactory.h"
+#include "game/actor/player/IPlayer.h"
+#include "game/level/AssetLevelMedia.h"
+#include "game/level/GoalData.h"
+#include "game/level/Level.h"
+#include "game/level/LevelMedia.h"
+#include "game/level/StepData.h"
+#include "game/ui/IceGauge.h"
+#include "game/ui/LevelProgressMeter.h"
+#include "game/ui/Lives.h"
+#include "game/ui/TutorialCursor.h"
+#include "input/TouchInput.h"
+#include "locales/Locales.h"
+#include "media/MusicPlayer.h"
+#include "media/SoundPlayer.h"
+#include "platform/display/DisplayEvents.h"
+#include "platform/display/Image.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/TextField.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene3d/Scene3D.h"
+#include "platform/tween/Easing.h"
+#include "scene/TitleScene.h"
+#include "scene/stage/ItemSlotRules.h"
+#include "stage/GameNode.h"
+#include "stage/StageTree.h"
+#include "ui/controll/ClipButton.h"
+#include "ui/controll/SimpleButtonController.h"
+#include "ui/design/DesignedSprite.h"
+#include "ui/design/UIDesigner.h"
+#include "ui/utils/DisplayProperty.h"
+#include "ui/utils/UIPromiseUtil.h"
+#include "ui/window/ButtonType.h"
+#include "ui/window/Dimmer.h"
+#include "utils/timeToString.h"
+
+namespace rabbit {
+
+using platform::Easing;
+using platform::Tween;
+
+namespace {
+
+std::shared_ptr<const GameNode> chooseNode(const UserData& userdata, std::shared_ptr<const GameNode> node, bool suspended) {
+    if (suspended && userdata.gameProgress()) {
+        auto tree = StageTree::getStageTree();
+        if (!tree) throw std::runtime_error("[RabbitGameScene] no stage tree to resume the play in");
+        auto found = std::dynamic_pointer_cast<const GameNode>(tree->getNodeById(userdata.gameProgress()->nodeId));
+        if (!found) throw std::runtime_error("[RabbitGameScene] the suspended play's node " +
+                                             userdata.gameProgress()->nodeId.value_or("(none)") + " is no game node");
+        return found;
+    }
+    if (!node) throw std::invalid_argument("[RabbitGameScene] a play needs its game node");
+    return node;
+}
+
+GameNodeRecordData recordOf(const UserData& userdata, const std::string& nodeId) {
+    auto record = std::dynamic_pointer_cast<const GameNodeRecordData>(userdata.getRecord(nodeId));
+    return record ? *record : GameNodeRecordData();
+}
+
+const nlohmann::json* tutorialEntry(const std::string& key) {
+    if (!GameAssets::assets) return nullptr;
+    auto tutorials = GameAssets::assets->getJSON(GameAssets::TUTORIAL);
+    if (!tutorials || !tutorials->is_object()) return nullptr;
+    auto it = tutorials->find(key);
+    return it != tutorials->end() && it->is_object() ? &*it : nullptr;
+}
+
+// The item icons of the slot, by item in hand.
+const char* offIconOf(const std::string& itemId) {
+    if (itemId == "skim") return ComponentID::BTN_ITEM_KASHIWA_OFF;
+    if (itemId == "pestle") return ComponentID::BTN_ITEM_KINAKO_OFF;
+    if (itemId == "cloud") return ComponentID::BTN_ITEM_TSUKIMI_OFF;
+    if (itemId == "balloon") return ComponentID::BTN_ITEM_ISOBE_OFF;
+    return nullptr;
+}
+
+std::shared_ptr<DesignedSprite> designComponent(const std::string& name) {
+    auto design = SystemAssets::assets->getXML(SystemAssets::DESIGN_UI);
+    if (!design) throw std::runtime_error("[RabbitGameScene] the system group has no " + std::string(SystemAssets::DESIGN_UI));
+    return UIDesigner::getComponent(name, *design, *SystemAssets::assets);
+}
+
+std::optional<std::string> itemIdOf(const std::any& data) {
+    if (const auto* j = std::any_cast<nlohmann::json>(&data)) {
+        if (j->is_object() && j->contains(GameEventDataParams::ITEM_ID) && (*j)[GameEventDataParams::ITEM_ID].is_string())
+            return (*j)[GameEventDataParams::ITEM_ID].get<std::string>();
+        if (j->is_string()) return j->get<std::string>();
+    }
+    if (const auto* s = std::any_cast<std::string>(&data)) return *s;
+    return std::nullopt;
+}
+
+}  // namespace
+
+RabbitGameScene::RabbitGameScene(std::shared_ptr<UserData> userdata_, std::shared_ptr<const GameNode> node_, bool retry,
+                                 bool suspended)
+    : userdata(std::move(userdata_)),
+      node(chooseNode(*userdata, std::move(node_), suspended)),
+      prevRecord(recordOf(*userdata, node->nodeId)),
+      retry_(retry),
+      drive([this] { return wallClock(); }) {
+    gameScreenBackground = std::make_shared<platform::Sprite>();
+    gameScreenForeground = std::make_shared<platform::Sprite>();
+    background->addChild(gameScreenBackground);
+    foreground->addChild(gameScreenForeground);
+
+    transitionBG = std::make_shared<CurtainWithRunningUsagi>();
+    background->addChild(transitionBG);
+    // The curtain's rabbit runs in the shared 3D scene, which nothing else steps while loading.
+    curtainFrame_ = platform::EventLoop::current().addFrameListener([] {
+        if (MasterViewport::scene3d) MasterViewport::scene3d->update();
+    });
+
+    if (!retry_) GameAssets::assets = std::make_shared<AssetProvider>();
+
+    preventBackKey_ = BackKeyListener::make([] {});
+    openPauseWindow_ = BackKeyListener::make([] {});
+    attachBackKey(preventBackKey_);
+
+    platform::Log::info("[RabbitGameScene] " + node->nodeId + (retry_ ? " (retry)" : "") + (suspended ? " (resumed)" : ""));
+    postLater([this] {
+        transitionBG->show();
+        loadAssets()
+            .bind(lifetime())
+            .then([this] { initialize(); })
+            .done([] {}, [this](const platform::Error& e) { setUpFailed(e); });
+    });
+}
+
+RabbitGameScene::~RabbitGameScene() {
+    if (!isDisposed()) RabbitGameScene::dispose();
+}
+
+double RabbitGameScene::wallClock() const { return std::floor(platform::EventLoop::current().now()); }
+
+void RabbitGameScene::attachBackKey(const BackKeyListenerRef& listener) { Terminal::attachBackKeyListener(listener); }
+
+void RabbitGameScene::detachBackKey(const BackKeyListenerRef& listener) { Terminal::detachBackKeyListener(listener); }
+
+// --- Loading ---
+
+platform::Promise<void> RabbitGameScene::loadOnce() {
+    ++loadAttempts_;
+    auto assets = std::shared_ptr<AssetProvider>(GameAssets::assets);
+    auto& store = *userdata;
+    auto nodeId = node->nodeId;
+    auto playNode = node;
+    auto token = lifetime();
+    return assets->load(nodeId, store)
+        .then([assets, &store] { return assets->loadFamily(GameAssets::FAMILY_COMMON, store); })
+        .then([assets, &store, playNode] {
+            auto relation = assets->getXML(GameAssets::NODE_RELATION);
+            if (!relation) throw std::runtime_error("[RabbitGameScene] the game group has no " + std::string(GameAssets::NODE_RELATION));
+            auto family = GameAssets::getFamilyNameByNode(*relation, *playNode);
+            if (!family)
+                throw std::runtime_error("[RabbitGameScene] " + std::string(GameAssets::NODE_RELATION) + " lists no family for " +
+                                         playNode->areaId + " " + playNode->timeZone.toString());
+            return assets->loadFamily(*family, store);
+        })
+        .then([assets, &store, nodeId] {
+            const auto* entry = tutorialEntry(nodeId);
+            if (!entry || !entry->contains("family") || !(*entry)["family"].is_string()) return platform::Promise<void>::resolved();
+            return assets->loadFamily((*entry)["family"].get<std::string>(), store);
+        })
+        .bind(token);
+}
+
+platform::Promise<void> RabbitGameScene::loadAssets() {
+    platform::Promise<void> once;
+    try {
+        once = loadOnce();
+    } catch (const std::exception& e) {
+        // A catalogue without the id is no download failure: set-up handles it.
+        return platform::Promise<void>::rejected(platform::Error(e.what()));
+    }
+    return once.otherwise([this](const platform::Error& e) -> platform::Promise<void> {
+        // Download failures carry their code; the player confirms and everything loads again.
+        if (e.code() == 0) return platform::Promise<void>::rejected(e);
+        platform::Log::warning("[RabbitGameScene] loading failed (" + std::to_string(e.code()) + "): " + e.message());
+        return showConfirmSmall(Locales::text("connect_failure", e.code()), false).bind(lifetime()).then([this] {
+            return loadAssets();
+        });
+    });
+}
+
+void RabbitGameScene::setUpFailed(const platform::Error& error) {
+    if (platform::CancelToken::isCancellation(error)) return;
+    platform::Log::error("[RabbitGameScene] the play could not be set up: " + error.message());
+    removePlay();
+    // Not a dead end: the player tries again or goes back to the map.
+    showAlert(ComponentID::DG_DECIDE_Y_S, std::nullopt, error.message(), false)
+        .bind(lifetime())
+        .done([this](const std::string& answer) {
+            if (answer == ButtonType::OK) {
+                loadAssets()
+                    .bind(lifetime())
+                    .then([this] { initialize(); })
+                    .done([] {}, [this](const platform::Error& e) { setUpFailed(e); });
+                return;
+            }
+            GameAssets::assets->dispose();
+            openStageSelect(node->areaId, node->nodeId);
+        });
+}
+
+// --- Set-up ---
+
+void RabbitGameScene::initialize() {
+    MusicPlayer::setVolume(1);
+    attachBackKey(openPauseWindow_);
+    if (transitionBG) {
+        platform::EventLoop::current().removeFrameListener(curtainFrame_);
+        curtainFrame_ = 0;
+        transitionBG->removeFromParent(true);
+        transitionBG.reset();
+    }
+    LevelMedia::set(std::make_shared<AssetLevelMedia>(GameAssets::assets, SystemAssets::assets));
+    buildHud();
+
+    drive.reset();
+    deactivate_ = Terminal::focusListener([] {});
+    activate_ = Terminal::focusListener([this] { drive.reset(); });
+    Terminal::registerFocusListeners(deactivate_, activate_);
+
+    auto map = GameAssets::assets->getJSON(node->nodeId);
+    if (!map) throw std::runtime_error("[RabbitGameScene] the level map " + node->nodeId + " is not loaded");
+    const auto& record = userdata->gameProgress();
+    const bool restore = record && record->state && *record->state != GameProgressSaveData::STATE_START;
+    RabbitGameBody::Options options;
+    options.factory = std::make_shared<PlayActorFactory>();
+    gameBody = std::make_unique<RabbitGameBody>(gameScreenBackground, gameScreenForeground, *node, *map,
+                                                restore ? &*record : nullptr, std::move(options));
+    listenToBody();
+    auto* player = gameBody->player();
+    lives->setValue(player->life());
+    if (auto item = player->item())
+        gameBody->dispatchGameEvent(player->isItemFromMenu() ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
+                                    nlohmann::json{{GameEventDataParams::ITEM_ID, *item}});
+    gameBody->input().addCanceller(foreground);
+    showStageName();
+
+    hudTween_ = Tween::seconds(HUD_APPEAR_SECONDS).to(DisplayProperty::alpha(hudLayer.get()), 1);
+    hudTween_.owner(tweens).play();
+    transitionIn(player->x(), player->y(), transitionLayer);
+    setUpDone_ = true;
+}
+
+void RabbitGameScene::buildHud() {
+    const AppInfo::View view = AppInfo::view();
+    const double left = view.x, right = view.x + view.width, bottom = view.y + view.height;
+    auto& system = *SystemAssets::assets;
+
+    btn_item = std::make_shared<ClipButton>(system.getClip(BTN_ITEM_USE));
+    forbidden = system.getImage(FORBIDDEN);
+    btn_pause = std::make_shared<ClipButton>(system.getClip(BTN_PAUSE));
+    lives = std::make_shared<Lives>(MAX_LIVES);
+    lives->setPosition(left + LIVES_LEFT, bottom - LIVES_BOTTOM);
+    levelProgressMeter = std::make_shared<LevelProgressMeter>();
+    levelProgressMeter->setPosition(right - METER_RIGHT, METER_Y);
+    playStatusPanel = system.getImage(GG_TIMER);
+    playStatusPanel->setPosition(left + TIMER_PANEL_LEFT, TIMER_PANEL_Y);
+    playStatusText = std::make_shared<platform::TextField>(
+        TIMER_TEXT_WIDTH, TIMER_TEXT_HEIGHT, "",
+        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, TIMER_TEXT_SIZE, TIMER_TEXT_COLOR, "left", "top"));
+    playStatusText->setPosition(left + TIMER_TEXT_LEFT, TIMER_TEXT_Y);
+    itemButtonContainer = std::make_shared<platform::Sprite>();
+    itemButtonContainer->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
+    itemButtonContainer->addChild(btn_item);
+    forbidden->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
+    btn_pause->setPosition(right - PAUSE_RIGHT, PAUSE_Y);
+    _isPaused = false;
+    btn_pause->setVisible(true);
+
+    gameWindowLayer = std::make_shared<platform::Sprite>();
+    transitionLayer = std::make_shared<platform::Sprite>();
+    hudLayer = std::make_shared<platform::Sprite>();
+    gameScreenBackground->setX(GAME_ORIGIN_X);
+    gameScreenForeground->setX(GAME_ORIGIN_X);
+    hudLayer->setAlpha(0);
+    foreground->addChild(gameWindowLayer);
+    foreground->addChild(transitionLayer);
+    foreground->addChild(hudLayer);
+    for (auto o : std::vector<std::shared_ptr<platform::DisplayObject>>{itemButtonContainer, forbidden, btn_pause, lives,
+                                                                         levelProgressMeter, playStatusPanel, playStatusText})
+        hudLayer->addChild(o);
+    lives->setTouchable(false);
+    playStatusPanel->setTouchable(false);
+    playStatusText->setTouchable(false);
+    transitionLayer->setTouchable(false);
+
+    // While the status bar's ruby shop or stamina refill is up, the play's windows step aside.
+    auto hideWindows = [this](platform::Event&) { UIPromiseUtil::hideAllPromise({gameWindowLayer}); };
+    auto showWindows = [this](platform::Event&) { UIPromiseUtil::appearAllPromise({gameWindowLayer}); };
+    addEventListener("rubyShopOpened", hideWindows);
+    addEventListener("staminaHealOpened", hideWindows);
+    addEventListener("rubyShopClosed", showWindows);
+    addEventListener("staminaHealClosed", showWindows);
+}
+
+std::string RabbitGameScene::stageNameOf(const GameNode& node) {
+    const std::string& area = node.areaId;
+    std::string digit = area.rfind("AREA", 0) == 0 && area.size() == 5 && area[4] >= '1' && area[4] <= '5' ? area.substr(4) : area;
+    return "STAGE " + digit + "-" + node.nodeName;
+}
+
+void RabbitGameScene::showStageName() {
+    stageNameText = std::make_shared<platform::TextField>(
+        STAGE_NAME_FIELD, STAGE_NAME_FIELD, stageNameOf(*node),
+        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, STAGE_NAME_SIZE, 0xFFFFFF, "center", "center"));
+    stageNameText->setWidth(AppInfo::STAGE_MIN_WIDTH);
+    stageNameText->alignPivot();
+    stageNameText->setPosition(GAME_ORIGIN_X, STAGE_NAME_Y);
+    stageNameText->setTouchable(false);
+    stageNameText->setScale(0);
+    foreground->addChild(stageNameText);
+    auto* name = stageNameText.get();
+    Tween::series({Tween::seconds(STAGE_NAME_GROW_SECONDS, Easing::backOut).to(DisplayProperty::scale(name), 1),
+                   Tween::wait(STAGE_NAME_HOLD_SECONDS),
+                   Tween::seconds(STAGE_NAME_BLOW_SECONDS, Easing::quartIn)
+                       .to(DisplayProperty::scale(name), STAGE_NAME_BLOW_SCALE)
+                       .to(DisplayProperty::alpha(name), 0)})
+        .onComplete([this] {
+            if (stageNameText) stageNameText->removeFromParent(true);
+            stageNameText.reset();
+        })
+        .owner(tweens)
+        .play();
+}
+
+// Takes away what a set-up that failed half-way had built, so that it can run again.
+void RabbitGameScene::removePlay() {
+    if (gameBody) {
+        gameBody->dispose();
+        gameBody.reset();
+    }
+    if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);
+    deactivate_.reset();
+    activate_.reset();
+    detachBackKey(openPauseWindow_);
+    resetItemIcon();
+    for (auto* layer : {&gameWindowLayer, &transitionLayer, &hudLayer})
+        if (*layer) {
+            (*layer)->removeFromParent(true);
+            layer->reset();
+        }
+    if (stageNameText) stageNameText->removeFromParent(true);
+    stageNameText.reset();
+    gameScreenBackground->removeChildren(0, -1, true);
+    gameScreenForeground->removeChildren(0, -1, true);
+}
+
+void RabbitGameScene::listenToBody() {
+    auto& body = *gameBody;
+    body.addEventListener(GameEvent::MISS, [this](platform::Event&) { onMiss(); });
+    body.addEventListener(GameEvent::RESPAWNED, [this](platform::Event&) { onRespawned(); });
+    body.addEventListener(GameEvent::OVER_GOAL, [](platform::Event&) {
+        MusicPlayer::fadeOut(5);
+        if (GameAssets::assets) SoundPlayer::play(*GameAssets::assets, GameAssets::SE_ACTION_GOAL);
+    });
+    body.addEventListener(GameEvent::GOAL, [this](platform::Event&) { onGoal(); });
+    body.addEventListener(GameEvent::CUTSCENE_IN, [this](platform::Event&) { onCutsceneIn(); });
+    body.addEventListener(GameEvent::CUTSCENE_OUT, [this](platform::Event&) { onCutsceneOut(); });
+    body.addEventListener(GameEvent::PURCHASE_ITEM, [this](platform::Event& e) {
+        auto item = itemIdOf(e.data());
+        if (!item) return;
+        _isItemFromMenu = false;
+        forbidden->setVisible(false);
+        showItemIcon(*item);
+    });
+    body.addEventListener(GameEvent::PURCHASE_ITEM_FROM_MENU, [this](platform::Event& e) {
+        auto item = itemIdOf(e.data());
+        if (!item) return;
+        _isItemFromMenu = true;
+        showItemIcon(*item);
+    });
+    body.addEventListener(GameEvent::USE_ITEM, [this](platform::Event& e) {
+        if (auto item = itemIdOf(e.data())) onUseItem(*item);
+    });
+    body.addEventListener(GameEvent::ITEM_END, [this](platform::Event&) { resetItemIcon(); });
+    body.addEventListener(GameEvent::AUTOSAVE_REQUIRED, [this](platform::Event& e) { onAutosave(e.data()); });
+}
+
+// --- The frame ---
+
+void RabbitGameScene::onUpdate() {
+    if (!gameBody) return;
+    if (itemOffButtonController) itemOffButtonController->update();
+    lastFrameSteps_ = 0;
+    if (!_isPaused)
+        lastFrameSteps_ = drive.run([this] {
+            gameBody->main();
+            if (MasterViewport::scene3d) MasterViewport::scene3d->update();
+        });
+    if (!gameBody) return;
+    gameBody->draw();
+    updateTimerText();
+    updateProgressMeter();
+    updateItemSlot();
+    updateTutorialHand();
+}
+
+void RabbitGameScene::updateTimerText() {
+    std::string text = timeToString(std::floor(gameBody->time()));
+    if (prevRecord.clear) text += " / " + timeToString(std::floor(gameBody->targetTime()));
+    playStatusText->setText(text + "\n");
+}
+
+void RabbitGameScene::updateProgressMeter() {
+    auto* level = gameBody->level();
+    if (!level || !level->getBeginStep() || !level->getGoal()) return;
+    const double begin = level->getBeginStep()->py;
+    const double span = level->getGoal()->py - begin;
+    if (span == 0) return;
+    levelProgressMeter->progress((gameBody->player()->y() - begin) / span);
+}
+
+void RabbitGameScene::updateItemSlot() {
+    auto* player = gameBody->player();
+    ItemSlotRules::Situation s;
+    s.item = player->item();
+    s.fromMenu = _isItemFromMenu;
+    s.bodyState = gameBody->state();
+    s.safe = player->isSafe();
+    const auto slot = ItemSlotRules::evaluate(s);
+    itemButtonContainer->setTouchable(slot.tappable);
+    if (slot.mark != ItemSlotRules::Mark::Unchanged) forbidden->setVisible(slot.mark == ItemSlotRules::Mark::Shown);
+    if (auto icon = std::dynamic_pointer_cast<DesignedSprite>(itemOperationIcon)) {
+        if (slot.labelVisible)
+            if (auto label = icon->part("label")) label->setVisible(*slot.labelVisible);
+        if (slot.iconAlpha)
+            if (auto picture = icon->part("icon")) picture->setAlpha(*slot.iconAlpha);
+    }
+}
+
+void RabbitGameScene::updateTutorialHand() {
+    if (!tutorialCursor) {
+        if (gameBody->state() == RabbitGameBody::STATE_NEUTRAL && !node->parentNodeId && gameBody->strokes() == 0) {
+            tutorialCursor = std::make_shared<TutorialCursor>();
+            tutorialCursor->setPosition(TUTORIAL_CURSOR_X, TUTORIAL_CURSOR_Y);
+            hudLayer->addChild(tutorialCursor);
+            _tutorialMode = true;
+        }
+        return;
+    }
+    if (gameBody->state() != RabbitGameBody::STATE_NEUTRAL) {
+        tutorialCursor->fadeOutAndVanish();
+        tutorialCursor.reset();
+        _tutorialMode = false;
+    }
+}
+
+// --- The item slot ---
+
+void RabbitGameScene::resetItemIcon() {
+    if (btn_item) btn_item->setVisible(true);
+    if (itemOffButtonController) {
+        itemOffButtonController->dispose();
+        itemOffButtonController.reset();
+    }
+    if (itemOperationIcon) itemOperationIcon->removeFromParent(true);
+    itemOperationIcon.reset();
+    itemGauge.reset();
+}
+
+void RabbitGameScene::setItemIcon(std::shared_ptr<platform::DisplayObject> icon, std::function<void()> onTap) {
+    if (onTap) {
+        itemOffButtonController = std::make_shared<SimpleButtonController>();
+        itemOffButtonController->registerView(icon);
+        itemOffButtonController->addEventListener(platform::DisplayEvents::TRIGGERED,
+                                                  [onTap = std::move(onTap)](platform::Event&) { onTap(); });
+    }
+    itemOperationIcon = icon;
+    itemButtonContainer->addChild(icon);
+}
+
+void RabbitGameScene::showItemIcon(const std::string& itemId) {
+    resetItemIcon();
+    btn_item->setVisible(false);
+    if (itemId == "skate") {
+        itemGauge = std::make_shared<IceGauge>();
+        setItemIcon(itemGauge, nullptr);
+        return;
+    }
+    const char* component = offIconOf(itemId);
+    if (!component) {
+        platform::Log::warning("[RabbitGameScene] no icon for the item " + itemId);
+        btn_item->setVisible(true);
+        return;
+    }
+    setItemIcon(designComponent(component), nullptr);
+}
+
+void RabbitGameScene::onUseItem(const std::string& itemId) {
+    if (itemId != "balloon") return;
+    resetItemIcon();
+    btn_item->setVisible(false);
+    forbidden->setVisible(false);
+    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_LANDING), nullptr);
+}
+
+void RabbitGameScene::onRespawned() {
+    resetItemIcon();
+    auto* player = gameBody->player();
+    if (auto item = player->item()) {
+        _isItemFromMenu = player->isItemFromMenu();
+        forbidden->setVisible(false);
+        showItemIcon(*item);
+    }
+}
+
+// --- Pause ---
+
+void RabbitGameScene::pause(bool hideUserPanel) {
+    (void)hideUserPanel;
+    if (_isPaused || !gameBody) return;
+    if (tutorialCursor) tutorialCursor->hide();
+    btn_pause->setVisible(false);
+    hudLayer->setVisible(false);
+    detachBackKey(openPauseWindow_);
+    MusicPlayer::setVolume(PAUSED_MUSIC_VOLUME);
+    gameDimmerTween.finish();
+    gameDimmer = std::make_shared<Dimmer>();
+    gameDimmer->setBrightness(1);
+    gameWindowLayer->addChild(gameDimmer);
+    Dimmer* d = gameDimmer.get();
+    gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut)
+                          .to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, LOCK_BRIGHTNESS);
+    gameDimmerTween.owner(tweens).play();
+    _isPaused = true;
+}
+
+void RabbitGameScene::resume() {
+    if (!gameBody) return;
+    if (tutorialCursor) tutorialCursor->show();
+    btn_pause->setVisible(true);
+    hudLayer->setVisible(true);
+    attachBackKey(openPauseWindow_);
+    MusicPlayer::setVolume(1);
+    gameDimmerTween.finish();
+    if (gameDimmer) {
+        std::shared_ptr<Dimmer> dimmer = gameDimmer;
+        Dimmer* d = dimmer.get();
+        gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut)
+                              .to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, 1);
+        gameDimmerTween.onComplete([dimmer] { dimmer->removeFromParent(true); });
+        gameDimmerTween.owner(tweens).play();
+        gameDimmer.reset();
+    }
+    drive.reset();
+    _isPaused = false;
+}
+
+// --- Events ---
+
+void RabbitGameScene::onGoal() {
+    Tween::seconds(0.4).to(DisplayProperty::alpha(hudLayer.get()), 0).owner(tweens).play();
+    detachBackKey(openPauseWindow_);
+    btn_pause->setVisible(false);
+}
+
+void RabbitGameScene::onCutsceneIn() {
+    attachBackKey(preventBackKey_);
+    btn_pause->setVisible(false);
+    Tween::seconds(0.4, Easing::quartOut).to(DisplayProperty::alpha(hudLayer.get()), 0.3).owner(tweens).play();
+}
+
+void RabbitGameScene::onCutsceneOut() {
+    detachBackKey(preventBackKey_);
+    btn_pause->setVisible(true);
+    Tween::seconds(0.3).to(DisplayProperty::alpha(hudLayer.get()), 1).owner(tweens).play();
+}
+
+void RabbitGameScene::onAutosave(const std::any& data) {
+    std::string state = GameProgressSaveData::STATE_NEUTRAL;
+    if (const auto* j = std::any_cast<nlohmann::json>(&data))
+        if (j->is_object() && j->contains(GameEventDataParams::GAME_PROGRESS_STATE) &&
+            (*j)[GameEventDataParams::GAME_PROGRESS_STATE].is_string())
+            state = (*j)[GameEventDataParams::GAME_PROGRESS_STATE].get<std::string>();
+    gameBody->saveGameProgressTo(*userdata, state);
+}
+
+void RabbitGameScene::onMiss() { lives->setValue(gameBody->player()->life()); }
+
+// --- Leaving ---
+
+void RabbitGameScene::openStageSelect(const std::string& areaId, const std::string&, const std::optional<std::string>&,
+                                      const std::optional<std::string>&) {
+    changeScene(std::make_unique<TitleScene>(userdata, TitleScene::SELECT_AREA, areaId));
+}
+
+void RabbitGameScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {
+    userdata->setGameProgress(std::nullopt);
+    userdata->writeGameProgressSaveData();
+    AbstractScene::changeScene(std::move(nextScene));
+}
+
+void RabbitGameScene::dispose() {
+    if (isDisposed()) return;
+    AbstractScene::dispose();
+    if (curtainFrame_) platform::EventLoop::current().removeFrameListener(curtainFrame_);
+    curtainFrame_ = 0;
+    if (transitionBG) transitionBG->dispose();
+    if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);
+    detachBackKey(preventBackKey_);
+    detachBackKey(openPauseWindow_);
+    if (itemOffButtonController) itemOffButtonController->dispose();
+    itemOffButtonController.reset();
+    if (tutorialCursor) tutorialCursor->dispose();
+    if (gameBody) gameBody->dispose();
+    gameBody.reset();
+}
+
+}  // namespace rabbit

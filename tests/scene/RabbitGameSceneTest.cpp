@@ -1,0 +1,394 @@
+// The stage screen on the program's frame with the sample content: the three roads in (new play,
+// retry, resume), the loading behind the curtain with its repeat after a failed download, a
+// set-up that cannot finish, the HUD as set up, the fixed-step drive, the timer and meter, the
+// item slot, pause and resume, the tutorial hand, and the suspended-play record on the way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ComponentID.h"
+#include "assets/Asset.h"
+#include "assets/AssetProvider.h"
+#include "assets/Assets.h"
+#include "assets/GameAssets.h"
+#include "assets/SystemAssets.h"
+#include "core/AppInfo.h"
+#include "core/MasterViewport.h"
+#include "core/Terminal.h"
+#include "data/UserData.h"
+#include "display/CurtainWithRunningUsagi.h"
+#include "game/GameEvent.h"
+#include "game/GameEventDataParams.h"
+#include "game/GameProgressSaveData.h"
+#include "game/RabbitGameBody.h"
+#include "game/actor/player/IPlayer.h"
+#include "game/level/Level.h"
+#include "game/level/StepData.h"
+#include "game/ui/IceGauge.h"
+#include "game/ui/LevelProgressMeter.h"
+#include "game/ui/Lives.h"
+#include "game/ui/TutorialCursor.h"
+#include "media/MusicPlayer.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextField.h"
+#include "scene/RabbitGameScene.h"
+#include "scene/TitleScene.h"
+#include "stage/GameKind.h"
+#include "stage/GameNode.h"
+#include "stage/StageTree.h"
+#include "input/TouchInput.h"
+#include "stage/TimeZone.h"
+#include "support/assets/AssetServer.h"
+#include "support/frame/TreeOnlyGraphics.h"
+#include "support/kit/SampleSystemGroup.h"
+#include "ui/controll/ClipButton.h"
+#include "ui/controll/SpriteButton.h"
+#include "platform/display/DisplayEvents.h"
+#include "ui/design/DesignedSprite.h"
+#include "ui/window/ButtonType.h"
+#include "ui/window/Dimmer.h"
+#include "ui/window/PopupWindow.h"
+
+using namespace rabbit;
+
+namespace {
+
+std::vector<std::string> stageAssets() {
+    auto ids = testsupport::SampleSystemGroup::kitAssets();
+    ids.push_back("SHEET_HUD");
+    ids.push_back("SHEET_ITEM_ICON");
+    ids.push_back("STAGE_TREE");
+    return ids;
+}
+
+std::shared_ptr<const GameNode> sampleNode(const std::string& id = "A1_S01", std::optional<std::string> parent = "A1_START",
+                                           const std::string& name = "1") {
+    return std::make_shared<GameNode>(id, "AREA1", std::move(parent), TimeZone::MORNING, 500, 1020, name, GameKind::NORMAL, 55, 5);
+}
+
+// The file the asset server serves for an entry of the catalogue.
+std::string levelMapFile(const std::string& id) {
+    const std::string remote = Assets::getByName(id).getRemote().value_or("");
+    return remote.substr(std::string(AssetProvider::REMOTE_PREFIX_FS).size());
+}
+
+struct RabbitGameSceneTest : ::testing::Test {
+    std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(357, 640);
+    testsupport::SampleSystemGroup group{stageAssets()};
+    std::shared_ptr<UserData> userdata = std::make_shared<UserData>();
+
+    RabbitGameSceneTest() { StageTree::init(*SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE)); }
+    ~RabbitGameSceneTest() override {
+        AbstractScene::shutdown();
+        GameAssets::assets.reset();
+        StageTree::reset();
+    }
+
+    RabbitGameScene* scene() const { return dynamic_cast<RabbitGameScene*>(AbstractScene::current()); }
+    RabbitGameScene& open(std::shared_ptr<const GameNode> node, bool retry = false, bool suspended = false) {
+        AbstractScene::launch(std::make_unique<RabbitGameScene>(userdata, std::move(node), retry, suspended));
+        return *scene();
+    }
+    // Runs the downloads until the screen has set up its play (the clock stands still meanwhile).
+    bool settle(RabbitGameScene& s) {
+        return frame->loop.advanceWhenIdleUntil([&] { return !s.isLoading() || !popups().empty(); });
+    }
+    void seconds(double s) { frame->loop.advance(s * 1000); }
+    void frames(int n) { frame->loop.advanceFrames(static_cast<std::uint64_t>(n)); }
+    std::vector<std::shared_ptr<PopupWindow>> popups() const {
+        std::vector<std::shared_ptr<PopupWindow>> out;
+        for (auto& c : MasterViewport::windowLayer->children())
+            if (auto w = std::dynamic_pointer_cast<PopupWindow>(c); w && !w->isClosing()) out.push_back(w);
+        return out;
+    }
+    void press(const std::string& button) {
+        auto w = popups().back();
+        w->getLayout()->button(button)->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    }
+    // The play's steps until the body is in that state (or the limit).
+    bool stepUntilState(RabbitGameScene& s, const std::string& state, int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            if (s.body() && s.body()->state() == state) return true;
+            frames(1);
+        }
+        return s.body() && s.body()->state() == state;
+    }
+};
+
+TEST_F(RabbitGameSceneTest, ANewPlayLoadsBehindTheCurtainSwallowsTheBackKeyAndSetsUpTheHud) {
+    auto& s = open(sampleNode());
+    EXPECT_TRUE(s.isLoading());
+    ASSERT_NE(s.curtain(), nullptr);
+    EXPECT_FALSE(frame->loop.notifyBackKey()) << "the back key does nothing while loading";
+    ASSERT_TRUE(settle(s));
+    ASSERT_FALSE(s.isLoading());
+    EXPECT_EQ(s.curtain(), nullptr) << "the curtain is gone";
+    EXPECT_EQ(s.body()->state(), RabbitGameBody::STATE_ENTER) << "a new play begins with the entry run";
+    EXPECT_DOUBLE_EQ(s.gameBackground()->x(), 357);
+    EXPECT_DOUBLE_EQ(s.gameForeground()->x(), 357);
+    EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
+
+    // Layers from bottom to top, and the HUD's own order.
+    auto& fg = *s.gameForeground()->parent();
+    EXPECT_LT(fg.getChildIndex(s.gameForeground().get()), fg.getChildIndex(s.windows().get()));
+    EXPECT_LT(fg.getChildIndex(s.windows().get()), fg.getChildIndex(s.transitions().get()));
+    EXPECT_LT(fg.getChildIndex(s.transitions().get()), fg.getChildIndex(s.hud().get()));
+    EXPECT_LT(fg.getChildIndex(s.hud().get()), fg.getChildIndex(s.stageName().get())) << "the stage name on top";
+    const std::vector<const platform::DisplayObject*> hudOrder{s.itemSlot().get(), s.forbiddenMark().get(), s.pauseButton().get(),
+                                                               s.livesGauge().get(), s.meter().get(), s.timerText().get()};
+    for (std::size_t i = 1; i < hudOrder.size(); ++i)
+        EXPECT_LT(s.hud()->getChildIndex(hudOrder[i - 1]), s.hud()->getChildIndex(hudOrder[i])) << i;
+    EXPECT_FALSE(s.transitions()->touchable());
+    EXPECT_FALSE(s.livesGauge()->touchable());
+    EXPECT_FALSE(s.timerText()->touchable());
+
+    // Places in the 714-wide view.
+    EXPECT_DOUBLE_EQ(s.livesGauge()->x(), 60);
+    EXPECT_DOUBLE_EQ(s.livesGauge()->y(), 1230);
+    EXPECT_DOUBLE_EQ(s.meter()->x(), 644);
+    EXPECT_DOUBLE_EQ(s.meter()->y(), 190);
+    EXPECT_DOUBLE_EQ(s.itemSlot()->x(), 624);
+    EXPECT_DOUBLE_EQ(s.itemSlot()->y(), 1190);
+    EXPECT_DOUBLE_EQ(s.forbiddenMark()->x(), 624);
+    EXPECT_DOUBLE_EQ(s.pauseButton()->x(), 634);
+    EXPECT_DOUBLE_EQ(s.pauseButton()->y(), 70);
+    EXPECT_DOUBLE_EQ(s.timerText()->x(), 190);
+    EXPECT_EQ(s.livesGauge()->value(), 3);
+    EXPECT_EQ(s.stageName()->text(), "STAGE 1-1");
+
+    // The HUD fades in over 0.3 s while the stage name grows, holds and blows away (1.5 s).
+    EXPECT_DOUBLE_EQ(s.hud()->alpha(), 0);
+    seconds(0.15);
+    EXPECT_GT(s.hud()->alpha(), 0.3);
+    EXPECT_LT(s.hud()->alpha(), 0.7);
+    seconds(0.2);
+    EXPECT_DOUBLE_EQ(s.hud()->alpha(), 1);
+    seconds(0.1);
+    EXPECT_NEAR(s.stageName()->scaleX(), 1, 1e-9) << "grown, and held";
+    seconds(1.1);
+    EXPECT_EQ(s.stageName(), nullptr);
+    EXPECT_EQ(s.timerText()->text(), "0:00\n") << "the entry run does not count as play time";
+}
+
+TEST_F(RabbitGameSceneTest, TheStageNameNamesTheAreaDigitAndTheNodeName) {
+    const std::pair<const char*, const char*> cases[] = {{"AREA1", "STAGE 1-3"}, {"AREA5", "STAGE 5-3"}, {"AREA9", "STAGE AREA9-3"}};
+    for (auto [area, text] : cases) {
+        GameNode n("X", area, std::nullopt, TimeZone::NOON, 0, 0, "3", GameKind::NORMAL, 60, 5);
+        EXPECT_EQ(RabbitGameScene::stageNameOf(n), text) << area;
+    }
+}
+TEST_F(RabbitGameSceneTest, ARetryKeepsThePreviousPlaysAssetsAndFetchesNothingAgain) {
+    auto& first = open(sampleNode());
+    ASSERT_TRUE(settle(first));
+    const std::shared_ptr<AssetProvider> provider = GameAssets::assets;
+    group.server().resetCounts();
+    auto& again = open(sampleNode(), true);
+    EXPECT_TRUE(again.isLoading()) << "the curtain shows for a moment";
+    ASSERT_TRUE(settle(again));
+    EXPECT_EQ(std::shared_ptr<AssetProvider>(GameAssets::assets), provider);
+    EXPECT_EQ(group.server().totalRequests(), 0u) << "every load step found its assets deployed";
+    EXPECT_EQ(again.body()->state(), RabbitGameBody::STATE_ENTER) << "a new play";
+    // A play from the map brings a provider of its own.
+    auto& fresh = open(sampleNode());
+    EXPECT_NE(std::shared_ptr<AssetProvider>(GameAssets::assets), provider);
+    ASSERT_TRUE(settle(fresh));
+}
+
+TEST_F(RabbitGameSceneTest, AResumedPlayStartsFromItsRecordAndARecordOfAStartIsANewPlay) {
+    auto& first = open(sampleNode());
+    ASSERT_TRUE(settle(first));
+    ASSERT_TRUE(stepUntilState(first, RabbitGameBody::STATE_NEUTRAL));
+    first.body()->saveGameProgressTo(*userdata, GameProgressSaveData::STATE_NEUTRAL);
+    ASSERT_TRUE(userdata->gameProgress());
+
+    auto& resumed = open(nullptr, false, true);
+    EXPECT_EQ(resumed.playedNode()->nodeId, "A1_S01") << "the node comes from the record";
+    ASSERT_TRUE(settle(resumed));
+    EXPECT_EQ(resumed.body()->state(), RabbitGameBody::STATE_NEUTRAL) << "restored, without the entry run";
+
+    userdata->gameProgress()->state = GameProgressSaveData::STATE_START;
+    auto& started = open(nullptr, false, true);
+    ASSERT_TRUE(settle(started));
+    EXPECT_EQ(started.body()->state(), RabbitGameBody::STATE_ENTER) << "a record of a start is a new play";
+}
+
+TEST_F(RabbitGameSceneTest, AFailedDownloadIsConfirmedAndTheWholeLoadStartsAgainWithTheLevelMap) {
+    const std::string mapFile = levelMapFile("A1_S01");
+    group.server().setFault(mapFile, testsupport::AssetServer::Fault::Fail);
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(s.isLoading());
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_CONFIRM_S));
+    EXPECT_EQ(s.loadAttempts(), 1);
+    group.server().clearFaults();
+    press("buttonOK");
+    ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return !s.isLoading(); }));
+    EXPECT_EQ(s.loadAttempts(), 2) << "from the level map again";
+    EXPECT_GE(group.server().requests(mapFile), 2u);
+}
+
+TEST_F(RabbitGameSceneTest, ASetUpThatCannotFinishOffersARetryAndTheWayBackWhichClearsTheRecord) {
+    GameProgressSaveData record;
+    record.init("A1_S01", "play-1");
+    userdata->setGameProgress(record);
+    userdata->writeGameProgressSaveData();
+    // The node relation table has no family for the first area at night.
+    auto night = std::make_shared<GameNode>("A1_S01", "AREA1", "A1_START", TimeZone::NIGHT, 0, 0, "1", GameKind::NORMAL, 55, 5);
+    auto& s = open(night);
+    ASSERT_TRUE(settle(s));
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_DECIDE_Y_S));
+    press("buttonOK");
+    ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return !popups().empty(); }));
+    EXPECT_EQ(s.loadAttempts(), 2) << "tried again";
+    EXPECT_TRUE(s.isLoading());
+    press("buttonYAMERU");
+    frames(2);
+    auto* title = dynamic_cast<TitleScene*>(AbstractScene::current());
+    ASSERT_NE(title, nullptr) << "back towards the map";
+    EXPECT_EQ(title->initialState(), TitleScene::SELECT_AREA);
+    EXPECT_EQ(title->areaId(), std::optional<std::string>("AREA1"));
+    EXPECT_FALSE(userdata->gameProgress()) << "no suspended play is left";
+    UserData stored;
+    stored.initializeGameProgressSaveData();
+    EXPECT_FALSE(stored.gameProgress()) << "its file is gone";
+}
+
+TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCatchUpSteps) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    frames(1);
+    EXPECT_EQ(s.lastFrameSteps(), 1);
+    s.pause();
+    EXPECT_TRUE(s.isPaused());
+    EXPECT_FALSE(s.hud()->visible());
+    EXPECT_FALSE(s.pauseButton()->visible());
+    EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 0.5);
+    ASSERT_NE(s.pauseDimmer(), nullptr);
+    const int count = s.body()->count();
+    seconds(3);
+    EXPECT_DOUBLE_EQ(s.pauseDimmer()->brightness(), 0.6);
+    EXPECT_EQ(s.lastFrameSteps(), 0) << "the body is drawn, not stepped";
+    EXPECT_EQ(s.body()->count(), count);
+    s.resume();
+    frames(1);
+    EXPECT_LE(s.lastFrameSteps(), 1) << "no catch-up for the pause";
+    EXPECT_TRUE(s.hud()->visible());
+    EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
+    seconds(0.25);
+    EXPECT_EQ(s.pauseDimmer(), nullptr);
+}
+
+TEST_F(RabbitGameSceneTest, AStallOfTwoSecondsRunsSixtyStepsInTheNextFrameAndDropsTheRest) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    // No frame for two seconds (the loop stops its frames), then one.
+    frame->loop.setFrameRate(0);
+    seconds(2);
+    frame->loop.setFrameRate(60);
+    frames(1);
+    EXPECT_EQ(s.lastFrameSteps(), 60);
+    EXPECT_DOUBLE_EQ(s.preTimer(), std::floor(frame->loop.now())) << "the rest of the backlog is dropped";
+    frames(1);
+    EXPECT_LE(s.lastFrameSteps(), 2);
+}
+
+TEST_F(RabbitGameSceneTest, TheTimerShowsTheTargetTimeOnlyOnANodeClearedBefore) {
+    userdata->updateRecord("A1_S01", GameNodeRecordData(true, 40, 0));
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    EXPECT_TRUE(s.previousRecord().clear);
+    frames(1);
+    EXPECT_EQ(s.timerText()->text(), "0:00 / 0:55\n");
+}
+
+TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNeutralUntilTheFirstStroke) {
+    auto& s = open(sampleNode("A1_S01", std::nullopt));
+    ASSERT_TRUE(settle(s));
+    EXPECT_EQ(s.tutorialHand(), nullptr) << "not during the entry run";
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    frames(1);
+    ASSERT_NE(s.tutorialHand(), nullptr);
+    EXPECT_TRUE(s.tutorialMode());
+    EXPECT_DOUBLE_EQ(s.tutorialHand()->x(), 357);
+    EXPECT_DOUBLE_EQ(s.tutorialHand()->y(), 950);
+    auto first = s.tutorialHand();
+    // A drag of the view far from the rabbit scrolls; the hand vanishes, and comes back after.
+    auto& input = s.body()->input();
+    input.onTouch(TouchInput::Phase::Began, {0, 200}, {0, 200});
+    frames(3);
+    input.onTouch(TouchInput::Phase::Moved, {0, 260}, {0, 260});
+    frames(3);
+    EXPECT_EQ(s.body()->state(), RabbitGameBody::STATE_USERSCROLL);
+    EXPECT_EQ(s.tutorialHand(), nullptr);
+    EXPECT_FALSE(s.tutorialMode());
+    frames(30);
+    EXPECT_EQ(first->parent(), nullptr) << "faded out and gone";
+    input.onTouch(TouchInput::Phase::Ended, {0, 260}, {0, 260});
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    frames(1);
+    EXPECT_NE(s.tutorialHand(), nullptr) << "back with the return to neutral";
+}
+
+TEST_F(RabbitGameSceneTest, OtherNodesShowNoHandAndTheEmptySlotFollowsWhereTheRabbitStands) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    frames(1);
+    EXPECT_FALSE(s.itemSlot()->touchable()) << "not while the rabbit runs in";
+    EXPECT_TRUE(s.forbiddenMark()->visible());
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    frames(1);
+    EXPECT_EQ(s.tutorialHand(), nullptr);
+    EXPECT_TRUE(s.itemSlot()->touchable()) << "on the start step, in neutral";
+    EXPECT_FALSE(s.forbiddenMark()->visible());
+}
+
+TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    struct Case {
+        const char* event;
+        const char* item;
+        bool fromMenu;
+        const char* component;
+    };
+    const Case cases[] = {{GameEvent::PURCHASE_ITEM, "skim", false, ComponentID::BTN_ITEM_KASHIWA_OFF},
+                          {GameEvent::PURCHASE_ITEM_FROM_MENU, "pestle", true, ComponentID::BTN_ITEM_KINAKO_OFF},
+                          {GameEvent::PURCHASE_ITEM_FROM_MENU, "cloud", true, ComponentID::BTN_ITEM_TSUKIMI_OFF},
+                          {GameEvent::PURCHASE_ITEM, "balloon", false, ComponentID::BTN_ITEM_ISOBE_OFF}};
+    for (const auto& c : cases) {
+        s.body()->dispatchGameEvent(c.event, nlohmann::json{{GameEventDataParams::ITEM_ID, c.item}});
+        EXPECT_EQ(s.isItemFromMenu(), c.fromMenu) << c.item;
+        EXPECT_FALSE(s.itemButton()->visible()) << c.item;
+        auto icon = std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon());
+        ASSERT_NE(icon, nullptr) << c.item;
+        EXPECT_EQ(icon->componentName(), c.component);
+        EXPECT_EQ(icon->parent(), s.itemSlot().get());
+    }
+    s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skate"}});
+    EXPECT_NE(s.iceGauge(), nullptr);
+    EXPECT_EQ(s.itemIcon(), s.iceGauge());
+    EXPECT_EQ(s.itemIconController(), nullptr) << "the gauge takes no tap";
+    s.body()->dispatchGameEvent(GameEvent::ITEM_END);
+    EXPECT_EQ(s.itemIcon(), nullptr);
+    EXPECT_TRUE(s.itemButton()->visible());
+}
+
+TEST_F(RabbitGameSceneTest, TheBalloonInUseShowsTheLandingIcon) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM_FROM_MENU, nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}});
+    s.body()->dispatchGameEvent(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skim"}});
+    EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_OFF)
+        << "only the balloon's use changes the slot";
+    s.body()->dispatchGameEvent(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}});
+    EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_LANDING);
+    EXPECT_FALSE(s.forbiddenMark()->visible());
+    EXPECT_FALSE(s.itemButton()->visible());
+}
+
+}  // namespace
