@@ -15,6 +15,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "support/kit/ListWindowFixture.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "support/kit/Snapshot.h"
 #include "support/kit/TouchStage.h"
@@ -52,7 +53,6 @@ struct ShopRubyWindowTest : ::testing::Test {
     testsupport::Snapshot snapshot;  // before the pictures
     testsupport::SampleSystemGroup group;
     testsupport::TouchStage stage;
-    std::vector<ShopRubyListController::Choice> choices;
     platform::RecordingBrowser* browser = nullptr;
     std::unique_ptr<platform::Browser> oldBrowser;
 
@@ -65,20 +65,9 @@ struct ShopRubyWindowTest : ::testing::Test {
 
     void seconds(double s) { loop.advance(s * 1000); }
     // Shown, dropped in and drawn once.
-    std::shared_ptr<ShopRubyWindow> shop(const Json& answer) {
-        auto w = std::make_shared<ShopRubyWindow>();
-        w->setup(answer);
-        w->addEventListener(WindowEvent::TOUCH, [this](platform::Event& e) {
-            const auto* c = std::any_cast<ShopRubyListController::Choice>(&e.data());
-            ASSERT_NE(c, nullptr) << "the choice record";
-            choices.push_back(*c);
-        });
-        stage.root->addChild(w);
-        w->show();
-        seconds(0.7);
-        w->update();
-        return w;
-    }
+    testsupport::ListWindowFixture<ShopRubyWindow, ShopRubyListController::Choice> shown;
+    std::vector<ShopRubyListController::Choice>& choices = shown.choices;
+    std::shared_ptr<ShopRubyWindow> shop(const Json& answer) { return shown.show(stage, loop, answer); }
     static ShopRubyListCellController& row(ShopRubyWindow& w, std::size_t i) {
         return dynamic_cast<ShopRubyListCellController&>(*w.menu()->getCells().at(i));
     }

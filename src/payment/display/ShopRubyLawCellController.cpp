@@ -1,16 +1,11 @@
 #include "payment/display/ShopRubyLawCellController.h"
 
-#include <pugixml.hpp>
-
-#include "assets/AssetProvider.h"
-#include "assets/SystemAssets.h"
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/Sprite.h"
 #include "platform/native/Browser.h"
-#include "platform/runtime/Error.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
-#include "ui/design/UIDesigner.h"
+#include "ui/utils/systemComponent.h"
 
 namespace rabbit {
 
@@ -19,12 +14,8 @@ ShopRubyLawCellController::ShopRubyLawCellController(std::string component, std:
     : AbstractTableCellController({}), component_(std::move(component)), buttonName_(std::move(buttonName)), page_(std::move(page)) {}
 
 void ShopRubyLawCellController::onShow() {
-    const auto& assets = SystemAssets::assets;
-    if (!assets) throw platform::Error("[ShopRubyLawCellController] a notice row needs the system asset group");
-    auto design = assets->getXML(SystemAssets::DESIGN_UI);
-    if (!design) throw platform::Error(std::string("[ShopRubyLawCellController] the design document ") + SystemAssets::DESIGN_UI + " is not loaded");
     auto view = std::make_shared<platform::Sprite>();
-    tokushoRow_ = UIDesigner::getComponent(component_, *design, *assets, std::nullopt);
+    tokushoRow_ = systemComponent(component_, std::nullopt);
     view->addChild(tokushoRow_);
     tokushoButton_ = tokushoRow_->button(buttonName_);
     tokushoButton_->addEventListener(platform::DisplayEvents::TRIGGERED,

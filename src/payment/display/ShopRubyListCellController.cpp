@@ -1,17 +1,11 @@
 #include "payment/display/ShopRubyListCellController.h"
 
-#include <pugixml.hpp>
-
-#include "assets/AssetProvider.h"
-#include "assets/SystemAssets.h"
 #include "payment/ProductStatus.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
-#include "platform/runtime/Error.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
-#include "ui/design/UIDesigner.h"
 #include "ui/utils/ShopRow.h"
 
 namespace rabbit {

@@ -1,26 +1,20 @@
 #include "ui/utils/ShopRow.h"
 
-#include <pugixml.hpp>
-
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Error.h"
 #include "ui/design/DesignedSprite.h"
-#include "ui/design/UIDesigner.h"
+#include "ui/utils/systemComponent.h"
 
 namespace rabbit {
 
 ShopRow ShopRow::build(const std::string& component, const std::string& iconName, const std::string& title,
                        const std::string& cost) {
-    const auto& assets = SystemAssets::assets;
-    if (!assets) throw platform::Error("[ShopRow] a shop row needs the system asset group");
-    auto design = assets->getXML(SystemAssets::DESIGN_UI);
-    if (!design) throw platform::Error(std::string("[ShopRow] the design document ") + SystemAssets::DESIGN_UI + " is not loaded");
     ShopRow row;
-    row.column = UIDesigner::getComponent(component, *design, *assets, std::string(FONT));
-    row.icon = assets->getImage(iconName);
+    row.column = systemComponent(component, std::string(FONT));
+    row.icon = SystemAssets::assets->getImage(iconName);
     row.icon->setPivot(row.icon->width() / 2, row.icon->height() / 2);
     const platform::Point* guide = row.column->getGuidePointByName("guideIcon");
     if (!guide) throw platform::Error("[ShopRow] the row " + component + " has no guideIcon");

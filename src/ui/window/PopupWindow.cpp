@@ -28,6 +28,8 @@ std::vector<Registration> buttonsOf(const std::string& type) {
         return {{"buttonYAMERU", ButtonType::CLOSE, SystemAssets::SE_SYS_SELECT_NO}, {"buttonOK", ButtonType::OK, nullptr}};
     if (is(PopupWindow::CONFIRM_LARGE, PopupWindow::CONFIRM_SMALL)) return {{"buttonOK", ButtonType::OK, nullptr}};
     if (is(PopupWindow::TERMINATE_LARGE, PopupWindow::TERMINATE_SMALL)) return {};
+    // The birthday dialog registers its own OK button.
+    if (type == PopupWindow::BIRTHDAY) return {};
     throw platform::Error::named("ArgumentError", "[PopupWindow] no dialog of the kind " + type);
 }
 

@@ -23,6 +23,8 @@ public:
     static constexpr const char* TERMINATE_SMALL = "COMPONENTS/DG_TERMINATE_S";
     static constexpr const char* BACK_OK_LARGE = "COMPONENTS/DG_DECIDE_M_L";
     static constexpr const char* BACK_OK_SMALL = "COMPONENTS/DG_DECIDE_M_S";
+    // The birthday dialog (BirthdayCheckWindow): no buttons but its close button of its own.
+    static constexpr const char* BIRTHDAY = "COMPONENTS/BIRTHDAY";
 
     static constexpr double CONTENTS_X = 80;
     static constexpr double CONTENTS_Y = 210;
