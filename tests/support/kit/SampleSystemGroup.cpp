@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 #include "support/assets/AssetServer.h"
 #include "support/assets/MemoryRevisionStore.h"
+#include "support/kit/SampleGameGroup.h"
 
 namespace testsupport {
 
@@ -39,13 +40,7 @@ SampleSystemGroup::SampleSystemGroup(const std::vector<std::string>& ids)
         rabbit::AssetList::chooseCatalogue(platform::Files::read(tree() / rule), std::string("Linux"));
     rabbit::AssetList::readCatalogue(platform::Files::read(tree() / catalogue), catalogue);
     provider_ = std::make_shared<rabbit::AssetProvider>();
-    MemoryRevisionStore store;
-    auto& loop = platform::EventLoop::current();
-    for (const auto& id : ids) {
-        auto p = provider_->load(id, store);
-        if (!loop.runUntil([&] { return !p.isPending(); }) || !p.isFulfilled())
-            throw platform::Error("[SampleSystemGroup] the sample asset " + id + " did not load");
-    }
+    loadSampleAssets(*provider_, ids, "SampleSystemGroup");
     rabbit::SystemAssets::assets = provider_;
     if (auto locale = provider_->getLocale(rabbit::SystemAssets::LOCALE_JP)) rabbit::Locales::load(*locale);
 }

@@ -1,0 +1,31 @@
+#include "support/kit/SampleGameGroup.h"
+
+#include "assets/AssetProvider.h"
+#include "assets/GameAssets.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/EventLoop.h"
+#include "support/assets/MemoryRevisionStore.h"
+
+namespace testsupport {
+
+void loadSampleAssets(rabbit::AssetProvider& provider, const std::vector<std::string>& ids, const std::string& fixture) {
+    MemoryRevisionStore store;
+    auto& loop = platform::EventLoop::current();
+    for (const auto& id : ids) {
+        auto p = provider.load(id, store);
+        if (!loop.runUntil([&] { return !p.isPending(); }) || !p.isFulfilled())
+            throw platform::Error("[" + fixture + "] the sample asset " + id + " did not load");
+    }
+}
+
+SampleGameGroup::SampleGameGroup(const std::vector<std::string>& ids) : provider_(std::make_shared<rabbit::AssetProvider>()) {
+    loadSampleAssets(*provider_, ids, "SampleGameGroup");
+    rabbit::GameAssets::assets = provider_;
+}
+
+SampleGameGroup::~SampleGameGroup() {
+    if (rabbit::GameAssets::assets == provider_) rabbit::GameAssets::assets.reset();
+    provider_->dispose();
+}
+
+}  // namespace testsupport
