@@ -10,6 +10,7 @@
 #include "game/TimeWatcher.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IBackgroundWater.h"
+#include "game/actor/IItemView.h"
 #include "game/actor/ISpotlight.h"
 #include "game/actor/PlainPlayActorFactory.h"
 #include "game/actor/player/IPlayer.h"
@@ -25,6 +26,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Log.h"
+#include "platform/tween/Tween.h"
 #include "stage/GameNode.h"
 #include "utils/MathEx.h"
 
@@ -262,7 +264,8 @@ void RabbitGameBody::runHandler() {
     if (state_ == STATE_USERSCROLL) return actUserscroll();
     if (state_ == STATE_FLOWERSPAWN) return actFlowerSpawn();
     if (state_ == STATE_WARP) return actWarp();
-    if (state_ == STATE_APPLYITEM || state_ == STATE_APPLYITEM_FROM_MENU) return actApplyItem();
+    if (state_ == STATE_APPLYITEM) return actApplyItem();
+    if (state_ == STATE_APPLYITEM_FROM_MENU) return actApplyItemFromMenu();
     if (state_ == STATE_CLEAR) return actClear();
     if (state_ == STATE_ENTER) return actEnter();
     if (state_ == STATE_WAKEUP) return actWakeup();
@@ -355,11 +358,111 @@ void RabbitGameBody::actWarp() {
     ++count_;
 }
 
-void RabbitGameBody::actApplyItem() {
-    // The item cut scenes come with the items: until then the body goes straight back, so the
-    // rabbit (which rests while they run) never waits for one.
-    cancelable_ = false;
+void RabbitGameBody::addEffectAt(std::unique_ptr<IActor> effect, double x, double y, double z) {
+    effect->setX(x);
+    effect->setY(y);
+    effect->setZ(z);
+    actors_->addObject(std::move(effect));
+}
+
+void RabbitGameBody::itemTakenLights() {
+    const double x = player_->x(), y = player_->y();
+    addEffectAt(factory_->newRadialLight(), x, y - 50);
+    addEffectAt(factory_->newFlashLight(70), x, y - 50);
+    addEffectAt(factory_->newCrossLight(), x, y - 50);
+    for (int i = 0; i < ITEM_POLLEN; ++i) {
+        // Directions over a turn and a half of 256ths, as the burst was tuned.
+        const double r = MathEx::rand(0, 200);
+        const double d = MathEx::rand(0, 360);
+        addEffectAt(factory_->newPollenParticle(*player_, MathEx::vx(d, r), MathEx::vy(d, r) / 1.5), x, y,
+                    -100 * MathEx::random());
+    }
+}
+
+void RabbitGameBody::itemCutCount() {
+    if (count_ < ITEM_CUT_LENGTH) {
+        ++count_;
+        return;
+    }
+    level_->lock = false;
+    dispatchGameEvent(GameEvent::CUTSCENE_OUT);
     rerun(STATE_NEUTRAL);
+}
+
+void RabbitGameBody::actApplyItem() {
+    smoothFollowCamera();
+    if (count_ == 0) {
+        cancelable_ = false;
+        level_->lock = true;
+        autoScrollSpeed_ = MAX_SCROLL_SPEED;
+        StepData* step = targetStep_;
+        const std::string itemId = step && step->item ? *step->item : std::string();
+        IItemView* view = step ? step->itemView() : nullptr;
+        auto take = [this, step, itemId] {
+            if (disposed_) return;
+            if (!itemId.empty()) player_->purchaseItem(itemId, false);
+            itemTakenLights();
+            if (IItemView* v = step ? step->itemView() : nullptr) v->changeItemState(IItemView::STATE_HIDDEN);
+        };
+        if (!view) {
+            // No picture to fly: the rabbit takes the item at once.
+            take();
+        } else {
+            view->changeItemState(IItemView::STATE_APPLYING);
+            addEffectAt(factory_->newFlashLight(20), view->x(), view->y() - 150);
+            view->graphic().setScaleX(1);
+            view->graphic().setScaleY(1);
+            // The properties read the view through its step each time: a view gone mid-flight
+            // is never touched.
+            auto viewOf = [step] { return step->itemView(); };
+            auto prop = [viewOf](double (*get)(IItemView&), void (*set)(IItemView&, double)) {
+                return platform::TweenProperty{[viewOf, get] {
+                                                   IItemView* v = viewOf();
+                                                   return v ? get(*v) : 0.0;
+                                               },
+                                               [viewOf, set](double value) {
+                                                   if (IItemView* v = viewOf()) set(*v, value);
+                                               }};
+            };
+            auto x = prop([](IItemView& v) { return v.x(); }, [](IItemView& v, double value) { v.setX(value); });
+            auto y = prop([](IItemView& v) { return v.y(); }, [](IItemView& v, double value) { v.setY(value); });
+            auto z = prop([](IItemView& v) { return v.z(); }, [](IItemView& v, double value) { v.setZ(value); });
+            auto scale = prop([](IItemView& v) { return v.graphic().scaleX(); },
+                              [](IItemView& v, double value) {
+                                  v.graphic().setScaleX(value);
+                                  v.graphic().setScaleY(value);
+                              });
+            platform::Tween flight = platform::Tween::seconds(ITEM_FLIGHT_SECONDS, platform::Easing::quintIn)
+                                         .to(x, player_->x())
+                                         .to(y, player_->y())
+                                         .to(z, player_->z() - ITEM_FLIGHT_RISE)
+                                         .to(scale, ITEM_FLIGHT_SCALE)
+                                         .onComplete(take);
+            flight.owner(tweens_);
+            if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
+                flight.play(*clock);
+            } else {
+                flight.playManual();
+                flight.finish();
+            }
+        }
+        dispatchGameEvent(GameEvent::CUTSCENE_IN);
+    }
+    itemCutCount();
+}
+
+void RabbitGameBody::actApplyItemFromMenu() {
+    smoothFollowCamera();
+    if (count_ == 0) {
+        cancelable_ = false;
+        level_->lock = true;
+        addEffectAt(factory_->newFlashLight(20), player_->x(), player_->y() - 150);
+        player_->purchaseItem(purchasingItem_, true);
+        itemTakenLights();
+        dispatchGameEvent(GameEvent::CUTSCENE_IN);
+    }
+    if (count_ == ITEM_TUTORIAL_COUNT) dispatchGameEvent(GameEvent::ITEM_TUTORIAL, player_->item().value_or(""));
+    itemCutCount();
 }
 
 void RabbitGameBody::actClear() {
@@ -568,6 +671,7 @@ void RabbitGameBody::dispose() {
     if (disposed_) return;
     disposed_ = true;
     lifetime_.end();
+    tweens_.dispose();
     pendingEvents_.clear();
     if (level_) level_->dispose();
     if (actors_) actors_->dispose();

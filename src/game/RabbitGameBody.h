@@ -18,6 +18,7 @@
 #include "game/WaveRequestQueue.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/tween/TweenOwner.h"
 
 namespace platform {
 class Sprite;
@@ -59,6 +60,14 @@ public:
     static constexpr int CLEAR_JINGLE_COUNT = 80;
     static constexpr int CLEAR_CAMERA_STOP_COUNT = 200;
     static constexpr int CLEAR_EVENT_COUNT = 280;
+    // The item cut scenes: their length, the step of the tutorial event, the item's flight to the
+    // rabbit (seconds; it lands 70 above the rabbit at a fifth of its size) and the pollen.
+    static constexpr int ITEM_CUT_LENGTH = 80;
+    static constexpr int ITEM_TUTORIAL_COUNT = 79;
+    static constexpr double ITEM_FLIGHT_SECONDS = 0.5;
+    static constexpr double ITEM_FLIGHT_RISE = 70;
+    static constexpr double ITEM_FLIGHT_SCALE = 0.2;
+    static constexpr int ITEM_POLLEN = 30;
 
     static constexpr const char* STATE_NEUTRAL = "neutral";
     static constexpr const char* STATE_GRAPPLE_STANDBY = "standby";
@@ -185,6 +194,13 @@ private:
     void actFlowerSpawn();
     void actWarp();
     void actApplyItem();
+    void actApplyItemFromMenu();
+    // The end of an item cut scene's step: the counter advances, or at 80 the level is unlocked,
+    // "cutscene_out" sent and the body back in "neutral".
+    void itemCutCount();
+    // The lights and pollen of an item taken, around the rabbit.
+    void itemTakenLights();
+    void addEffectAt(std::unique_ptr<IActor> effect, double x, double y, double z = 0);
     void actClear();
     void actEnter();
     void actWakeup();
@@ -223,6 +239,8 @@ private:
     bool holdingEvents_ = true;
     std::vector<std::pair<std::string, std::any>> pendingEvents_;
     platform::Lifetime lifetime_;
+    // The step item's flight; disposing the body stops it before it lands.
+    platform::TweenOwner tweens_;
 };
 
 }  // namespace rabbit

@@ -59,6 +59,14 @@ public:
     virtual std::unique_ptr<IActor> newWarpParticle(double vx, double vy) = 0;
     // A one-shot timeline effect of the common effects ("sleep1" ...).
     virtual std::unique_ptr<IActor> newReelCommonEffect(const std::string& label) = 0;
+    // The lights of an item taken: a flash of that scale, a burst of rays, a cross sparkle, and
+    // a speck of pollen that follows the actor at that offset.
+    virtual std::unique_ptr<IActor> newFlashLight(double scale) = 0;
+    virtual std::unique_ptr<IActor> newRadialLight() = 0;
+    virtual std::unique_ptr<IActor> newCrossLight() = 0;
+    virtual std::unique_ptr<IActor> newPollenParticle(IActor& parent, double offsetX, double offsetY) = 0;
+    // The puff a floating balloon blows towards a tap, moving with that speed.
+    virtual std::unique_ptr<IActor> newBalloonSmoke(double vx, double vy) = 0;
 };
 
 }  // namespace rabbit

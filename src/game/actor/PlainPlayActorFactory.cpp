@@ -61,6 +61,8 @@ public:
         registerGraphic(ActorManager::LAYER_MAIN);
     }
     void main() override {
+        // An item being taken flies to the rabbit on its own.
+        if (state_ == STATE_APPLYING) return;
         x_ = step_->x;
         y_ = step_->y;
     }
@@ -217,5 +219,12 @@ std::unique_ptr<IActor> PlainPlayActorFactory::newSmoke(double, double) { return
 std::unique_ptr<IActor> PlainPlayActorFactory::newStarParticle(double, double) { return std::make_unique<PlainEffect>(); }
 std::unique_ptr<IActor> PlainPlayActorFactory::newWarpParticle(double, double) { return std::make_unique<PlainEffect>(); }
 std::unique_ptr<IActor> PlainPlayActorFactory::newReelCommonEffect(const std::string&) { return std::make_unique<PlainEffect>(); }
+std::unique_ptr<IActor> PlainPlayActorFactory::newFlashLight(double) { return std::make_unique<PlainEffect>(); }
+std::unique_ptr<IActor> PlainPlayActorFactory::newRadialLight() { return std::make_unique<PlainEffect>(); }
+std::unique_ptr<IActor> PlainPlayActorFactory::newCrossLight() { return std::make_unique<PlainEffect>(); }
+std::unique_ptr<IActor> PlainPlayActorFactory::newPollenParticle(IActor&, double, double) {
+    return std::make_unique<PlainEffect>();
+}
+std::unique_ptr<IActor> PlainPlayActorFactory::newBalloonSmoke(double, double) { return std::make_unique<PlainEffect>(); }
 
 }  // namespace rabbit

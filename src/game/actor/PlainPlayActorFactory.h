@@ -31,6 +31,11 @@ public:
     std::unique_ptr<IActor> newStarParticle(double vx, double vy) override;
     std::unique_ptr<IActor> newWarpParticle(double vx, double vy) override;
     std::unique_ptr<IActor> newReelCommonEffect(const std::string& label) override;
+    std::unique_ptr<IActor> newFlashLight(double scale) override;
+    std::unique_ptr<IActor> newRadialLight() override;
+    std::unique_ptr<IActor> newCrossLight() override;
+    std::unique_ptr<IActor> newPollenParticle(IActor& parent, double offsetX, double offsetY) override;
+    std::unique_ptr<IActor> newBalloonSmoke(double vx, double vy) override;
 };
 
 }  // namespace rabbit

@@ -6,7 +6,12 @@
 #include "game/actor/StepView.h"
 #include "game/actor/WaterColor.h"
 #include "game/actor/effect/ActorEffectUtil.h"
+#include "game/actor/effect/BalloonSmoke.h"
+#include "game/actor/effect/CrossLight.h"
+#include "game/actor/effect/FlashLight.h"
 #include "game/actor/effect/JumpSmoke.h"
+#include "game/actor/effect/PollenParticle.h"
+#include "game/actor/effect/RadialLight.h"
 #include "game/actor/effect/ShockWave.h"
 #include "game/actor/effect/Shadow.h"
 #include "game/actor/effect/Smoke.h"
@@ -63,5 +68,12 @@ std::unique_ptr<IActor> PlayActorFactory::newWarpParticle(double vx, double vy) 
 std::unique_ptr<IActor> PlayActorFactory::newReelCommonEffect(const std::string& label) {
     return std::make_unique<ReelCommonEffect>(label);
 }
+std::unique_ptr<IActor> PlayActorFactory::newFlashLight(double scale) { return std::make_unique<FlashLight>(scale); }
+std::unique_ptr<IActor> PlayActorFactory::newRadialLight() { return std::make_unique<RadialLight>(); }
+std::unique_ptr<IActor> PlayActorFactory::newCrossLight() { return std::make_unique<CrossLight>(); }
+std::unique_ptr<IActor> PlayActorFactory::newPollenParticle(IActor& parent, double offsetX, double offsetY) {
+    return std::make_unique<PollenParticle>(parent, offsetX, offsetY);
+}
+std::unique_ptr<IActor> PlayActorFactory::newBalloonSmoke(double vx, double vy) { return moving<BalloonSmoke>(vx, vy); }
 
 }  // namespace rabbit

@@ -82,8 +82,11 @@ void StepView::main() {
     follow();
     graphic().setRotation(radius_ > 0 ? data_->rotation / (radius_ / TILT_RADIUS) : 0);
     if (ItemView* item = alive<ItemView>(item_)) {
-        item->setX(x_);
-        item->setY(y_);
+        // An item being taken flies to the rabbit on its own.
+        if (item->itemState() != IItemView::STATE_APPLYING) {
+            item->setX(x_);
+            item->setY(y_);
+        }
         item->graphic().setVisible(data_->itemIsAvailable);
     }
     data_->behavior().onViewUpdate(*this);

@@ -114,6 +114,26 @@ std::unique_ptr<IActor> RecordingPlayFactory::newReelCommonEffect(const std::str
     made.push_back("ReelCommonEffect " + label);
     return PlainPlayActorFactory::newReelCommonEffect(label);
 }
+std::unique_ptr<IActor> RecordingPlayFactory::newFlashLight(double scale) {
+    made.push_back("FlashLight " + num(scale));
+    return PlainPlayActorFactory::newFlashLight(scale);
+}
+std::unique_ptr<IActor> RecordingPlayFactory::newRadialLight() {
+    made.push_back("RadialLight");
+    return PlainPlayActorFactory::newRadialLight();
+}
+std::unique_ptr<IActor> RecordingPlayFactory::newCrossLight() {
+    made.push_back("CrossLight");
+    return PlainPlayActorFactory::newCrossLight();
+}
+std::unique_ptr<IActor> RecordingPlayFactory::newPollenParticle(IActor& parent, double offsetX, double offsetY) {
+    made.push_back("PollenParticle");
+    return PlainPlayActorFactory::newPollenParticle(parent, offsetX, offsetY);
+}
+std::unique_ptr<IActor> RecordingPlayFactory::newBalloonSmoke(double vx, double vy) {
+    made.push_back("BalloonSmoke " + num(vx) + "," + num(vy));
+    return PlainPlayActorFactory::newBalloonSmoke(vx, vy);
+}
 int RecordingPlayFactory::count(const std::string& prefix) const {
     int n = 0;
     for (const auto& m : made) n += m.rfind(prefix, 0) == 0;

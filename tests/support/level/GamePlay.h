@@ -49,6 +49,11 @@ public:
     std::unique_ptr<rabbit::IActor> newWarpParticle(double vx, double vy) override;
     std::unique_ptr<rabbit::IActor> newReelCommonEffect(const std::string& label) override;
     std::unique_ptr<rabbit::ISpotlight> newSpotlight() override;
+    std::unique_ptr<rabbit::IActor> newFlashLight(double scale) override;
+    std::unique_ptr<rabbit::IActor> newRadialLight() override;
+    std::unique_ptr<rabbit::IActor> newCrossLight() override;
+    std::unique_ptr<rabbit::IActor> newPollenParticle(rabbit::IActor& parent, double offsetX, double offsetY) override;
+    std::unique_ptr<rabbit::IActor> newBalloonSmoke(double vx, double vy) override;
 
     // A light of the darkness: at a point (no target) or following a target at an offset.
     struct Light {
@@ -57,7 +62,8 @@ public:
     };
 
     // "JumpSmoke", "ShockWave 0.7", "Smoke -7,0", "WaterImpact", "splash 20 0,1.5 6,14",
-    // "ReelCommonEffect sleep1", ... in the order they were made.
+    // "ReelCommonEffect sleep1", "FlashLight 20", "RadialLight", "CrossLight", "PollenParticle",
+    // "BalloonSmoke 10,0", ... in the order they were made.
     std::vector<std::string> made;
     // How many of the made effects begin with that text.
     int count(const std::string& prefix) const;

@@ -228,6 +228,15 @@ public:
     std::unique_ptr<IActor> newReelCommonEffect(const std::string& label) override {
         return std::make_unique<FakeEffect>("ReelCommonEffect", label);
     }
+    std::unique_ptr<IActor> newFlashLight(double scale) override {
+        return std::make_unique<FakeEffect>("FlashLight", "", scale);
+    }
+    std::unique_ptr<IActor> newRadialLight() override { return std::make_unique<FakeEffect>("RadialLight"); }
+    std::unique_ptr<IActor> newCrossLight() override { return std::make_unique<FakeEffect>("CrossLight"); }
+    std::unique_ptr<IActor> newPollenParticle(IActor&, double offsetX, double offsetY) override {
+        return moving("PollenParticle", offsetX, offsetY);
+    }
+    std::unique_ptr<IActor> newBalloonSmoke(double vx, double vy) override { return moving("BalloonSmoke", vx, vy); }
     // The speed of a moving effect is kept as its label "vx,vy".
     static std::unique_ptr<IActor> moving(const std::string& kind, double vx, double vy);
     std::vector<Splash> splashes;

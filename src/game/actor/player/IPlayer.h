@@ -84,6 +84,29 @@ public:
     virtual bool isDefreezing() const { return false; }
     // The used and not yet settled item, or none.
     virtual std::optional<std::string> getTempSpentItem() const = 0;
+
+    // Takes an item (the end of an item cut scene; usedFromMenu when bought in the in-game
+    // menu), with its model. False when the rabbit cannot wear the item's model: the item is not
+    // taken (nor ever charged) and the rabbit stays as it was.
+    virtual bool purchaseItem(const std::string& item, bool usedFromMenu = true) {
+        (void)item;
+        (void)usedFromMenu;
+        return false;
+    }
+    // The user drops the held item (the item-off button); only while standing or waking with
+    // an item. A dropped item counts as used and is charged once settled on a safe step.
+    virtual void cancelItem() {}
+    // Ends the balloon float: the rabbit drops with that ground speed (none: straight down).
+    virtual void startLandingFromFloating(double vx = 0, double vy = 0) {
+        (void)vx;
+        (void)vy;
+    }
+    // The balloon float is on.
+    virtual bool isFloating() const { return false; }
+    // The rabbit's item cloud exists.
+    virtual bool isOnCloud() const { return false; }
+    // Ice steps left of the skate item, as a share of the whole (1 when just taken, 0 thawed).
+    virtual double getIceTimeLeftOnRate() const { return 0; }
 };
 
 }  // namespace rabbit

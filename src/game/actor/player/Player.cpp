@@ -10,6 +10,7 @@
 #include "game/IRabbitGameBody.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IPlayActorFactory.h"
+#include "game/actor/IStepView.h"
 #include "game/actor/player/Guide.h"
 #include "game/actor/player/PlayerColor.h"
 #include "game/actor/player/controller/MotionController.h"
@@ -20,6 +21,7 @@
 #include "game/level/behavior/IStepBehavior.h"
 #include "input/TouchInput.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 #include "platform/scene3d/Mesh3D.h"
 #include "platform/scene3d/Model3D.h"
 #include "platform/scene3d/Scene3D.h"
@@ -140,13 +142,24 @@ bool Player::switched(const std::function<void()>& f) {
     return stateSerial_ != before;
 }
 
-void Player::changeCharacter(const std::string& modelName, bool withEffects) {
+bool Player::canWear(const std::string& modelName) const {
+    // A media without models plays with no model at all; one that has them must have this one.
+    return !controller_ || LevelMedia::get().getModel3D(modelName) != nullptr;
+}
+
+bool Player::changeCharacter(const std::string& modelName, bool withEffects) {
+    std::shared_ptr<MotionController> next = LevelMedia::get().getModel3D(modelName);
+    if (!next && controller_) {
+        platform::Log::error("[Player] the model " + modelName + " is not loaded in the system group; the rabbit keeps " +
+                             modelName_);
+        return false;
+    }
     if (controller_) {
         if (scene3d_ && controller_->model()) scene3d_->removeChild(controller_->model().get());
         controller_->dispose();
     }
     modelName_ = modelName;
-    controller_ = LevelMedia::get().getModel3D(modelName);
+    controller_ = std::move(next);
     if (controller_) {
         controller_->initialize();
         controller_->openEyes();
@@ -162,6 +175,7 @@ void Player::changeCharacter(const std::string& modelName, bool withEffects) {
         controller_->setRotation(jumpAngle_);
     }
     if (withEffects && scene()) scene()->actorFactory().circleSmoke(*this, radius_, 10);
+    return true;
 }
 
 // --- Actor ---
@@ -249,6 +263,8 @@ void Player::scroll(double dx, double dy) {
     Actor::scroll(dx, dy);
     preX_ -= dx;
     preY_ -= dy;
+    // The item cloud is no step of the level, so the level's scroll does not move it.
+    if (cloudData_) cloudData_->scroll(dx, dy);
 }
 
 void Player::dispose() {
@@ -436,8 +452,14 @@ void Player::releaseJump(double jvx, double jvy, double jvz) {
     addJumpSmoke();
     addShockWave(0.7);
     skimCount_ = 0;
-    // The item cloud bursts here once the items exist; every other jump starts off a step.
-    jumpedFromCloud_ = false;
+    if (cloudData_ && landingStep_ == cloudData_.get()) {
+        // The cloud carries one jump: it bursts under the take-off.
+        spendItemTemp();
+        burstCloud();
+        jumpedFromCloud_ = true;
+    } else {
+        jumpedFromCloud_ = false;
+    }
     vx_ = jvx;
     vy_ = jvy;
     vz_ = jvz;
@@ -466,7 +488,6 @@ void Player::traceLandingStep() {
 
 void Player::applyStepGimmick() {
     Level& lv = level();
-    IRabbitGameBody& body = *scene();
     if (!landingStep_) {
         if (skateTimer_ > 0) {
             x_ += slipX_;
@@ -494,10 +515,8 @@ void Player::applyStepGimmick() {
     } else {
         StepData& s = *landingStep_;
         if (skateTimer_ <= 0 && item_ == StepData::ITEM_SKATE) {
-            // The ice ran out under the standing rabbit: the skate goes (with the items).
-            item_.reset();
-            body.defreeze();
-            s.behavior().onDefreezedDuringPlayerLanding(*this);
+            // The ice ran out under the standing rabbit: the skate goes.
+            removeItem(false);
             fixSpentItemIfAble();
             if (s.isRespawnable()) requestAutosave();
         }
@@ -573,22 +592,27 @@ void Player::act_jump() {
         --paralizeCount_;
         return;
     }
-    // The balloon float takes the place of the flight once the items exist.
-    x_ += vx_;
-    y_ += vy_;
-    z_ += vz_;
-    const double k = std::min(JUMP_AIRDRAG_DELTA * count_, JUMP_AIRDRAG_MAX);
-    vz_ += JUMP_GRAVITY - k * vz_;
-    const std::string label = currentLabel();
-    if (vz_ < 0 && (label == MotionController::JUMPDOWN_L || label == MotionController::JUMPDOWN_S)) {
-        action(MotionController::JUMPUP_S, 10);
-    } else if (vz_ > 0 && (label == MotionController::JUMPUP_L || label == MotionController::JUMPUP_S)) {
-        action(MotionController::JUMPDOWN_S, 10);
+    if (floating_) {
+        floatWork();
+    } else {
+        x_ += vx_;
+        y_ += vy_;
+        z_ += vz_;
+        const double k = std::min(JUMP_AIRDRAG_DELTA * count_, JUMP_AIRDRAG_MAX);
+        vz_ += JUMP_GRAVITY - k * vz_;
+        const std::string label = currentLabel();
+        if (vz_ < 0 && (label == MotionController::JUMPDOWN_L || label == MotionController::JUMPDOWN_S)) {
+            action(MotionController::JUMPUP_S, 10);
+        } else if (vz_ > 0 && (label == MotionController::JUMPUP_L || label == MotionController::JUMPUP_S)) {
+            action(MotionController::JUMPDOWN_S, 10);
+        }
+        guide_->showOnlyMarker();
     }
-    guide_->showOnlyMarker();
 
     if (GoalData* goal = lv.getGoal(); goal && y_ <= goal->y) {
         if (preY_ > goal->y) overGoalLine();
+        // Floating over the line ends the float; the rabbit keeps its ground speed.
+        if (floating_) startLandingFromFloating(vx_, vy_);
         if (z_ >= goal->top()) {
             if (!isJumpAfterGoal_ && y_ >= goal->y - GoalData::ONE_MORE_JUMP_BORDER) {
                 oneMoreJump();
@@ -625,12 +649,203 @@ void Player::act_jump() {
 }
 
 bool Player::catchOnWaterByItem() {
-    // The skim bounce, the skate's ice and the cloud catch hook in here with the items.
+    IRabbitGameBody& body = *scene();
+    if (item_ == StepData::ITEM_SKIM) {
+        spendItemTemp();
+        if (skimCount_ >= SKIM_LIMIT) return false;
+        static constexpr const char* COMBO[] = {"SE_ACTION_COMBO_JUMP_1", "SE_ACTION_COMBO_JUMP_2",
+                                                "SE_ACTION_COMBO_JUMP_3", "SE_ACTION_COMBO_JUMP_4",
+                                                "SE_ACTION_COMBO_JUMP_5"};
+        addJumpSmoke();
+        body.actorFactory().splashParticles(*this, 10, 2, 6, 3, 5);
+        addShockWave(0.5);
+        play(COMBO[std::min(skimCount_, 4)]);
+        z_ = 0;
+        vx_ /= SKIM_SPEED_DIV;
+        vy_ /= SKIM_SPEED_DIV;
+        vz_ = std::min(SKIM_MIN_RISE - vz_, -SKIM_MIN_RISE);
+        ++skimCount_;
+        // A bounce, not a take-off: no step's jump hook, no colour flip.
+        changePlayerState(STATE_JUMP, false);
+        return true;
+    }
+    if (item_ == StepData::ITEM_SKATE) {
+        if (skateTimer_ <= 0) return false;
+        slipX_ = vx_ / 2;
+        slipY_ = vy_ / 2;
+        changePlayerState(STATE_LANDING);
+        return true;
+    }
+    if (item_ == StepData::ITEM_CLOUD && !jumpedFromCloud_) {
+        useCloud();
+        return true;
+    }
     return false;
 }
 
 void Player::fixSpentItemIfAble() {
-    // Settling a used item is part of the items; nothing is used before they exist.
+    if (!landingStep_ || !landingStep_->behavior().isRespawnable()) return;
+    if (tempSpentItem_ && !item_) {
+        if (itemUsedFromMenu_) scene()->spendUsedItem(*tempSpentItem_);
+        itemUsedFromMenu_ = false;
+        tempSpentItem_.reset();
+    }
+    respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
+}
+
+void Player::removeItem(bool onLanding) {
+    IRabbitGameBody& body = *scene();
+    if (item_ == StepData::ITEM_SKATE) {
+        body.defreeze();
+        if (landingStep_) landingStep_->behavior().onDefreezedDuringPlayerLanding(*this);
+    }
+    platform::Log::debug("[Player] removeItem " + item_.value_or("(none)"));
+    item_.reset();
+    event(GameEvent::ITEM_END);
+    play("SE_ACTION_CHANGE_OVER");
+    changeCharacter(MODEL_NORMAL, true);
+    if (onLanding) action(MotionController::LANDING);
+}
+
+void Player::applyLandingItemRules(const StepData& step) {
+    if (!item_) return;
+    if (step.itemIsAvailable && itemUsedFromMenu_) {
+        // The step's own item is offered next; the menu item makes way for it.
+        removeItem();
+    } else if (tempSpentItem_ == item_) {
+        if (item_ == StepData::ITEM_BALLOON || (item_ == StepData::ITEM_CLOUD && jumpedFromCloud_) ||
+            (item_ == StepData::ITEM_SKATE && skateTimer_ <= 0)) {
+            removeItem();
+        }
+    }
+}
+
+bool Player::purchaseItem(const std::string& item, bool usedFromMenu) {
+    IRabbitGameBody& body = *scene();
+    const std::string model = getModelNameForItem(item);
+    if (!canWear(model)) {
+        // Taking the item half-way would leave a rabbit with no controller: refuse it whole.
+        platform::Log::error("[Player] the item " + item + " is refused: its model " + model +
+                             " is not loaded in the system group");
+        return false;
+    }
+    if (item_ == StepData::ITEM_SKATE) body.defreeze();
+    item_ = item;
+    tempSpentItem_.reset();
+    itemUsedFromMenu_ = usedFromMenu;
+    event(usedFromMenu ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
+          nlohmann::json{{GameEventDataParams::ITEM_ID, item}});
+    if (item == StepData::ITEM_SKATE) {
+        body.freeze();
+        skateTimer_ = FREEZE_DURATION;
+        spendItemTemp();
+        fixSpentItemIfAble();
+        if (landingStep_) landingStep_->behavior().onFreezedDuringPlayerLanding(*this);
+    }
+    respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
+    play("SE_ACTION_CHANGE");
+    changePlayerState(STATE_STAND, false);
+    changeCharacter(model, true);
+    if (item != StepData::ITEM_SKATE) requestAutosave();
+    return true;
+}
+
+void Player::cancelItem() {
+    if ((playerState_ != STATE_STAND && playerState_ != STATE_WAKEUP) || !item_) return;
+    tempSpentItem_ = item_;
+    removeItem(false);
+    fixSpentItemIfAble();
+    if (landingStep_ && landingStep_->isRespawnable()) requestAutosave();
+}
+
+bool Player::isDefreezing() const { return item_ != StepData::ITEM_SKATE || skateTimer_ < FREEZE_BLINK_DURATION; }
+
+void Player::useCloud() {
+    IRabbitGameBody& body = *scene();
+    if (cloudData_) burstCloud();
+    cloudData_ = std::make_unique<StepData>(
+        "cloud", nlohmann::json{{"x", x_}, {"y", y_}, {"px", x_}, {"py", y_}, {"preX", x_}, {"preY", y_},
+                                {"radius", CLOUD_RADIUS}, {"motion", StepData::MOVE_STOP}});
+    auto view = body.actorFactory().newStepView(*cloudData_);
+    cloud_ = view.get();
+    body.actors().addObject(std::move(view));
+    awayFromLandingStep();
+    landingStep_ = cloudData_.get();
+    spendItemTemp();
+    cloud_->spawn();
+    play("SE_ITEM_MOON_APPEAR");
+    changePlayerState(STATE_LANDING);
+}
+
+void Player::burstCloud() {
+    if (!cloudData_) return;
+    play("SE_ITEM_MOON_DISAPPEAR");
+    if (cloud_) cloud_->crash();
+    cloudData_->unbind();
+    cloud_ = nullptr;
+    burstClouds_.push_back(std::move(cloudData_));
+}
+
+void Player::floatWork() {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) {
+        play("SE_ITEM_BALLOON_FLOAT");
+        changeCharacter(MODEL_BALLOON_FLOATING, true);
+        vx_ /= 4;
+        vy_ /= 4;
+        vz_ = 0;
+        spendItemTemp();
+        floatTapCount_ = 0;
+        floatRotate_ = 0;
+    }
+    if (count_ < FLOAT_RISE_STEPS) {
+        vz_ -= FLOAT_LIFT;
+    } else {
+        const double drag = floatTapCount_ == 0 ? 1.01 : 1.03;
+        vx_ /= drag;
+        vy_ /= drag;
+        vz_ /= 1.03;
+        vz_ += 0.01 * floatTapCount_;
+        jumpAngle_ += floatRotate_;
+        floatRotate_ /= 1.01;
+        setControllerRotation(jumpAngle_);
+        if (StepData* begin = level().getBeginStep()) y_ = std::min(y_, begin->y);
+        const TouchInput& input = body.input();
+        if (input.press()) {
+            const double a = MathEx::angle(x_, COMP * y_ + z_, input.touch().x, COMP * input.touch().y);
+            vx_ += MathEx::vx(a - 128, FLOAT_TAP_PUSH);
+            vy_ += MathEx::vy(a - 128, FLOAT_TAP_PUSH);
+            addEffect(body.actorFactory().newBalloonSmoke(MathEx::vx(a, 10), MathEx::vy(a, 10)), x_, y_, z_);
+            play("SE_ITEM_BALLOON_MOVE");
+            floatRotate_ = std::clamp(floatRotate_ + vx_ / 2, -FLOAT_ROTATE_MAX, FLOAT_ROTATE_MAX);
+            ++floatTapCount_;
+        }
+    }
+    if (z_ < -15) {
+        guideForBalloon();
+    } else {
+        guide_->hide();
+    }
+    x_ += vx_;
+    y_ += vy_;
+    z_ += vz_;
+}
+
+void Player::guideForBalloon() {
+    guide_->setX(x_);
+    guide_->setY(y_);
+    guide_->setZ(-10);
+    guide_->showBalloonGuide(x_, y_, z_ + 10);
+}
+
+void Player::startLandingFromFloating(double vx, double vy) {
+    if (playerState_ != STATE_JUMP || item_ != StepData::ITEM_BALLOON) return;
+    vx_ = vx;
+    vy_ = vy;
+    vz_ = 0;
+    floating_ = false;
+    changeCharacter(MODEL_BALLOON, true);
+    action(MotionController::JUMPDOWN_L);
 }
 
 // --- Landing, hover, fall delay, fall ---
@@ -650,6 +865,7 @@ void Player::act_landing() {
             addSmoke(7 + mx, my);
         }
         z_ = s.top();
+        applyLandingItemRules(s);
         if (s.isRespawnable()) fixSpentItemIfAble();
         b.onPlayerStand(*this);
     } else {
@@ -730,8 +946,11 @@ void Player::act_fall() {
     }
     if (count_ == FALL_LENGTH) {
         guide_->hide();
-        // The cloud item catches the rabbit here once the items exist.
-        changePlayerState(STATE_MISS);
+        if (item_ == StepData::ITEM_CLOUD) {
+            useCloud();
+        } else {
+            changePlayerState(STATE_MISS);
+        }
         return;
     }
     shadow_->setZ(-1);
@@ -910,11 +1129,9 @@ void Player::respawn(bool fromInteruption) {
     tempSpentItem_ = respawnStatus_.tempSpentItem;
     if (item_ == StepData::ITEM_SKATE) {
         // The ice does not come back with a respawn.
-        item_.reset();
-        body.defreeze();
+        removeItem(false);
         fixSpentItemIfAble();
         respawnStatus_ = {};
-        changeCharacter(MODEL_NORMAL, false);
     } else {
         changeCharacter(getModelNameForItem(item_), false);
     }
@@ -947,6 +1164,8 @@ void Player::awayFromLandingStep() {
     StepData* s = landingStep_;
     landingStep_ = nullptr;
     s->behavior().onPlayerAway(*this);
+    // Left without a jump (pushed off, a respawn, a cloud made anew): the cloud goes with it.
+    if (s == cloudData_.get()) burstCloud();
 }
 
 void Player::normalizePosition() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,7 @@ class Scene3D;
 namespace rabbit {
 
 class Guide;
+class IStepView;
 class Level;
 class MotionController;
 
@@ -82,6 +84,19 @@ public:
 
     static constexpr const char* MODEL_NORMAL = "USAGI_0001";
     static constexpr const char* MODEL_BALLOON = "USAGI_0011";
+    static constexpr const char* MODEL_BALLOON_FLOATING = "USAGI_0012";
+    // The item cloud: its radius, and the steps of the balloon float's rise with its lift.
+    static constexpr double CLOUD_RADIUS = 100;
+    static constexpr int FLOAT_RISE_STEPS = 35;
+    static constexpr double FLOAT_LIFT = 0.2;
+    // A tap pushes the floating rabbit this much away from the touch; the turn is held within
+    // FLOAT_ROTATE_MAX.
+    static constexpr double FLOAT_TAP_PUSH = 4;
+    static constexpr double FLOAT_ROTATE_MAX = 8;
+    // Each skim bounce divides the ground speed by this and sends the rabbit up with at least
+    // SKIM_MIN_RISE.
+    static constexpr double SKIM_SPEED_DIV = 1.25;
+    static constexpr double SKIM_MIN_RISE = 3;
 
     // With a suspended-play record the rabbit restores itself from it when it is added.
     explicit Player(const GameProgressSaveData* gameProgress = nullptr);
@@ -141,6 +156,13 @@ public:
     std::optional<Point> getRespawnPoint() const override { return respawnPoint_; }
     const PlayerRespawnStatus& respawnStatus() const override { return respawnStatus_; }
     std::optional<std::string> getTempSpentItem() const override { return tempSpentItem_; }
+    bool isDefreezing() const override;
+    bool purchaseItem(const std::string& item, bool usedFromMenu = true) override;
+    void cancelItem() override;
+    void startLandingFromFloating(double vx = 0, double vy = 0) override;
+    bool isFloating() const override { return floating_; }
+    bool isOnCloud() const override { return cloud_ != nullptr; }
+    double getIceTimeLeftOnRate() const override { return static_cast<double>(skateTimer_) / FREEZE_DURATION; }
 
     // The warp's own flight (the state "warp").
     void act_warp();
@@ -158,6 +180,15 @@ public:
     const std::shared_ptr<MotionController>& controller() const { return controller_; }
     // The model now put on ("" before the first).
     const std::string& modelName() const { return modelName_; }
+    int skimCount() const { return skimCount_; }
+    int skateTimer() const { return skateTimer_; }
+    int floatTapCount() const { return floatTapCount_; }
+    double floatRotate() const { return floatRotate_; }
+    bool jumpedFromCloud() const { return jumpedFromCloud_; }
+    int paralizeCount() const { return paralizeCount_; }
+    // The item cloud's step and view while there is one.
+    StepData* cloud() const { return cloudData_.get(); }
+    IStepView* cloudView() const { return cloud_; }
 
 private:
     using Work = void (Player::*)();
@@ -172,7 +203,11 @@ private:
     std::string currentLabel() const;
     IActor& addEffect(std::unique_ptr<IActor> effect, double x, double y, double z);
     // Puts on the model of that name (the same controller again when it is the current one).
-    void changeCharacter(const std::string& modelName, bool withEffects = true);
+    // False, with an error in the log, when the media holds models but not this one: the
+    // current model stays on.
+    bool changeCharacter(const std::string& modelName, bool withEffects = true);
+    // Whether the model of that name can be put on (see changeCharacter).
+    bool canWear(const std::string& modelName) const;
     // Runs f; true when it switched the rabbit's state, so the caller's work must stop.
     bool switched(const std::function<void()>& f);
 
@@ -208,9 +243,16 @@ private:
     void respawn(bool fromInteruption = false);
     void awayFromLandingStep();
     void resume(const GameProgressSaveData& record);
-    // The item hooks the items build on: a water contact an item catches, a used item settled.
+    // The items: a water contact an item catches, a used item settled, the item taken off,
+    // the item cloud made under the rabbit or burst, the balloon float and its guide.
     bool catchOnWaterByItem();
     void fixSpentItemIfAble();
+    void removeItem(bool onLanding = true);
+    void applyLandingItemRules(const StepData& step);
+    void useCloud();
+    void burstCloud();
+    void floatWork();
+    void guideForBalloon();
 
     std::unique_ptr<GameProgressSaveData> tmpGameProgress_;
     IActor* shadow_ = nullptr;
@@ -245,6 +287,11 @@ private:
     int floatTapCount_ = 0;
     double floatRotate_ = 0;
     int paralizeCount_ = 0;
+    // The item cloud: its step (not part of the level) and view; burst clouds' steps stay here
+    // until the rabbit goes, since their views may still be running out their last step.
+    std::unique_ptr<StepData> cloudData_;
+    IStepView* cloud_ = nullptr;
+    std::vector<std::unique_ptr<StepData>> burstClouds_;
     double jumpPowerRate_ = 1;
     bool isJumpAfterGoal_ = false;
     int fallDelayCount_ = 0;
