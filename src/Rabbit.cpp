@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/GameService.h"
 #include "core/InvokeObserver.h"
 #include "core/MasterViewport.h"
@@ -19,7 +20,7 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
     : graphics_(&graphics),
       loop_(&platform::EventLoop::current()),
       tweens_(*loop_),
-      reporter_("Rabbit", "10", "11", errorReportCount_, nullptr) {
+      reporter_("Rabbit", "10", "11", reportCount(), nullptr) {
     InvokeObserver::init();
     platform::BlendMode::registerMode(SUBTRACT, platform::BlendFactor::Zero, platform::BlendFactor::OneMinusSourceColor);
     CustomBlendMode::registerAll();
@@ -54,6 +55,16 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
         .otherwise([this](const platform::Error& e) { startUpFailed(e); })
         .done();
 }
+
+namespace {
+struct ReportCount {
+    int value = 0;
+};
+}  // namespace
+
+int& Rabbit::reportCount() { return ApplicationContext::current().state<ReportCount>().value; }
+int Rabbit::errorReportCount() { return reportCount(); }
+void Rabbit::resetErrorReportCount() { reportCount() = 0; }
 
 Rabbit::~Rabbit() {
     lifetime_.end();

@@ -32,10 +32,11 @@ public:
     Rabbit(const Rabbit&) = delete;
     Rabbit& operator=(const Rabbit&) = delete;
 
-    // The uncaught errors the document object has handled in this run.
-    static int errorReportCount() { return errorReportCount_; }
+    // The uncaught errors the document object has handled in this run (kept by the application
+    // context, so that each run counts afresh).
+    static int errorReportCount();
     // For tests that run several programs in one process.
-    static void resetErrorReportCount() { errorReportCount_ = 0; }
+    static void resetErrorReportCount();
 
     // The document's uncaught-error notices (the boot scene listens here from the layer tree on).
     platform::EventDispatcher& uncaughtErrorEvents() { return *loop_; }
@@ -60,7 +61,7 @@ private:
     void initializeComplete();
     void startUpFailed(const platform::Error& error);
 
-    static inline int errorReportCount_ = 0;
+    static int& reportCount();
 
     GraphicsProvider* graphics_;
     platform::EventLoop* loop_;

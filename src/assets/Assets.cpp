@@ -1,5 +1,6 @@
 #include "assets/Assets.h"
 
+#include "core/ApplicationContext.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -12,10 +13,7 @@ platform::Error catalogueError(const std::string& what) { return platform::Error
 
 }  // namespace
 
-Assets::Tables& Assets::tables() {
-    static Tables t;
-    return t;
-}
+Assets::Tables& Assets::tables() { return ApplicationContext::current().state<Tables>(); }
 
 void Assets::init(const nlohmann::json& catalogue) {
     Tables& t = tables();

@@ -54,6 +54,12 @@ void ApplicationContext::shutdown() {
     GameService::shutdown();
     Lissovane::shutdown();
     runFlags_ = ApplicationInitializer::Flags{};
+    // Newest first: a state made while another was in use may refer to it.
+    while (!states_.empty()) {
+        auto last = std::move(states_.back());
+        states_.pop_back();
+        last.second.reset();
+    }
     Terminal::release(terminal_);
     gameServerClient_ = nullptr;
     assetClient_.reset();

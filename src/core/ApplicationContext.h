@@ -2,7 +2,9 @@
 // the seven asset groups, the asset downloads in flight, the HTTP clients, Terminal's device state,
 // the handshake's run flags, the payment service and the level media. `main` owns one for the run
 // and shuts it down, in a fixed order, while the event loop still exists; a test builds a fresh one
-// instead of resetting these by hand.
+// instead of resetting these by hand. The game's static front ends (the stage tree, the catalogue,
+// the locale document, the invoke observer, the advertising front end, the error reporters' counts)
+// keep their run state here too, through state<T>().
 //
 // Contexts nest like event loops: the newest one alive is current() until it is destroyed. Code
 // that runs with none made (a tool, a stray test) gets a process-wide one that is never destroyed,
@@ -13,6 +15,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "assets/AssetGroupSlot.h"
 #include "core/ApplicationInitializer.h"
@@ -42,10 +47,21 @@ public:
 
     // Releases everything, in this order, leaving the context as fresh: the invoke observer; the
     // asset groups (disposed, the most transient first, the system group last) and the downloads
-    // in flight; the level media; the payment, game and advertising services; the run flags;
-    // Terminal's listeners and device state; last the HTTP clients, whose requests still running
-    // are cancelled. Call it while the loop still exists; a second call finds nothing to release.
+    // in flight; the level media; the payment, game and advertising services; the run flags; the
+    // front ends' run states (newest first); Terminal's listeners and device state; last the HTTP
+    // clients, whose requests still running are cancelled. Call it while the loop still exists; a
+    // second call finds nothing to release.
     void shutdown();
+
+    // The run state of type T that a static front end keeps (default-made on first use in this
+    // context). T need only be complete where it is asked for.
+    template <class T> T& state() {
+        const std::type_index type(typeid(T));
+        for (auto& s : states_)
+            if (s.first == type) return *static_cast<T*>(s.second.get());
+        states_.emplace_back(type, std::make_shared<T>());
+        return *static_cast<T*>(states_.back().second.get());
+    }
 
     std::shared_ptr<AssetProvider>& assetGroup(AssetGroup group) { return groups_[static_cast<std::size_t>(group)]; }
 
@@ -86,6 +102,7 @@ private:
     std::shared_ptr<ILevelMedia> levelMedia_;
     Terminal::State terminal_;
     ApplicationInitializer::Flags runFlags_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
     ApplicationContext* previous_ = nullptr;
     bool stacked_ = false;
 };

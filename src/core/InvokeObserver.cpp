@@ -1,5 +1,6 @@
 #include "core/InvokeObserver.h"
 
+#include "core/ApplicationContext.h"
 #include "platform/runtime/EventLoop.h"
 
 namespace rabbit {
@@ -12,10 +13,19 @@ InvokeObserver::InvokeObserver(platform::EventLoop& loop) : loop_(&loop) {
 
 InvokeObserver::~InvokeObserver() { loop_->removeEventListener(listener_); }
 
+// The run's observer, kept by the application context.
+struct InvokeObserver::Slot {
+    std::unique_ptr<InvokeObserver> observer;
+};
+
+std::unique_ptr<InvokeObserver>& InvokeObserver::slot() { return ApplicationContext::current().state<Slot>().observer; }
+
+InvokeObserver* InvokeObserver::instance() { return slot().get(); }
+
 void InvokeObserver::init() {
-    if (!instance_) instance_.reset(new InvokeObserver(platform::EventLoop::current()));
+    if (!slot()) slot().reset(new InvokeObserver(platform::EventLoop::current()));
 }
 
-void InvokeObserver::shutdown() { instance_.reset(); }
+void InvokeObserver::shutdown() { slot().reset(); }
 
 }  // namespace rabbit

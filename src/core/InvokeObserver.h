@@ -19,8 +19,8 @@ public:
 
     // Makes the single observer, listening to the current loop; later calls keep the first one.
     static void init();
-    // The observer made by init, or null before it.
-    static InvokeObserver* instance() { return instance_.get(); }
+    // The observer made by init in the current application context, or null before it.
+    static InvokeObserver* instance();
     // Stops listening and drops the observer (end of the run, tests).
     static void shutdown();
 
@@ -30,7 +30,8 @@ private:
     explicit InvokeObserver(platform::EventLoop& loop);
     platform::EventLoop* loop_;
     platform::EventDispatcher::ListenerId listener_ = 0;
-    static inline std::unique_ptr<InvokeObserver> instance_;
+    struct Slot;
+    static std::unique_ptr<InvokeObserver>& slot();
 };
 
 }  // namespace rabbit

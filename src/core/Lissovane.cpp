@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/LissoPlugin.h"
 #include "core/LissoPluginEvent.h"
 #include "core/Terminal.h"
@@ -34,10 +35,8 @@ struct State {
     std::shared_ptr<platform::Image> banner;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+// The run's state, kept by the application context.
+State& state() { return ApplicationContext::current().state<State>(); }
 
 void trace(const std::string& what) { platform::Log::info("[Lissovane] " + what); }
 

@@ -7,6 +7,7 @@
 
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
+#include "core/ApplicationContext.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -43,16 +44,20 @@ void readStrings(const pugi::xml_node& group, std::map<std::string, std::string>
 
 }  // namespace
 
-std::shared_ptr<const Locales::Document>& Locales::current() {
-    static std::shared_ptr<const Document> doc;
-    return doc;
-}
+// The run's documents, kept by the application context: the one loaded, and the system group's
+// document with its index, made once per loaded document.
+struct Locales::Documents {
+    std::shared_ptr<const Document> loaded;
+    std::shared_ptr<const pugi::xml_document> indexedXml;
+    std::shared_ptr<const Document> indexed;
+};
+
+std::shared_ptr<const Locales::Document>& Locales::current() { return ApplicationContext::current().state<Documents>().loaded; }
 
 const Locales::Document& Locales::document() {
     if (auto& doc = current()) return *doc;
-    // The system group's document, indexed once per loaded document.
-    static std::shared_ptr<const pugi::xml_document> indexedXml;
-    static std::shared_ptr<const Document> indexed;
+    auto& indexedXml = ApplicationContext::current().state<Documents>().indexedXml;
+    auto& indexed = ApplicationContext::current().state<Documents>().indexed;
     auto& assets = SystemAssets::assets;
     std::shared_ptr<const pugi::xml_document> xml;
     if (assets && !assets->isDisposed()) xml = assets->getXML(SystemAssets::LOCALE_JP);

@@ -48,6 +48,7 @@ private:
         std::map<std::string, std::string> terms;
         std::map<std::string, std::string> messages;
     };
+    struct Documents;
     static std::shared_ptr<const Document>& current();
     static const Document& document();
     static std::shared_ptr<Document> index(const pugi::xml_document& xml);

@@ -15,6 +15,7 @@
 #include "assets/SystemAssets.h"
 #include "assets/TitleAssets.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/ApplicationInitializer.h"
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
@@ -44,16 +45,34 @@ namespace {
 
 using platform::Promise;
 
-// The reporters stay for the rest of the run, also after their scene has gone.
+// The reporters stay for the rest of the run, also after their scene has gone: the application
+// context keeps them with their shared count, and ends them with the run.
 struct Reporter {
     std::unique_ptr<UncaughtErrorReporter> reporter;
     platform::EventDispatcher* source;
     platform::EventDispatcher::ListenerId listener;
 };
-std::vector<Reporter>& reporters() {
-    static std::vector<Reporter> list;
-    return list;
-}
+struct Reporters {
+    std::vector<Reporter> list;
+    int count = 0;
+    // Ends with clear(): a listener left on a source does nothing from then on.
+    std::unique_ptr<platform::Lifetime> lifetime = std::make_unique<platform::Lifetime>();
+    Reporters() = default;
+    Reporters(const Reporters&) = delete;
+    Reporters& operator=(const Reporters&) = delete;
+    ~Reporters() { clear(); }
+    void clear() {
+        lifetime->end();
+        // The notices come from the loop; one that has gone took its listeners with it.
+        auto* loop = static_cast<platform::EventDispatcher*>(platform::EventLoop::currentOrNull());
+        for (auto& r : list)
+            if (r.source == loop) r.source->removeEventListener(r.listener);
+        list.clear();
+        count = 0;
+        lifetime = std::make_unique<platform::Lifetime>();
+    }
+};
+Reporters& reporters() { return ApplicationContext::current().state<Reporters>(); }
 
 // The curtain tile: pale blue with white dots, seamless at 64 × 64.
 constexpr int TILE_SIZE = 64;
@@ -165,19 +184,18 @@ void BootScene::installErrorReporter() {
     };
     // The reporter keeps the player object of its scene for the rest of the run.
     auto keep = userdata_;
-    auto reporter = std::make_unique<UncaughtErrorReporter>("BootScene", "20", "21", errorReportCount_,
+    auto reporter = std::make_unique<UncaughtErrorReporter>("BootScene", "20", "21", reporters().count,
                                                             [identity, keep] { return identity(); });
     platform::EventDispatcher& source = MasterViewport::root->uncaughtErrorEvents();
     UncaughtErrorReporter* r = reporter.get();
-    auto id = source.addEventListener(platform::RuntimeEvents::UNCAUGHT_ERROR, [r](platform::Event& e) { r->handle(e); });
-    reporters().push_back({std::move(reporter), &source, id});
+    auto id = source.addEventListener(platform::RuntimeEvents::UNCAUGHT_ERROR,
+                                      reporters().lifetime->guard([r](platform::Event& e) { r->handle(e); }));
+    reporters().list.push_back({std::move(reporter), &source, id});
 }
 
-void BootScene::resetReporters() {
-    for (auto& r : reporters()) r.source->removeEventListener(r.listener);
-    reporters().clear();
-    errorReportCount_ = 0;
-}
+int BootScene::errorReportCount() { return reporters().count; }
+
+void BootScene::resetReporters() { reporters().clear(); }
 
 void BootScene::disposeAssetGroups() {
     for (auto* holder : {&SystemAssets::assets, &TitleAssets::assets, &SplashAssets::assets, &StageSelectAssets::assets,

@@ -44,8 +44,9 @@ public:
     ~BootScene() override;
 
     // Uncaught errors counted by the reporters of every boot scene of this run (at most five sent).
-    static int errorReportCount() { return errorReportCount_; }
-    // Removes every reporter and zeroes the count (the end of a run; tests).
+    static int errorReportCount();
+    // Removes every reporter and zeroes the count (the end of a run, which the application
+    // context's shutdown does too).
     static void resetReporters();
 
     // The run's player object, made by the local-records step (null before it).
@@ -97,7 +98,6 @@ private:
     platform::Promise<void> askConnectFailure(int code);
     platform::Promise<void> nativeErrorDialog(const std::string& message, bool fatal);
 
-    static inline int errorReportCount_ = 0;
     // Shared with the reporter, which outlives the scene.
     std::shared_ptr<std::shared_ptr<UserData>> userdata_ = std::make_shared<std::shared_ptr<UserData>>();
     std::shared_ptr<platform::TextField> identityText_;

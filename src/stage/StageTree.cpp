@@ -1,5 +1,6 @@
 #include "stage/StageTree.h"
 
+#include "core/ApplicationContext.h"
 #include "data/GameNodeRecordData.h"
 #include "data/LockNodeRecordData.h"
 #include "platform/runtime/Error.h"
@@ -9,10 +10,11 @@ namespace rabbit {
 
 namespace {
 
-std::shared_ptr<const StageTree>& instance() {
-    static std::shared_ptr<const StageTree> tree;
-    return tree;
-}
+// The run's tree, kept by the application context.
+struct CurrentTree {
+    std::shared_ptr<const StageTree> tree;
+};
+std::shared_ptr<const StageTree>& instance() { return ApplicationContext::current().state<CurrentTree>().tree; }
 
 const nlohmann::json& requireMember(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) throw platform::Error("[StageTree] the stage tree must be an object");

@@ -14,6 +14,7 @@
 #include "assets/Downloader.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/ApplicationInitializer.h"
 #include "core/Terminal.h"
 #include "data/UserData.h"
@@ -74,7 +75,6 @@ struct RecordingServices : ApplicationInitializer::Services {
 class Handshake : public ::testing::Test {
 public:
     void SetUp() override {
-        ApplicationInitializer::reset();
         platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
         platform::Settings::set("STORAGE_DIR", storage.path().string());
         platform::Settings::set("CACHE_DIR", cache.path().string());
@@ -88,17 +88,7 @@ public:
         Terminal::DEVICE_OS = "Linux 6.1.0";
         services->calls = &calls;
     }
-    void TearDown() override {
-        SystemAssets::assets.reset();
-        RemoteRequest::setHttpClient(nullptr);
-        Terminal::DEVICE_MODEL.reset();
-        Terminal::DEVICE_OS.reset();
-        Assets::clear();
-        Locales::unload();
-        StageTree::reset();
-        ApplicationInitializer::reset();
-        platform::Settings::reset();
-    }
+    void TearDown() override { platform::Settings::reset(); }
 
     void writeAssets(const std::string& description) {
         Assets::init(testsupport::AssetGenerator::write(description, assetDir.path()).catalogue());
@@ -146,6 +136,9 @@ public:
     testsupport::PlayerServer player{server.game()};
     testsupport::HandshakeServer handshake{server.game()};
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
+    // The run's state (asset groups, catalogue, stage tree, locale, run flags, device values, the
+    // game server's client): fresh for each test, shut down before the client and the loop go.
+    ApplicationContext context;
     UserData user;
     // Debug lines too: no line of any level may carry the device UUID or a key.
     testsupport::LogRecorder log{platform::Log::Level::Debug};

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/ApplicationContext.h"
 #include "core/AchievementID.h"
 #include "core/GameService.h"
 #include "data/GameNodeRecordData.h"
@@ -39,7 +40,6 @@ std::set<std::string> stages(char area, int from, int to) {
 class GameServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameService::shutdown();  // a run started by another test keeps its own instance
         // AREA1 ends at a12, AREA2 at b4, AREA3 at c2; each area goes on from the end of the last.
         rabbit::StageTree::init(testsupport::StageTreeGenerator::build(
             "AREA1: a1 > a2 > a3 > a4 > a5 > a6 > a7 > a8 > a9 > a10 > a11 > a12\n"
@@ -53,9 +53,6 @@ protected:
             "</messages></locale>");
     }
     void TearDown() override {
-        GameService::shutdown();
-        rabbit::StageTree::reset();
-        rabbit::Locales::unload();
         platform::Settings::reset();
     }
     ScriptedGameServiceExtension& start(bool supported = true, bool signedIn = true) {
@@ -67,6 +64,8 @@ protected:
     }
 
     EventLoop loop{EventLoop::ClockMode::Manual};
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    rabbit::ApplicationContext context;
     Records records;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/ApplicationContext.h"
 #include "core/InvokeObserver.h"
 #include "payment/PaymentService.h"
 #include "platform/runtime/EventLoop.h"
@@ -12,6 +13,7 @@ namespace {
 
 TEST(InvokeObserverTest, PassesEveryInvokeNoticeOnAsItCame) {
     EventLoop loop{EventLoop::ClockMode::Manual};
+    ApplicationContext context;
     EXPECT_EQ(InvokeObserver::instance(), nullptr);
     InvokeObserver::init();
     auto* first = InvokeObserver::instance();
@@ -30,8 +32,30 @@ TEST(InvokeObserverTest, PassesEveryInvokeNoticeOnAsItCame) {
     EXPECT_EQ(got.size(), 2u);
 }
 
+TEST(InvokeObserverTest, EachRunHasItsOwnObserverWhichEndsWithIt) {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    int heard = 0;
+    {
+        ApplicationContext run;
+        InvokeObserver::init();
+        ASSERT_NE(InvokeObserver::instance(), nullptr);
+        InvokeObserver::instance()->addEventListener("invoke", [&](platform::Event&) { ++heard; });
+        loop.notifyInvoke("standard", {});
+        EXPECT_EQ(heard, 1);
+        {
+            ApplicationContext next;
+            EXPECT_EQ(InvokeObserver::instance(), nullptr) << "a new run starts without one";
+        }
+        EXPECT_NE(InvokeObserver::instance(), nullptr) << "the outer run's is still there";
+    }
+    EXPECT_EQ(InvokeObserver::instance(), nullptr);
+    loop.notifyInvoke("standard", {});
+    EXPECT_EQ(heard, 1) << "the observer stopped listening with its run";
+}
+
 TEST(PaymentServiceTest, WithoutStoreBillingTheStartResolvesOnTheNextTurn) {
     EventLoop loop{EventLoop::ClockMode::Manual};
+    ApplicationContext context;
     auto started = PaymentService::initialize();
     ASSERT_NE(PaymentService::service(), nullptr);
     EXPECT_TRUE(started.isPending());  // never at once
@@ -39,7 +63,6 @@ TEST(PaymentServiceTest, WithoutStoreBillingTheStartResolvesOnTheNextTurn) {
     ASSERT_TRUE(started.isFulfilled());
     EXPECT_EQ(started.value(), 0);
     EXPECT_FALSE(PaymentService::service()->isRunning());
-    PaymentService::shutdown();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/LissoPlugin.h"
 #include "core/LissoPluginEvent.h"
 #include "core/Lissovane.h"
@@ -27,7 +28,6 @@ using Json = nlohmann::json;
 class LissovaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Lissovane::shutdown();
         platform::ExtensionContext::setOpener([this](const std::string& id, const std::string&) {
             openedIds.push_back(id);
             return context;
@@ -42,7 +42,6 @@ protected:
         savedView = rabbit::AppInfo::currentView;
     }
     void TearDown() override {
-        Lissovane::shutdown();
         platform::ExtensionContext::setOpener(nullptr);
         platform::Settings::reset();
         rabbit::AppInfo::currentView = savedView;
@@ -54,6 +53,8 @@ protected:
     }
 
     EventLoop loop{EventLoop::ClockMode::Manual};
+    // The advertising front end's state: fresh for each test, shut down while the loop exists.
+    rabbit::ApplicationContext run;
     std::shared_ptr<ScriptedExtensionContext> context = std::make_shared<ScriptedExtensionContext>();
     std::vector<std::string> openedIds;
     std::filesystem::path dir;

@@ -6,6 +6,7 @@
 
 #include "Rabbit.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/InvokeObserver.h"
 #include "core/MasterViewport.h"
 #include "display/CustomBlendMode.h"
@@ -119,6 +120,8 @@ struct RecordingGraphics : GraphicsProvider {
 
 struct RabbitTest : ::testing::Test {
     EventLoop loop{EventLoop::ClockMode::Manual};
+    // The run's state, fresh for each test and shut down while the loop exists.
+    ApplicationContext context;
     testsupport::ReportRecorder recorder;
     testsupport::TempDir storage;
 
@@ -137,12 +140,7 @@ struct RabbitTest : ::testing::Test {
         return out;
     }
     void TearDown() override {
-        Rabbit::resetErrorReportCount();
-        BootScene::resetReporters();
         platform::Settings::reset();
-        Terminal::shutdown();
-        InvokeObserver::shutdown();
-        PaymentService::shutdown();
         AppInfo::currentView.reset();
         AppInfo::minView.reset();
         AppInfo::maxView.reset();
@@ -349,6 +347,7 @@ TEST_F(RabbitTest, ADestroyedEntryObjectIsNeverCalledBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ApplicationContext run;  // each case a run of its own
         RecordingGraphics g(64, 96);
         {
             Rabbit rabbit(g);
@@ -362,7 +361,6 @@ TEST_F(RabbitTest, ADestroyedEntryObjectIsNeverCalledBack) {
         loop.notifyDeactivate();
         EXPECT_EQ(loop.frameRate(), 60) << "its focus listeners went with it";
         loop.notifyActivate();
-        PaymentService::shutdown();
     }
 }
 

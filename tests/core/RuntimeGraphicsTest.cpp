@@ -2,6 +2,7 @@
 
 #include "Rabbit.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/InvokeObserver.h"
 #include "core/MasterViewport.h"
 #include "core/RuntimeGraphics.h"
@@ -18,18 +19,15 @@ namespace {
 
 struct RuntimeGraphicsTest : ::testing::Test {
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    // The run's state, fresh for each test and shut down while the loop exists.
+    ApplicationContext context;
     testsupport::TempDir storage;
     void SetUp() override {
         platform::Settings::set("STORAGE_DIR", storage.path().string());
         UncaughtErrorReporter::setReportFunction({});
     }
     void TearDown() override {
-        BootScene::resetReporters();
-        Rabbit::resetErrorReportCount();
         UncaughtErrorReporter::restoreReportFunction();
-        Terminal::shutdown();
-        InvokeObserver::shutdown();
-        PaymentService::shutdown();
         AppInfo::currentView.reset();
         AppInfo::minView.reset();
         AppInfo::maxView.reset();

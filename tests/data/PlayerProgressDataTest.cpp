@@ -1,6 +1,7 @@
 // Node progress records: defaults by node kind, merging a clear, reading the "progress" list.
 #include <gtest/gtest.h>
 
+#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -21,7 +22,6 @@ protected:
         StageTree::init(testsupport::StageTreeGenerator::build(
             "AREA1: s1 > g1:gift > l1:lock > e1:event > n1:none > s2 > x1:next\nAREA2: ^x1 > p1:prev > q1:soon"));
     }
-    void TearDown() override { StageTree::reset(); }
 
     std::string errorOf(const std::function<void()>& f) {
         try {
@@ -33,6 +33,8 @@ protected:
     }
 
     PlayerProgressData data;
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
 };
 
 }  // namespace

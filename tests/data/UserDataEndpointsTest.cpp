@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -53,10 +54,7 @@ protected:
         log.useItem(3, 4, "ITEM_ICE");
     }
     void TearDown() override {
-        RemoteRequest::setHttpClient(nullptr);
         platform::Settings::reset();
-        Locales::unload();
-        StageTree::reset();
     }
 
     Json settle(const UserData::Answer& p) {
@@ -105,6 +103,8 @@ protected:
     testsupport::LoopbackGameServer server;
     testsupport::PlayerServer player{server.game()};
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
     UserData user;
     GameLog log;
     // Keeps the requests' lines off the test output.

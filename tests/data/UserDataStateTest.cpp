@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/ApplicationContext.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
 #include "data/UserData.h"
@@ -27,7 +28,6 @@ protected:
         StageTree::init(testsupport::StageTreeGenerator::build("AREA1: s1 > g1:gift > s2 > s3"));
         user.addEventListener(UserData::CHANGE, [this](platform::Event&) { ++changes; });
     }
-    void TearDown() override { StageTree::reset(); }
 
     // Sets the clock and the stamina state through an answer, as the server would.
     void staminaState(double t, int stamina, int maxStamina, int interval) {
@@ -39,6 +39,8 @@ protected:
     }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
     UserData user;
     int changes = 0;
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "core/ApplicationContext.h"
 #include "core/AppInfo.h"
 #include "data/GameNodeRecordData.h"
 #include "data/UserData.h"
@@ -53,8 +54,6 @@ protected:
         server.reset();
         platform::Trace::setSink(nullptr);
         platform::Settings::reset();
-        Locales::unload();
-        StageTree::reset();
     }
 
     // (Re)starts the server on the same database and points the client at it.
@@ -134,6 +133,8 @@ protected:
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     std::unique_ptr<rabbitserver::LocalGameServer> server;
     std::unique_ptr<platform::HttpClient> client;
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
     UserData user;
     GameLog log;
 };

@@ -1,6 +1,7 @@
 // Reading the "STAGE_TREE" asset: every node kind, loose numbers, letter cases, broken trees.
 #include <gtest/gtest.h>
 
+#include "core/ApplicationContext.h"
 #include "data/GoodsKind.h"
 #include "platform/runtime/Error.h"
 #include "stage/GameNode.h"
@@ -37,8 +38,9 @@ AREA2 after AREA1 index 7: ^x1 > p1:prev@noon > s2
 )";
 
 class StageTreeParseTest : public ::testing::Test {
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
 protected:
-    void TearDown() override { StageTree::reset(); }
 };
 
 }  // namespace

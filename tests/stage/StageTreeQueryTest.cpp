@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -34,13 +35,14 @@ protected:
         StageTree::init(StageTreeGenerator::build(kMap));
         tree = StageTree::getStageTree();
     }
-    void TearDown() override { StageTree::reset(); }
 
     void clear(const std::string& id, bool noMiss = false, bool target = false) {
         progress.setRecord(id, std::make_shared<GameNodeRecordData>(true, 30, 0, noMiss, target));
     }
 
     std::shared_ptr<const StageTree> tree;
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
     PlayerProgressData progress;
 };
 
@@ -152,6 +154,7 @@ TEST_F(StageTreeQueryTest, AreaProgressAndStageCounts) {
 // On generated maps of every shape: the trunk is a parent chain from end to begin, and
 // walking with getNextNode from the begin node follows it to the end node.
 TEST(StageTreeRandomMaps, WalkingFromBeginFollowsTheTrunk) {
+    ApplicationContext context;  // the tree is this run's
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         std::string description = StageTreeGenerator::randomDescription(seed, 1 + int(seed % 5), 2 + int(seed % 9));
         StageTree::init(StageTreeGenerator::build(description));
@@ -174,5 +177,4 @@ TEST(StageTreeRandomMaps, WalkingFromBeginFollowsTheTrunk) {
         for (const auto& n : tree->nodes())
             for (const auto& c : n->children) ASSERT_EQ(tree->getNodeById(c)->parentNodeId, n->nodeId);
     }
-    StageTree::reset();
 }

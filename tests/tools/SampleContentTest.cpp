@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "core/ApplicationContext.h"
 #include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
@@ -47,9 +48,6 @@ protected:
     }
     void TearDown() override {
         client.reset();
-        Assets::clear();
-        StageTree::reset();
-        Locales::unload();
         platform::Settings::reset();
     }
     void settle(const platform::Promise<void>& p) {
@@ -67,6 +65,8 @@ protected:
     testsupport::AssetServer server{kTree};
     testsupport::MemoryRevisionStore store;
     std::unique_ptr<platform::HttpClient> client;
+    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
+    ApplicationContext context;
     std::string catalogueName;
     nlohmann::json catalogue;
 };

@@ -4,7 +4,6 @@
 #include "core/ApplicationContext.h"
 #include "core/UncaughtErrorReporter.h"
 #include "platform/files/Settings.h"
-#include "scene/BootScene.h"
 
 namespace testsupport {
 
@@ -49,9 +48,8 @@ FrameFixture::FrameFixture(std::uint32_t width, std::uint32_t height, bool withG
 
 FrameFixture::~FrameFixture() {
     rabbit.reset();
+    // The boot scenes' reporters and the error counts go with the run's state.
     rabbit::ApplicationContext::current().shutdown();
-    rabbit::BootScene::resetReporters();
-    rabbit::Rabbit::resetErrorReportCount();
     rabbit::UncaughtErrorReporter::restoreReportFunction();
     rabbit::AppInfo::currentView.reset();
     rabbit::AppInfo::minView.reset();
