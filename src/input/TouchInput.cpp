@@ -11,19 +11,22 @@ namespace rabbit {
 
 TouchInput::TouchInput(const std::shared_ptr<platform::DisplayObject>& listener) : listener_(listener) {
     platform::DisplayObject* watched = listener.get();
-    touchListener_ = listener->addEventListener(platform::DisplayEvents::TOUCH, [this, watched](platform::Event& e) {
-        auto* event = dynamic_cast<platform::TouchEvent*>(&e);
-        if (!event) return;
-        // Only the first touch of each notice counts.
-        const platform::Touch* t = event->getTouch(watched);
-        if (!t) return;
-        Phase phase = t->phase == platform::TouchPhase::Began   ? Phase::Began
-                      : t->phase == platform::TouchPhase::Moved ? Phase::Moved
-                      : t->phase == platform::TouchPhase::Ended ? Phase::Ended
-                                                                : Phase::Other;
-        platform::Point local = t->getLocation(watched);
-        onTouch(phase, {local.x, local.y}, {t->globalX, t->globalY});
-    });
+    touchListener_ = listener->addEventListener(platform::DisplayEvents::TOUCH,
+                                                [this, watched](platform::Event& e) { onTouchEvent(e, *watched); });
+}
+
+void TouchInput::onTouchEvent(platform::Event& e, const platform::DisplayObject& watched) {
+    auto* event = dynamic_cast<platform::TouchEvent*>(&e);
+    if (!event) return;
+    // Only the first touch of each notice counts.
+    const platform::Touch* t = event->getTouch(&watched);
+    if (!t) return;
+    Phase phase = t->phase == platform::TouchPhase::Began   ? Phase::Began
+                  : t->phase == platform::TouchPhase::Moved ? Phase::Moved
+                  : t->phase == platform::TouchPhase::Ended ? Phase::Ended
+                                                            : Phase::Other;
+    platform::Point local = t->getLocation(&watched);
+    onTouch(phase, {local.x, local.y}, {t->globalX, t->globalY});
 }
 
 TouchInput::~TouchInput() { TouchInput::dispose(); }

@@ -15,6 +15,7 @@
 
 namespace platform {
 class DisplayObject;
+class Event;
 }
 
 namespace rabbit {
@@ -44,6 +45,9 @@ public:
     // One notice of the watched object's first touch: its point in the object's coordinates and
     // on the screen.
     void onTouch(Phase phase, Point local, Point screen);
+    // A display tree's touch notice as it reaches `watched` (an owner that listens itself: an
+    // object that cannot hand out a shared handle to itself yet).
+    void onTouchEvent(platform::Event& event, const platform::DisplayObject& watched);
 
     // Moves the raw state into the polled state and records the history.
     void update();
