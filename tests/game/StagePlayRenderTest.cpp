@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "game/actor/StepView.h"
 #include "game/actor/effect/RadialLight.h"
 #include "game/actor/player/IPlayer.h"
+#include "game/actor/player/Player.h"
+#include "game/actor/player/controller/MotionController.h"
 #include "game/level/AssetLevelMedia.h"
 #include "game/level/GoalData.h"
 #include "game/level/Level.h"
@@ -34,7 +37,10 @@
 #include "platform/display/Sprite.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/scene3d/AnimationClip.h"
+#include "platform/scene3d/Animator.h"
 #include "platform/scene3d/Camera3D.h"
+#include "platform/scene3d/Mesh3D.h"
 #include "platform/scene3d/Scene3D.h"
 #include "platform/tween/FrameTweenClock.h"
 #include "support/TestSupport.h"
@@ -181,6 +187,125 @@ TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithIts
     loop.advance(300);
     play->step();
     shoot("effects");
+}
+
+// A play that uses each item once, drawn as the stage screen shows it: the skim taken from the
+// menu bouncing on the water, the skate's ice with the rabbit sliding on it, the balloon flying
+// from its step to the rabbit and floating, the item cloud catching the rabbit, the pestle held.
+TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWhatItsItemDoes) {
+    start(testsupport::LevelMapBuilder("begin@0,0; normal@0,-520 radius=100 item=balloon; goal@0,-2600").build());
+    auto& body = play->body();
+    Player& r = play->rabbit();
+    // Fixed steps with the frames' time going by as in the game, so the item's flight lands.
+    auto until = [&](const std::function<bool()>& done, int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            play->step();
+            loop.advance(RabbitGameBody::STEP_MS);
+            if (done()) return n;
+        }
+        return -1;
+    };
+    // Waits for the rabbit to stand with the body in "neutral"; the skim's last bounce, the thawed
+    // ice and the jump off the cloud each end in the water, so the lives are topped up as a
+    // continue would.
+    auto settle = [&](int limit) {
+        body.revive();
+        return until([&] { return body.state() == "neutral" && r.getPlayerState() == Player::STATE_STAND; }, limit);
+    };
+    auto fromMenu = [&](const char* item) {
+        body.applyItemFromMenuCut(item);
+        until([] { return false; }, RabbitGameBody::ITEM_CUT_LENGTH + 1);
+        ASSERT_EQ(body.state(), "neutral") << item;
+        EXPECT_EQ(r.item(), item);
+        EXPECT_EQ(r.modelName(), Player::getModelNameForItem(std::string(item)));
+    };
+    auto uses = [&] { return play->eventsNamed(GameEvent::USE_ITEM).size(); };
+    until([] { return false; }, RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 60);
+
+    // Skim: a short hop to the left into the water, and a bounce.
+    body.applyItemFromMenuCut("skim");
+    until([] { return false; }, 3);
+    shoot("item-skim-taken");
+    until([] { return false; }, RabbitGameBody::ITEM_CUT_LENGTH);
+    ASSERT_EQ(r.modelName(), "USAGI_0021");
+    play->aimAndRelease(90, 110);
+    const auto before = uses();
+    ASSERT_GE(until([&] { return uses() > before; }, 200), 0);
+    until([] { return false; }, 4);
+    shoot("item-skim-bounce");
+    EXPECT_EQ(r.getPlayerState(), Player::STATE_JUMP) << "bouncing on";
+    ASSERT_GE(settle(2000), 0);
+
+    // Skate: the water freezes; a hop onto the ice and a slide, until it thaws.
+    fromMenu("skate");
+    play->aimAndRelease(-90, 110);
+    ASSERT_GE(until([&] { return r.getPlayerState() == Player::STATE_STAND; }, 300), 0);
+    EXPECT_EQ(r.getLandingStep(), nullptr) << "on the ice";
+    until([] { return false; }, 10);
+    shoot("item-skate-slide");
+    EXPECT_FALSE(bluish(at(-330, 100))) << "the water is frozen pale";
+    body.revive();
+    ASSERT_GE(until([&] { return !r.item() && body.state() == "neutral" && r.getPlayerState() == Player::STATE_STAND; },
+                    2500),
+              0);
+    shoot("item-skate-thawed");
+    EXPECT_TRUE(bluish(at(-330, 100))) << "thawed";
+
+    // Cloud: a hop into the water lands on the cloud it makes; a jump off it bursts it.
+    fromMenu("cloud");
+    play->aimAndRelease(90, 110);
+    ASSERT_GE(until([&] { return r.isOnCloud(); }, 300), 0);
+    until([] { return false; }, 20);
+    shoot("item-cloud");
+    EXPECT_TRUE(whitish(at(r.x() - 40, r.y() + 10))) << "the white cloud beside the rabbit's feet";
+    EXPECT_EQ(r.missCount(), 2) << "the skim's tenth contact and the thaw";
+    ASSERT_GE(settle(200), 0);
+    play->aimAndRelease(0, 120);
+    EXPECT_FALSE(r.isOnCloud());
+    ASSERT_GE(settle(2000), 0);
+
+    // Pestle: held; it makes way for the balloon on the balloon's step.
+    fromMenu("pestle");
+    until([] { return false; }, 30);
+    shoot("item-pestle");
+    // Balloon: on to its step, where it flies to the rabbit; then a float.
+    ASSERT_GE(until([&] { return play->jumpToNextStep(); }, 400), 0);
+    ASSERT_GE(until([&] { return body.state() == "applyitem"; }, 400), 0);
+    EXPECT_EQ(r.item(), std::nullopt) << "the menu's pestle went on landing";
+    until([] { return false; }, 18);
+    shoot("item-flight");
+    EXPECT_EQ(r.item(), std::nullopt) << "still flying";
+    until([] { return false; }, 15);
+    EXPECT_EQ(r.item(), "balloon");
+    ASSERT_GE(settle(200), 0);
+    play->aimAndRelease(0, 200);
+    until([] { return false; }, 40);
+    EXPECT_TRUE(r.isFloating());
+    shoot("item-balloon-float");
+    r.startLandingFromFloating();
+    ASSERT_GE(settle(2000), 0);
+    EXPECT_EQ(play->eventsNamed(GameEvent::PURCHASE_ITEM_FROM_MENU).size(), 4u);
+    EXPECT_GE(play->eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u);
+}
+
+// The sample content's seven rabbit models: each comes with its controller, and every label the
+// controller plays lies on the model's timeline.
+TEST_F(StagePlayRenderTest, EverySampleRabbitModelHasItsControllerAndTheLabelsItPlays) {
+    for (const char* name : {"USAGI_0001", "USAGI_0011", "USAGI_0012", "USAGI_0021", "USAGI_0031", "USAGI_0041", "USAGI_0051"}) {
+        auto controller = LevelMedia::get().getModel3D(name);
+        ASSERT_NE(controller, nullptr) << name;
+        EXPECT_EQ(controller, LevelMedia::get().getModel3D(name)) << "one controller per model";
+        platform::Animator* animator = controller->usagi()->animator();
+        ASSERT_NE(animator, nullptr) << name;
+        const platform::AnimationLibrary& library = animator->library();
+        const int last = library.lastFrame(library.clips.at(static_cast<std::size_t>(library.timeline)));
+        for (const auto& label : controller->labels()) {
+            EXPECT_NE(animator->label(label.name), nullptr) << name << " " << label.name;
+            EXPECT_LE(label.last, last) << name << " " << label.name << " lies on the timeline";
+        }
+        EXPECT_FALSE(controller->labels().empty()) << name;
+    }
+    EXPECT_EQ(Player::getModelNameForItem(std::string("balloon")), "USAGI_0011");
 }
 
 }  // namespace
