@@ -1,15 +1,18 @@
 #include "media/MusicPlayer.h"
 
 #include "assets/AssetProvider.h"
+#include "core/ApplicationContext.h"
 #include "media/ManualSamplingMusicController.h"
 #include "media/NormalMusicController.h"
 #include "platform/runtime/Log.h"
 
 namespace rabbit {
 
-MusicPlayer::State& MusicPlayer::state() {
-    static State s;
-    return s;
+// The run's player: kept by the application context, so a new run starts silent at full volume.
+MusicPlayer::State& MusicPlayer::state() { return ApplicationContext::current().state<State>(); }
+
+MusicPlayer::State::~State() {
+    if (controller) controller->stopAndDispose();
 }
 
 void MusicPlayer::play(const AssetProvider& provider, const std::string& name, double offset, bool manualSampling) {

@@ -48,6 +48,11 @@ private:
         std::optional<std::string> name;
         std::shared_ptr<IMusicController> controller;
         std::shared_ptr<VolumeContainer> volumes = std::make_shared<VolumeContainer>();
+        State() = default;
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        // The run's music stops with it.
+        ~State();
     };
     static State& state();
 };

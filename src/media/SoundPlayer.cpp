@@ -1,16 +1,15 @@
 #include "media/SoundPlayer.h"
 
 #include "assets/AssetProvider.h"
+#include "core/ApplicationContext.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/runtime/Log.h"
 #include "platform/timeline/TimelinePlayer.h"
 
 namespace rabbit {
 
-SoundPlayer::State& SoundPlayer::state() {
-    static State s;
-    return s;
-}
+// The run's volume and observer, kept by the application context.
+SoundPlayer::State& SoundPlayer::state() { return ApplicationContext::current().state<State>(); }
 
 std::shared_ptr<platform::SoundChannel> SoundPlayer::play(const AssetProvider& assets, const std::string& name) {
     if (state().observer) state().observer(name);

@@ -295,8 +295,9 @@ platform::Promise<std::any> AbstractScene::showUIWindow(std::shared_ptr<UIWindow
             if (auto w = weakWindow.lock()) w->close();
             s->result.resolve(std::any(std::string(ButtonType::CLOSE)));
         });
-        // One turn later, so that it stands in front of a lock taken in the same turn.
-        platform::EventLoop::current().post([shown] {
+        // One turn later, so that it stands in front of a lock taken in the same turn; never for
+        // a scene that has gone by then (it would stand in front of its successor's listeners).
+        postLater([shown] {
             if (shown->closed || !shown->back) return;
             std::weak_ptr<ImageButton> back = shown->back;
             shown->key = BackKeyListener::make([back] {

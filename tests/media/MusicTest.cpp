@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "assets/AssetProvider.h"
+#include "core/ApplicationContext.h"
 #include "core/Terminal.h"
 #include "media/ManualSamplingMusicController.h"
 #include "media/MusicPlayer.h"
@@ -51,14 +52,15 @@ protected:
         previous = platform::AudioDevice::install(std::move(d));
     }
     void TearDown() override {
-        MusicPlayer::reset();
-        SoundPlayer::reset();
+        // The run ends (its music stops) before its audio device goes.
+        context.shutdown();
         platform::AudioDevice::install(std::move(previous));
-        Terminal::shutdown();
     }
     std::shared_ptr<platform::SoundChannel> channel() const { return MusicPlayer::volumes()->channel(); }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    // The run's state: the players' volumes and tracks, Terminal's device values.
+    ApplicationContext context;
     platform::FrameTweenClock tweens{loop};
     platform::NullAudioDevice* device = nullptr;
     std::unique_ptr<platform::AudioDevice> previous;

@@ -17,6 +17,7 @@
 #include "assets/SystemAssets.h"
 #include "assets/TitleAssets.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/ApplicationInitializer.h"
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
@@ -71,18 +72,12 @@ public:
         set = testsupport::AssetGenerator::write(ASSETS, assetDir.path());
     }
     void TearDown() override {
-        // The client goes before the loop it runs on; the groups' loads go with it.
-        for (auto* holder : {&SystemAssets::assets, &SplashAssets::assets, &TitleAssets::assets})
-            if (*holder) (*holder)->dispose();
-        RemoteRequest::setHttpClient(nullptr);
+        // The run ends while its client and loop exist: the groups' loads go with it. The client
+        // goes before the loop it runs on.
+        context.shutdown();
         Downloader::install(nullptr);
         client.reset();
         frame.reset();
-        Assets::clear();
-        Locales::unload();
-        ApplicationInitializer::reset();
-        MusicPlayer::setMasterVolume(1);
-        SoundPlayer::reset();
     }
 
     // Writes the catalogue anew under another description (before start()).
@@ -177,6 +172,8 @@ public:
     testsupport::AssetGenerator::Set set;
     testsupport::AssetServer assets{assetDir.path()};
     testsupport::LoopbackGameServer game;
+    // The run's state (asset groups, catalogue, locale, run flags, volumes): fresh for each test.
+    ApplicationContext context;
     std::unique_ptr<testsupport::FrameFixture> frame;
     std::unique_ptr<platform::HttpClient> client;
     testsupport::LogRecorder log;

@@ -400,6 +400,18 @@ TEST_F(SceneKitTest, ABackableWindowGetsABackButtonAndTheBackKeyFromTheNextTurn)
     EXPECT_TRUE(frame->loop.notifyBackKey()) << "its listener went with it";
 }
 
+TEST_F(SceneKitTest, TheWindowOfASceneThatLeavesInTheSameTurnTakesNoBackKey) {
+    auto w = std::make_shared<PopupWindow>(PopupWindow::DECIDE_YES_SMALL, std::nullopt, nullptr, true);
+    bool answered = false;
+    scene->showUIWindow(w).then([&](const std::any&) { answered = true; });
+    AbstractScene::launch(std::make_unique<KitScene>());
+    seconds(0.4);
+    EXPECT_EQ(Terminal::backKeyListenerCount(), 0u);
+    EXPECT_TRUE(frame->loop.notifyBackKey()) << "the successor's back key is nobody's";
+    seconds(0.01);
+    EXPECT_FALSE(answered);
+}
+
 TEST_F(SceneKitTest, AWindowThatIsNotBackableLeavesTheBackKeyToWhoeverHadIt) {
     std::vector<std::string> log;
     Terminal::attachBackKeyListener(BackKeyListener::make([&] { log.push_back("before"); }));

@@ -14,8 +14,10 @@
 #include "platform/gpu/RenderTarget.h"
 #include "platform/runtime/EventLoop.h"
 #include "support/TestSupport.h"
+#include "support/gpu/SdlEvents.h"
 
 using namespace platform;
+using testsupport::SdlEvents;
 
 namespace {
 
@@ -199,36 +201,12 @@ TEST(WindowContext, InputBecomesRuntimeNotices) {
     loop.addEventListener(RuntimeEvents::DEACTIVATE, [&](Event&) { log.push_back("deactivate"); });
     loop.addEventListener(RuntimeEvents::ACTIVATE, [&](Event&) { log.push_back("activate"); });
 
-    auto push = [](auto fill) {
-        SDL_Event e{};
-        fill(e);
-        SDL_PushEvent(&e);
-    };
-    auto mouse = [&](Uint32 type, int x, int y) {
-        push([&](SDL_Event& e) {
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.x = x;
-                e.button.y = y;
-            }
-        });
-    };
-    mouse(SDL_MOUSEBUTTONDOWN, 7, 9);
-    mouse(SDL_MOUSEMOTION, 8, 10);
-    mouse(SDL_MOUSEBUTTONUP, 8, 11);
-    push([](SDL_Event& e) {
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = SDLK_ESCAPE;
-    });
+    SdlEvents::mouse(SDL_MOUSEBUTTONDOWN, 7, 9);
+    SdlEvents::mouse(SDL_MOUSEMOTION, 8, 10);
+    SdlEvents::mouse(SDL_MOUSEBUTTONUP, 8, 11);
+    SdlEvents::key(SDLK_ESCAPE);
     for (auto what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED})
-        push([&](SDL_Event& e) {
-            e.type = SDL_WINDOWEVENT;
-            e.window.event = static_cast<Uint8>(what);
-        });
+        SdlEvents::window(what);
     loop.drain();
     std::vector<std::string> expected{"touch 0 7,9", "touch 1 8,10", "touch 2 8,11", "back", "deactivate", "activate"};
     EXPECT_EQ(log, expected);

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,10 @@
 #include "platform/input/TouchMirror.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/gpu/SdlEvents.h"
 
 using namespace platform;
+using testsupport::SdlEvents;
 
 namespace {
 
@@ -56,59 +57,23 @@ struct WindowInputTest : ::testing::Test {
         SDL_SetModState(KMOD_NONE);
         gpu->detach();
     }
-    template <class F> void push(F fill) {
-        SDL_Event e{};
-        fill(e);
-        SDL_PushEvent(&e);
-    }
-    void key(SDL_Keycode sym) {
-        push([&](SDL_Event& e) {
-            e.type = SDL_KEYDOWN;
-            e.key.keysym.sym = sym;
-        });
-    }
-    void text(const char* t) {
-        push([&](SDL_Event& e) {
-            e.type = SDL_TEXTINPUT;
-            std::strncpy(e.text.text, t, sizeof e.text.text - 1);
-        });
-    }
-    void editing(const char* t) {
-        push([&](SDL_Event& e) {
-            e.type = SDL_TEXTEDITING;
-            std::strncpy(e.edit.text, t, sizeof e.edit.text - 1);
-        });
-    }
-    void mouse(Uint32 type, int x, int y) {
-        push([&](SDL_Event& e) {
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.x = x;
-                e.button.y = y;
-            }
-        });
-    }
 };
 
 TEST_F(WindowInputTest, WithTextEntryOnTypedTextCompositionAndEditingKeysAreTextNotices) {
-    text("ignored");  // no field asked for text entry
-    key(SDLK_BACKSPACE);
+    SdlEvents::text("ignored");  // no field asked for text entry
+    SdlEvents::key(SDLK_BACKSPACE);
     loop.drain();
     EXPECT_EQ(log, std::vector<std::string>{"back"}) << "without text entry Backspace is the back key";
     log.clear();
 
     TextInput::instance().start(Rectangle(1, 2, 30, 10));
     EXPECT_TRUE(SDL_IsTextInputActive());
-    editing("か");
-    text("漢字");
-    key(SDLK_BACKSPACE);
-    key(SDLK_LEFT);
-    key(SDLK_RETURN);
-    key(SDLK_ESCAPE);
+    SdlEvents::editing("か");
+    SdlEvents::text("漢字");
+    SdlEvents::key(SDLK_BACKSPACE);
+    SdlEvents::key(SDLK_LEFT);
+    SdlEvents::key(SDLK_RETURN);
+    SdlEvents::key(SDLK_ESCAPE);
     loop.drain();
     EXPECT_EQ(log, (std::vector<std::string>{"compose か", "text 漢字", "edit 0", "edit 2", "edit 6", "back"}))
         << "Escape stays the back key";
@@ -119,13 +84,13 @@ TEST_F(WindowInputTest, WithTextEntryOnTypedTextCompositionAndEditingKeysAreText
 TEST_F(WindowInputTest, CtrlWithTheMouseAddsASecondFingerMirroredAboutTheWindowCentre) {
     const std::string m = std::to_string(TouchMirror::MIRRORED_TOUCH_ID);
     SDL_SetModState(KMOD_LCTRL);
-    mouse(SDL_MOUSEBUTTONDOWN, 10, 5);
+    SdlEvents::mouse(SDL_MOUSEBUTTONDOWN, 10, 5);
     loop.drain();
     SDL_SetModState(KMOD_NONE);
-    mouse(SDL_MOUSEMOTION, 12, 6);
-    mouse(SDL_MOUSEBUTTONUP, 14, 7);
-    mouse(SDL_MOUSEBUTTONDOWN, 3, 3);
-    mouse(SDL_MOUSEBUTTONUP, 3, 3);
+    SdlEvents::mouse(SDL_MOUSEMOTION, 12, 6);
+    SdlEvents::mouse(SDL_MOUSEBUTTONUP, 14, 7);
+    SdlEvents::mouse(SDL_MOUSEBUTTONDOWN, 3, 3);
+    SdlEvents::mouse(SDL_MOUSEBUTTONUP, 3, 3);
     loop.drain();
     EXPECT_EQ(log, (std::vector<std::string>{"touch 0 0 10,5", "touch " + m + " 0 30,25", "touch 0 1 12,6",
                                              "touch " + m + " 1 28,24", "touch 0 2 14,7", "touch " + m + " 2 26,23",
