@@ -41,10 +41,19 @@
 #include "platform/tween/Easing.h"
 #include "scene/TitleScene.h"
 #include "scene/stage/ItemSlotRules.h"
+#include "scene/stage/StageClosingCall.h"
+#include "ui/window/GameStageFailedWindow.h"
+#include "ui/window/PauseWindow.h"
+#include "ui/window/ResultWindow.h"
+#include "ui/window/WindowEvent.h"
+#include "ui/window/WithImageWindow.h"
+#include "utils/centering.h"
+#include "net/ResultCode.h"
 #include "stage/GameNode.h"
 #include "stage/StageTree.h"
 #include "ui/controll/ClipButton.h"
 #include "ui/controll/SimpleButtonController.h"
+#include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/design/UIDesigner.h"
 #include "ui/utils/DisplayProperty.h"
@@ -135,7 +144,7 @@ RabbitGameScene::RabbitGameScene(std::shared_ptr<UserData> userdata_, std::share
     if (!retry_) GameAssets::assets = std::make_shared<AssetProvider>();
 
     preventBackKey_ = BackKeyListener::make([] {});
-    openPauseWindow_ = BackKeyListener::make([] {});
+    openPauseWindow_ = BackKeyListener::make([this] { openPauseWindow(); });
     attachBackKey(preventBackKey_);
 
     platform::Log::info("[RabbitGameScene] " + node->nodeId + (retry_ ? " (retry)" : "") + (suspended ? " (resumed)" : ""));
@@ -274,6 +283,7 @@ void RabbitGameScene::buildHud() {
     btn_item = std::make_shared<ClipButton>(system.getClip(BTN_ITEM_USE));
     forbidden = system.getImage(FORBIDDEN);
     btn_pause = std::make_shared<ClipButton>(system.getClip(BTN_PAUSE));
+    btn_pause->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openPauseWindow(); });
     lives = std::make_shared<Lives>(MAX_LIVES);
     lives->setPosition(left + LIVES_LEFT, bottom - LIVES_BOTTOM);
     levelProgressMeter = std::make_shared<LevelProgressMeter>();
@@ -399,6 +409,9 @@ void RabbitGameScene::listenToBody() {
     });
     body.addEventListener(GameEvent::ITEM_END, [this](platform::Event&) { resetItemIcon(); });
     body.addEventListener(GameEvent::AUTOSAVE_REQUIRED, [this](platform::Event& e) { onAutosave(e.data()); });
+    body.addEventListener(GameEvent::CLEAR, [this](platform::Event&) { openResultWindow(); });
+    body.addEventListener(GameEvent::GAME_START, [this](platform::Event&) { onGameStart(); });
+    body.addEventListener(GameEvent::ITEM_TUTORIAL, [this](platform::Event& e) { onItemTutorial(e.data()); });
 }
 
 // --- The frame ---
@@ -406,6 +419,8 @@ void RabbitGameScene::listenToBody() {
 void RabbitGameScene::onUpdate() {
     if (!gameBody) return;
     if (itemOffButtonController) itemOffButtonController->update();
+    if (itemGauge && gameBody->player()->item() == std::optional<std::string>("skate"))
+        itemGauge->setRateValue(gameBody->player()->getIceTimeLeftOnRate());
     lastFrameSteps_ = 0;
     if (!_isPaused)
         lastFrameSteps_ = drive.run([this] {
@@ -442,6 +457,8 @@ void RabbitGameScene::updateItemSlot() {
     s.fromMenu = _isItemFromMenu;
     s.bodyState = gameBody->state();
     s.safe = player->isSafe();
+    s.floating = player->isFloating() && player->getPlayerState() == "jump";
+    s.onCloud = player->isOnCloud();
     const auto slot = ItemSlotRules::evaluate(s);
     itemButtonContainer->setTouchable(slot.tappable);
     if (slot.mark != ItemSlotRules::Mark::Unchanged) forbidden->setVisible(slot.mark == ItemSlotRules::Mark::Shown);
@@ -508,7 +525,8 @@ void RabbitGameScene::showItemIcon(const std::string& itemId) {
         btn_item->setVisible(true);
         return;
     }
-    setItemIcon(designComponent(component), nullptr);
+    setItemIcon(designComponent(component), [this] { askCancelItem(); });
+    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
 }
 
 void RabbitGameScene::onUseItem(const std::string& itemId) {
@@ -516,7 +534,27 @@ void RabbitGameScene::onUseItem(const std::string& itemId) {
     resetItemIcon();
     btn_item->setVisible(false);
     forbidden->setVisible(false);
-    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_LANDING), nullptr);
+    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_LANDING), [this] { landBalloon(); });
+    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
+}
+
+void RabbitGameScene::landBalloon() {
+    resetItemIcon();
+    btn_item->setVisible(false);
+    forbidden->setVisible(true);
+    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_OFF), [this] { askCancelItem(); });
+    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}};
+    gameBody->player()->startLandingFromFloating();
+}
+
+void RabbitGameScene::askCancelItem() {
+    if (_isPaused || leaving_) return;
+    pause();
+    bound(showAlert(ComponentID::DG_DECIDE_Y_S, Locales::text("item_off_title"), Locales::text("item_off_text"), true))
+        .done([this](const std::string& answer) {
+            if (answer == ButtonType::OK && gameBody) gameBody->player()->cancelItem();
+            resume();
+        });
 }
 
 void RabbitGameScene::onRespawned() {
@@ -532,13 +570,13 @@ void RabbitGameScene::onRespawned() {
 // --- Pause ---
 
 void RabbitGameScene::pause(bool hideUserPanel) {
-    (void)hideUserPanel;
     if (_isPaused || !gameBody) return;
     if (tutorialCursor) tutorialCursor->hide();
     btn_pause->setVisible(false);
     hudLayer->setVisible(false);
     detachBackKey(openPauseWindow_);
     MusicPlayer::setVolume(PAUSED_MUSIC_VOLUME);
+    if (!hideUserPanel) platform::Log::debug("[RabbitGameScene] paused");
     gameDimmerTween.finish();
     gameDimmer = std::make_shared<Dimmer>();
     gameDimmer->setBrightness(1);
@@ -600,7 +638,240 @@ void RabbitGameScene::onAutosave(const std::any& data) {
     gameBody->saveGameProgressTo(*userdata, state);
 }
 
-void RabbitGameScene::onMiss() { lives->setValue(gameBody->player()->life()); }
+void RabbitGameScene::onMiss() {
+    lives->setValue(gameBody->player()->life());
+    if (gameBody->player()->life() <= 0) openStageFailedWindow();
+}
+
+// --- Tutorials ---
+
+void RabbitGameScene::showTutorial(const nlohmann::json& entry, bool imagesReady) {
+    auto window = std::make_shared<WithImageWindow>(*userdata, entry, imagesReady);
+    tutorialWindow_ = window;
+    pause(true);
+    bound(showUIWindow(window, false)).done([this](const std::any&) {
+        tutorialWindow_.reset();
+        resume();
+    });
+}
+
+void RabbitGameScene::onGameStart() {
+    if (const auto* entry = tutorialEntry(node->nodeId)) showTutorial(*entry, true);
+}
+
+void RabbitGameScene::onItemTutorial(const std::any& data) {
+    auto itemId = itemIdOf(data);
+    if (!itemId || userdata->getTutorialShown(*itemId)) return;
+    userdata->setTutorialShown(*itemId);
+    userdata->writeDeviceStorage();
+    const auto* entry = tutorialEntry(*itemId);
+    if (!entry) {
+        // A tutorial missing from the table is no reason to end the play: it goes on without it.
+        platform::Log::warning("[RabbitGameScene] チュートリアルが見つかりません (ID : " + *itemId + ")");
+        return;
+    }
+    showTutorial(*entry, false);
+}
+
+// --- Failure and continue ---
+
+void RabbitGameScene::openStageFailedWindow() {
+    detachBackKey(openPauseWindow_);
+    hudLayer->setTouchable(false);
+    MusicPlayer::fadeOut(FAIL_MUSIC_FADE_SECONDS);
+    auto* hud = hudLayer.get();
+    Tween::series({Tween::wait(FAIL_WAIT_SECONDS),
+                   Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud), 0),
+                   Tween::call([this] {
+                       if (GameAssets::assets) SoundPlayer::play(*GameAssets::assets, GameAssets::JINGLE_GAMEOVER);
+                       failedWindow = std::make_shared<GameStageFailedWindow>(node->retryVMoney);
+                       if (auto title = failedWindow->getTextField("textTitle")) {
+                           title->setText(Locales::text("stage_fail_title"));
+                           centering(*title);
+                       }
+                       failedWindow->addButtonEvent("buttonContinue", [this](platform::Event&) { revive(); });
+                       failedWindow->addButtonEvent("buttonAbandon", [this](platform::Event&) { gotoHome(); });
+                       showUIWindow(failedWindow, false, gameWindowLayer);
+                   })})
+        .owner(tweens)
+        .play();
+}
+
+platform::Promise<std::optional<nlohmann::json>> RabbitGameScene::buyContinue() {
+    using Result = std::optional<nlohmann::json>;
+    const std::int32_t price = node->retryVMoney;
+    if (userdata->totalToken() < price) {
+        return bound(showConfirmSmall(Locales::text("continue_token_shortage", price, userdata->totalToken()), true))
+            .then([] { return Result(); });
+    }
+    return bound(showAlert(ComponentID::DG_DECIDE_N_S, std::nullopt,
+                           Locales::text("confirm_continue", price, userdata->totalToken()), true))
+        .then([this, price](const std::string& answer) -> platform::Promise<Result> {
+            if (answer != ButtonType::YES) return platform::Promise<Result>::resolved(Result());
+            return bound(connect(userdata->stage_play_continue(node->nodeId, price, gameBody->getGameLog())))
+                .then([this](const nlohmann::json& reply) -> platform::Promise<Result> {
+                    if (ResultCode::of(reply).value_or(-1) == ResultCode::OK) return platform::Promise<Result>::resolved(Result(reply));
+                    return bound(showConfirmSmall(reply.value("result_message", std::string()), false)).then([] { return Result(); });
+                })
+                .otherwise([this](const platform::Error& e) -> platform::Promise<Result> {
+                    if (platform::CancelToken::isCancellation(e)) return platform::Promise<Result>::rejected(e);
+                    return bound(showConfirmSmall(Locales::text("connect_failure", e.code()), false)).then([] { return Result(); });
+                });
+        });
+}
+
+void RabbitGameScene::revive() {
+    if (leaving_ || !gameBody) return;
+    bound(exclusiveCommand(buyContinue())).done([this](const std::optional<std::optional<nlohmann::json>>& bought) {
+        if (!bought || !*bought || !gameBody) return;
+        gameBody->getGameLog().clear();
+        drive.reset();
+        hudLayer->setVisible(true);
+        hudLayer->setTouchable(true);
+        gameBody->revive();
+        if (failedWindow) failedWindow->close();
+        failedWindow.reset();
+        if (GameAssets::assets) {
+            SoundPlayer::play(*GameAssets::assets, GameAssets::JINGLE_CONTINUE);
+            MusicPlayer::stop();
+            MusicPlayer::play(*GameAssets::assets, GameAssets::BGM_GAME);
+        }
+        Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hudLayer.get()), 1).owner(tweens).play();
+        lives->setValue(gameBody->player()->life());
+        attachBackKey(openPauseWindow_);
+    });
+}
+
+// --- Clear ---
+
+void RabbitGameScene::openResultWindow() {
+    const GameNodeRecordData record(true, std::round(gameBody->time() * 100) / 100, gameBody->missCount(), false, false);
+    resultWindow = std::make_shared<ResultWindow>(*this, node, *userdata, record);
+    resultWindow->addEventListener(WindowEvent::RETRY, [this](platform::Event&) { playAgain(); });
+    resultWindow->addEventListener(WindowEvent::NEXT, [this](platform::Event&) { gotoNextStage(); });
+    gameWindowLayer->addChild(resultWindow);
+    resultWindow->show();
+    userdata->updateRecord(node->nodeId, record);
+    userdata->writeDeviceStorage();
+}
+
+// --- Pause window ---
+
+void RabbitGameScene::openPauseWindow(bool callAgainByConfirmCancel) {
+    if (!gameBody || leaving_ || (_isPaused && !callAgainByConfirmCancel)) return;
+    pause();
+    auto window = std::make_shared<PauseWindow>();
+    bound(showUIWindow(window, true, gameWindowLayer)).done([this](const std::any& result) {
+        const auto* answer = std::any_cast<std::string>(&result);
+        if (!answer || *answer != ButtonType::YES) {
+            resume();
+            return;
+        }
+        if (gameBody->cancelable()) {
+            gotoHome();
+            return;
+        }
+        bound(showAlert(ComponentID::DG_DECIDE_Y_S, std::nullopt, Locales::text("confirm_stage_abort"), false))
+            .done([this](const std::string& confirmed) {
+                if (confirmed == ButtonType::OK)
+                    gotoHome();
+                else
+                    openPauseWindow(true);
+            });
+    });
+}
+
+// --- Closing calls ---
+
+UserData::ItemCounts RabbitGameScene::spentCounts() const {
+    UserData::ItemCounts counts;
+    for (auto& [id, n] : gameBody->getSpentItems().items())
+        if (n.is_number_integer()) counts[id] = n.get<std::int32_t>();
+    return counts;
+}
+
+std::shared_ptr<StageClosingCall> RabbitGameScene::closingCall(int kind) {
+    StageClosingCall::Play play{node->nodeId, static_cast<std::int32_t>(std::floor(gameBody->time())), gameBody->missCount(),
+                                spentCounts()};
+    closingCall_ = std::make_shared<StageClosingCall>(*this, *userdata, gameBody->getGameLog(),
+                                                      static_cast<StageClosingCall::Kind>(kind), std::move(play));
+    return closingCall_;
+}
+
+void RabbitGameScene::gotoNextStage() {
+    if (leaving_ || !gameBody) return;
+    leaving_ = true;
+    MusicPlayer::fadeOut(5);
+    // A menu item marked spent at the goal counts once, however often the finish is sent.
+    auto* player = gameBody->player();
+    if (auto temp = player->getTempSpentItem(); temp && player->isItemFromMenu()) gameBody->spendUsedItem(*temp);
+    bound(transitionOut(0, 640, transitionLayer))
+        .then([this] {
+            auto call = closingCall(static_cast<int>(StageClosingCall::Kind::Finish));
+            return exclusiveCommand(call->run(), 1.0);
+        })
+        .done([this](const std::optional<StageClosingCall::Result>& result) {
+            auto tree = StageTree::getStageTree();
+            auto next = tree ? tree->getNextNode(node->nodeId, node->areaId) : nullptr;
+            std::optional<std::string> message;
+            if (result && result->answer.contains("message") && result->answer["message"].is_string())
+                message = result->answer["message"].get<std::string>();
+            GameAssets::assets->dispose();
+            openStageSelect(node->areaId, node->nodeId, next ? std::optional<std::string>(next->nodeId) : std::nullopt, message);
+        });
+}
+
+void RabbitGameScene::playAgain() {
+    if (leaving_ || !gameBody) return;
+    leaving_ = true;
+    auto* player = gameBody->player();
+    if (auto temp = player->getTempSpentItem(); temp && player->isItemFromMenu()) gameBody->spendUsedItem(*temp);
+    auto call = closingCall(static_cast<int>(StageClosingCall::Kind::Again));
+    bound(exclusiveCommand(call->run())).done([this](const std::optional<StageClosingCall::Result>& result) {
+        if (!result || result->outcome != StageClosingCall::Outcome::Closed) {
+            // Declined or refused: the result window stays with its buttons.
+            leaving_ = false;
+            return;
+        }
+        double x = 0, y = 640;
+        if (resultWindow && resultWindow->btn_retry) {
+            auto p = resultWindow->btn_retry->localToGlobal({0, 0});
+            auto local = foreground->globalToLocal(p);
+            x = local.x - GAME_ORIGIN_X;
+            y = local.y;
+        }
+        bound(transitionOut(x, y, transitionLayer)).done([this] {
+            changeScene(std::make_unique<RabbitGameScene>(userdata, node, true));
+        });
+    });
+}
+
+void RabbitGameScene::gotoHome() {
+    if (leaving_ || !gameBody) return;
+    leaving_ = true;
+    MusicPlayer::fadeOut(5);
+    attachBackKey(preventBackKey_);
+    const bool cancel = gameBody->cancelable();
+    if (!cancel) {
+        // What the rabbit took from the item window counts as spent when the play is given up.
+        auto* player = gameBody->player();
+        if (player->isItemFromMenu()) {
+            if (auto temp = player->getTempSpentItem())
+                gameBody->spendUsedItem(*temp);
+            else if (auto item = player->item())
+                gameBody->spendUsedItem(*item);
+        }
+    }
+    bound(transitionOut(0, 640, transitionLayer))
+        .then([this, cancel] {
+            auto call = closingCall(static_cast<int>(cancel ? StageClosingCall::Kind::Cancel : StageClosingCall::Kind::Abort));
+            return exclusiveCommand(call->run(), 1.0);
+        })
+        .done([this](const std::optional<StageClosingCall::Result>&) {
+            GameAssets::assets->dispose();
+            openStageSelect(node->areaId, node->nodeId);
+        });
+}
 
 // --- Leaving ---
 
@@ -627,6 +898,8 @@ void RabbitGameScene::dispose() {
     if (itemOffButtonController) itemOffButtonController->dispose();
     itemOffButtonController.reset();
     if (tutorialCursor) tutorialCursor->dispose();
+    // The tutorial stands on the shared window layer: it goes with the play.
+    if (auto w = tutorialWindow_.lock()) w->removeFromParent(true);
     if (gameBody) gameBody->dispose();
     gameBody.reset();
 }

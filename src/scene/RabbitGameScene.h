@@ -19,6 +19,7 @@
 #include "core/BackKeyListener.h"
 #include "core/Terminal.h"
 #include "data/GameNodeRecordData.h"
+#include "data/UserData.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/Tween.h"
@@ -33,6 +34,10 @@ class TextField;
 namespace rabbit {
 
 class ClipButton;
+class GameStageFailedWindow;
+class PauseWindow;
+class ResultWindow;
+class StageClosingCall;
 class CurtainWithRunningUsagi;
 class Dimmer;
 class GameNode;
@@ -68,6 +73,8 @@ public:
     // Pause: the music's volume factor and the dimmer's brightness.
     static constexpr double PAUSED_MUSIC_VOLUME = 0.5;
     static constexpr double PAUSE_DIMMER_SECONDS = 0.2;
+    // The failure: the music fades, a second later the HUD fades, then the window.
+    static constexpr double FAIL_MUSIC_FADE_SECONDS = 1.5, FAIL_WAIT_SECONDS = 1, FAIL_HUD_FADE_SECONDS = 0.6;
 
     static constexpr const char* BTN_ITEM_USE = "BTN_ITEM_USE";
     static constexpr const char* BTN_PAUSE = "BTN_PAUSE";
@@ -120,6 +127,17 @@ public:
     // Pause and resume of the play (public for the windows that pause it).
     void pause(bool hideUserPanel = false);
     void resume();
+    // The pause window (the pause button, the back key, and again after a declined abort).
+    void openPauseWindow(bool callAgainByConfirmCancel = false);
+    // The roads out: the map after a clear, a new play of the node, the map after giving up.
+    void gotoNextStage();
+    void playAgain();
+    void gotoHome();
+    bool isLeaving() const { return leaving_; }
+    const std::shared_ptr<ResultWindow>& resultWindowOpen() const { return resultWindow; }
+    const std::shared_ptr<GameStageFailedWindow>& failedWindowOpen() const { return failedWindow; }
+    // The last closing call made (finish, again, cancel or abort), if any.
+    const std::shared_ptr<StageClosingCall>& lastClosingCall() const { return closingCall_; }
 
 protected:
     void onUpdate() override;
@@ -153,6 +171,8 @@ private:
     void showItemIcon(const std::string& itemId);
     void resetItemIcon();
     void setItemIcon(std::shared_ptr<platform::DisplayObject> icon, std::function<void()> onTap);
+    void askCancelItem();
+    void landBalloon();
 
     // The body's events.
     void onRespawned();
@@ -162,6 +182,17 @@ private:
     void onCutsceneOut();
     void onAutosave(const std::any& data);
     void onMiss();
+    void onGameStart();
+    void onItemTutorial(const std::any& data);
+    void showTutorial(const nlohmann::json& entry, bool imagesReady);
+    void openStageFailedWindow();
+    void revive();
+    // The continue's question and purchase; resolves with the server's answer when bought.
+    platform::Promise<std::optional<nlohmann::json>> buyContinue();
+    void openResultWindow();
+    // The counts of menu items spent so far, as the closing calls send them.
+    UserData::ItemCounts spentCounts() const;
+    std::shared_ptr<StageClosingCall> closingCall(int kind);
 
     void attachBackKey(const BackKeyListenerRef& listener);
     void detachBackKey(const BackKeyListenerRef& listener);
@@ -199,6 +230,11 @@ private:
     std::shared_ptr<SimpleButtonController> itemOffButtonController;
     bool _isItemFromMenu = false;
     std::shared_ptr<platform::TextField> stageNameText;
+    std::shared_ptr<ResultWindow> resultWindow;
+    std::shared_ptr<GameStageFailedWindow> failedWindow;
+    std::shared_ptr<StageClosingCall> closingCall_;
+    std::weak_ptr<UIWindow> tutorialWindow_;
+    bool leaving_ = false;
     platform::Tween hudTween_;
 
     BackKeyListenerRef preventBackKey_;

@@ -39,10 +39,21 @@
 #include "input/TouchInput.h"
 #include "stage/TimeZone.h"
 #include "support/assets/AssetServer.h"
+#include "support/gameserver/LoopbackGameServer.h"
+#include "net/RemoteRequest.h"
+#include "platform/files/Settings.h"
+#include "platform/http/HttpClient.h"
+#include "ui/window/GameStageFailedWindow.h"
+#include "ui/window/PauseWindow.h"
+#include "ui/window/ResultWindow.h"
+#include "ui/window/WithImageWindow.h"
+#include <deque>
+#include <mutex>
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "ui/controll/ClipButton.h"
 #include "ui/controll/SpriteButton.h"
+#include "ui/controll/SimpleButtonController.h"
 #include "platform/display/DisplayEvents.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/window/ButtonType.h"
@@ -58,11 +69,13 @@ std::vector<std::string> stageAssets() {
     ids.push_back("SHEET_HUD");
     ids.push_back("SHEET_ITEM_ICON");
     ids.push_back("STAGE_TREE");
+    ids.push_back("SHEET_GAME_WINDOW");
     return ids;
 }
 
-std::shared_ptr<const GameNode> sampleNode(const std::string& id = "A1_S01", std::optional<std::string> parent = "A1_START",
-                                           const std::string& name = "1") {
+// The tree's second stage: the sample level, without a tutorial of its own.
+std::shared_ptr<const GameNode> sampleNode(const std::string& id = "A1_S02", std::optional<std::string> parent = "A1_S01",
+                                           const std::string& name = "2") {
     return std::make_shared<GameNode>(id, "AREA1", std::move(parent), TimeZone::MORNING, 500, 1020, name, GameKind::NORMAL, 55, 5);
 }
 
@@ -80,6 +93,8 @@ struct RabbitGameSceneTest : ::testing::Test {
     RabbitGameSceneTest() { StageTree::init(*SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE)); }
     ~RabbitGameSceneTest() override {
         AbstractScene::shutdown();
+        // The play's music belongs to this program's focus listeners: it goes with it.
+        MusicPlayer::reset();
         GameAssets::assets.reset();
         StageTree::reset();
     }
@@ -154,7 +169,7 @@ TEST_F(RabbitGameSceneTest, ANewPlayLoadsBehindTheCurtainSwallowsTheBackKeyAndSe
     EXPECT_DOUBLE_EQ(s.pauseButton()->y(), 70);
     EXPECT_DOUBLE_EQ(s.timerText()->x(), 190);
     EXPECT_EQ(s.livesGauge()->value(), 3);
-    EXPECT_EQ(s.stageName()->text(), "STAGE 1-1");
+    EXPECT_EQ(s.stageName()->text(), "STAGE 1-2");
 
     // The HUD fades in over 0.3 s while the stage name grows, holds and blows away (1.5 s).
     EXPECT_DOUBLE_EQ(s.hud()->alpha(), 0);
@@ -202,7 +217,7 @@ TEST_F(RabbitGameSceneTest, AResumedPlayStartsFromItsRecordAndARecordOfAStartIsA
     ASSERT_TRUE(userdata->gameProgress());
 
     auto& resumed = open(nullptr, false, true);
-    EXPECT_EQ(resumed.playedNode()->nodeId, "A1_S01") << "the node comes from the record";
+    EXPECT_EQ(resumed.playedNode()->nodeId, "A1_S02") << "the node comes from the record";
     ASSERT_TRUE(settle(resumed));
     EXPECT_EQ(resumed.body()->state(), RabbitGameBody::STATE_NEUTRAL) << "restored, without the entry run";
 
@@ -213,7 +228,7 @@ TEST_F(RabbitGameSceneTest, AResumedPlayStartsFromItsRecordAndARecordOfAStartIsA
 }
 
 TEST_F(RabbitGameSceneTest, AFailedDownloadIsConfirmedAndTheWholeLoadStartsAgainWithTheLevelMap) {
-    const std::string mapFile = levelMapFile("A1_S01");
+    const std::string mapFile = levelMapFile("A1_S02");
     group.server().setFault(mapFile, testsupport::AssetServer::Fault::Fail);
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
@@ -230,11 +245,11 @@ TEST_F(RabbitGameSceneTest, AFailedDownloadIsConfirmedAndTheWholeLoadStartsAgain
 
 TEST_F(RabbitGameSceneTest, ASetUpThatCannotFinishOffersARetryAndTheWayBackWhichClearsTheRecord) {
     GameProgressSaveData record;
-    record.init("A1_S01", "play-1");
+    record.init("A1_S02", "play-1");
     userdata->setGameProgress(record);
     userdata->writeGameProgressSaveData();
     // The node relation table has no family for the first area at night.
-    auto night = std::make_shared<GameNode>("A1_S01", "AREA1", "A1_START", TimeZone::NIGHT, 0, 0, "1", GameKind::NORMAL, 55, 5);
+    auto night = std::make_shared<GameNode>("A1_S02", "AREA1", "A1_S01", TimeZone::NIGHT, 0, 0, "2", GameKind::NORMAL, 55, 5);
     auto& s = open(night);
     ASSERT_TRUE(settle(s));
     ASSERT_EQ(popups().size(), 1u);
@@ -297,7 +312,7 @@ TEST_F(RabbitGameSceneTest, AStallOfTwoSecondsRunsSixtyStepsInTheNextFrameAndDro
 }
 
 TEST_F(RabbitGameSceneTest, TheTimerShowsTheTargetTimeOnlyOnANodeClearedBefore) {
-    userdata->updateRecord("A1_S01", GameNodeRecordData(true, 40, 0));
+    userdata->updateRecord("A1_S02", GameNodeRecordData(true, 40, 0));
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
     EXPECT_TRUE(s.previousRecord().clear);
@@ -306,7 +321,7 @@ TEST_F(RabbitGameSceneTest, TheTimerShowsTheTargetTimeOnlyOnANodeClearedBefore) 
 }
 
 TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNeutralUntilTheFirstStroke) {
-    auto& s = open(sampleNode("A1_S01", std::nullopt));
+    auto& s = open(sampleNode("A1_S02", std::nullopt));
     ASSERT_TRUE(settle(s));
     EXPECT_EQ(s.tutorialHand(), nullptr) << "not during the entry run";
     ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
@@ -368,7 +383,17 @@ TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
         ASSERT_NE(icon, nullptr) << c.item;
         EXPECT_EQ(icon->componentName(), c.component);
         EXPECT_EQ(icon->parent(), s.itemSlot().get());
+        ASSERT_NE(s.itemIconController(), nullptr) << "a tap asks to cancel it";
     }
+    // A tap on the icon asks; the answer resumes the play (the rabbit holds nothing to cancel).
+    s.itemIconController()->dispatchEventWith(platform::DisplayEvents::TRIGGERED);
+    EXPECT_TRUE(s.isPaused());
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_DECIDE_Y_S));
+    frames(2);
+    EXPECT_FALSE(frame->loop.notifyBackKey()) << "the back key answers the question";
+    frames(2);
+    EXPECT_FALSE(s.isPaused());
     s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skate"}});
     EXPECT_NE(s.iceGauge(), nullptr);
     EXPECT_EQ(s.itemIcon(), s.iceGauge());
@@ -389,6 +414,197 @@ TEST_F(RabbitGameSceneTest, TheBalloonInUseShowsTheLandingIcon) {
     EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_LANDING);
     EXPECT_FALSE(s.forbiddenMark()->visible());
     EXPECT_FALSE(s.itemButton()->visible());
+}
+
+
+// The roads out of a play, against a loopback game server that answers every closing call.
+struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
+    static constexpr const char* DEVICE = "0b8f6a4e-1c2d-4e3f-9a0b-1c2d3e4f5a6b";
+    static constexpr const char* USER = "1000001";
+    testsupport::LoopbackGameServer server;
+    std::unique_ptr<platform::HttpClient> client;
+    std::mutex mutex;
+    std::deque<int> codes;
+
+    RabbitGameSceneRoadsTest() {
+        platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
+        client = std::make_unique<platform::HttpClient>(
+            frame->loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()});
+        RemoteRequest::setHttpClient(client.get());
+        server.game().registerDevice(USER, DEVICE);
+        userdata->setUuid(DEVICE);
+        userdata->setUserID(USER);
+        userdata->setPlayId("play-1");
+        for (const char* path : {"api/stage/finish", "api/stage/again", "api/stage/cancel", "api/stage/abort"})
+            server.game().on(path, [this](const testsupport::GameServer::Received&) {
+                std::lock_guard<std::mutex> lock(mutex);
+                const int code = codes.empty() ? 0 : codes.front();
+                if (!codes.empty()) codes.pop_front();
+                return nlohmann::json{{"result_code", code}, {"result_message", "refused " + std::to_string(code)}, {"message", "welcome back"}};
+            });
+    }
+    ~RabbitGameSceneRoadsTest() override {
+        AbstractScene::shutdown();
+        RemoteRequest::setHttpClient(nullptr);
+        client.reset();
+    }
+    std::vector<nlohmann::json> sent(const std::string& path) const {
+        std::vector<nlohmann::json> out;
+        for (const auto& r : server.requests())
+            if (r.path == path) out.push_back(r.json);
+        return out;
+    }
+    template <class W> std::shared_ptr<W> window(RabbitGameScene& s) const {
+        for (auto& c : s.windows()->children())
+            if (auto w = std::dynamic_pointer_cast<W>(c); w && !w->isClosing()) return w;
+        return nullptr;
+    }
+    // Pulls the rabbit straight down by `pull` and lets go, as a finger would, a frame a move.
+    void jump(RabbitGameScene& s, double pull) {
+        auto& input = s.body()->input();
+        const double x = s.body()->player()->x(), y = s.body()->player()->y();
+        input.onTouch(TouchInput::Phase::Began, {x, y}, {x, y});
+        frames(2);
+        input.onTouch(TouchInput::Phase::Moved, {x, y + pull / 2}, {x, y + pull / 2});
+        frames(1);
+        input.onTouch(TouchInput::Phase::Moved, {x, y + pull}, {x, y + pull});
+        frames(1);
+        input.onTouch(TouchInput::Phase::Ended, {x, y + pull}, {x, y + pull});
+        frames(1);
+    }
+    bool waitFor(const std::function<bool()>& done, int frameLimit = 2000) {
+        for (int i = 0; i < frameLimit && !done(); ++i) {
+            frame->loop.advanceWhenIdleUntil([&] { return done(); }, 2000);
+            if (!done()) frames(1);
+        }
+        return done();
+    }
+    // The sample level: four pulls of 116 reach the goal line.
+    void playToClear(RabbitGameScene& s) {
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 600)) << "jump " << i;
+            jump(s, 116);
+            frames(10);
+        }
+    }
+};
+
+TEST_F(RabbitGameSceneRoadsTest, AClearOpensTheResultWindowAndNextSendsTheFinishAndLeavesWithoutARecord) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    playToClear(s);
+    ASSERT_TRUE(waitFor([&] { return window<ResultWindow>(s) != nullptr; }, 1200)) << "the clear opens the result window";
+    auto record = std::dynamic_pointer_cast<const GameNodeRecordData>(userdata->getRecord("A1_S02"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->clear) << "the clear is kept at once";
+    EXPECT_FALSE(frame->loop.notifyBackKey()) << "the back key does nothing after the goal";
+    auto result = window<ResultWindow>(s);
+    EXPECT_EQ(result->btn_retry, nullptr) << "a first clear has no retry";
+    seconds(3);
+    result->btn_next->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    const auto finish = sent("api/stage/finish");
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_EQ(finish[0]["player"]["node_id"], "A1_S02");
+    EXPECT_EQ(finish[0]["player"]["play_id"], "play-1");
+    EXPECT_EQ(finish[0]["player"]["num_miss"], 0);
+    EXPECT_EQ(finish[0]["player"]["clear_time"], static_cast<int>(std::floor(record->time)));
+    EXPECT_EQ(finish[0]["spend_items"]["ITEM_KASHIWA"], 0);
+    EXPECT_FALSE(userdata->gameProgress()) << "no suspended play after leaving";
+}
+
+TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFirstJumpCancelsWithoutAQuestion) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    EXPECT_FALSE(frame->loop.notifyBackKey());
+    ASSERT_NE(window<PauseWindow>(s), nullptr) << "the back key opens the pause window";
+    EXPECT_TRUE(s.isPaused());
+    frames(2);
+    frame->loop.notifyBackKey();
+    frames(2);
+    EXPECT_FALSE(s.isPaused()) << "and the back key closes it again";
+    frames(20);
+
+    s.pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    auto pause = window<PauseWindow>(s);
+    ASSERT_NE(pause, nullptr);
+    seconds(1);
+    pause->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    EXPECT_EQ(sent("api/stage/cancel").size(), 1u);
+    EXPECT_TRUE(sent("api/stage/abort").empty());
+}
+
+TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLeavesAPausedPlayWithANewWindow) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    jump(s, 116);
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 600));
+    ASSERT_FALSE(s.body()->cancelable());
+    s.pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    seconds(1);
+    window<PauseWindow>(s)->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    frames(2);
+    ASSERT_EQ(popups().size(), 1u) << "the abort question";
+    press("buttonYAMERU");
+    frames(2);
+    EXPECT_TRUE(s.isPaused());
+    auto again = window<PauseWindow>(s);
+    ASSERT_NE(again, nullptr) << "a new pause window";
+    seconds(1);
+    again->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    frames(2);
+    press("buttonOK");
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    const auto abort = sent("api/stage/abort");
+    ASSERT_EQ(abort.size(), 1u);
+    EXPECT_TRUE(abort[0].contains("spend_items"));
+    EXPECT_TRUE(abort[0]["log"].is_array());
+    EXPECT_TRUE(sent("api/stage/cancel").empty());
+}
+
+TEST_F(RabbitGameSceneRoadsTest, TheLastLifeLostOpensTheFailureWindowWhoseAbandonAbortsWithoutAQuestion) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 900)) << "miss " << i;
+        jump(s, 90);  // short of the next step: into the water
+        frames(60);
+    }
+    ASSERT_TRUE(waitFor([&] { return window<GameStageFailedWindow>(s) != nullptr; }, 900));
+    EXPECT_EQ(s.livesGauge()->value(), 0);
+    EXPECT_DOUBLE_EQ(s.hud()->alpha(), 0);
+    EXPECT_FALSE(frame->loop.notifyBackKey()) << "the back key does nothing under the failure window";
+    EXPECT_EQ(window<PauseWindow>(s), nullptr);
+    seconds(1);
+    window<GameStageFailedWindow>(s)->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    EXPECT_EQ(sent("api/stage/abort").size(), 1u);
+    EXPECT_EQ(sent("api/stage/abort")[0]["log"].size(), 3u) << "the three misses";
+}
+
+TEST_F(RabbitGameSceneRoadsTest, ANewPlayOfANodeWithATutorialShowsItPausedAndAResumedPlayDoesNot) {
+    auto& s = open(sampleNode("A1_S01", "A1_START", "1"));
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(waitFor([&] { return s.isPaused(); }, 300)) << "the node's tutorial pauses the play";
+    auto tutorials = [] {
+        int n = 0;
+        for (auto& c : MasterViewport::windowLayer->children())
+            if (auto w = std::dynamic_pointer_cast<WithImageWindow>(c); w && !w->isClosing()) ++n;
+        return n;
+    };
+    EXPECT_EQ(tutorials(), 1);
+    EXPECT_FALSE(s.hud()->visible());
+
+    // The same node resumed: the body starts after the entry run, and no tutorial comes.
+    s.body()->saveGameProgressTo(*userdata, GameProgressSaveData::STATE_NEUTRAL);
+    auto& resumed = open(nullptr, false, true);
+    ASSERT_TRUE(settle(resumed));
+    frames(120);
+    EXPECT_FALSE(resumed.isPaused());
+    EXPECT_EQ(tutorials(), 0);
 }
 
 }  // namespace
