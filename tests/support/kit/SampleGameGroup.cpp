@@ -5,6 +5,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "support/assets/MemoryRevisionStore.h"
+#include "support/kit/SampleSystemGroup.h"
 
 namespace testsupport {
 
@@ -16,6 +17,12 @@ void loadSampleAssets(rabbit::AssetProvider& provider, const std::vector<std::st
         if (!loop.runUntil([&] { return !p.isPending(); }) || !p.isFulfilled())
             throw platform::Error("[" + fixture + "] the sample asset " + id + " did not load");
     }
+}
+
+std::vector<std::string> playWindowSystemAssets() {
+    auto ids = SampleSystemGroup::kitAssets();
+    for (const char* id : {"SHEET_GAME_WINDOW", "SHEET_ITEM_ICON", "DESIGN_GAME_UI"}) ids.push_back(id);
+    return ids;
 }
 
 SampleGameGroup::SampleGameGroup(const std::vector<std::string>& ids) : provider_(std::make_shared<rabbit::AssetProvider>()) {

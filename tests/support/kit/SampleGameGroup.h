@@ -17,6 +17,10 @@ namespace testsupport {
 // the fixture and the first asset that does not load.
 void loadSampleAssets(rabbit::AssetProvider& provider, const std::vector<std::string>& ids, const std::string& fixture);
 
+// The system group's assets the windows of a play draw with: the kit's, the play windows' sheet,
+// the item icons and the in-game design.
+std::vector<std::string> playWindowSystemAssets();
+
 class SampleGameGroup {
 public:
     explicit SampleGameGroup(const std::vector<std::string>& ids);

@@ -4,6 +4,7 @@
 #include "platform/display/TextField.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/ui/SlicedImage.h"
+#include "support/kit/SampleGameGroup.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "support/kit/Snapshot.h"
 #include "ui/window/Badge.h"
@@ -12,16 +13,10 @@ using namespace rabbit;
 
 namespace {
 
-std::vector<std::string> badgeAssets() {
-    auto ids = testsupport::SampleSystemGroup::kitAssets();
-    ids.push_back("SHEET_GAME_WINDOW");
-    return ids;
-}
-
 TEST(BadgeTest, TheBubbleWidensWithItsNumberAndStaysCentred) {
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     testsupport::Snapshot snapshot({0, 0, 400, 100}, 1);
-    testsupport::SampleSystemGroup group(badgeAssets());
+    testsupport::SampleSystemGroup group(testsupport::playWindowSystemAssets());
     auto holder = std::make_shared<platform::Sprite>();
     struct Case {
         int num;

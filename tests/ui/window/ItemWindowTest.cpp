@@ -35,17 +35,11 @@ using R = EatingRabbitAnimation;
 
 namespace {
 
-std::vector<std::string> windowAssets() {
-    auto ids = testsupport::SampleSystemGroup::kitAssets();
-    for (const char* id : {"SHEET_GAME_WINDOW", "SHEET_ITEM_ICON", "DESIGN_GAME_UI"}) ids.push_back(id);
-    return ids;
-}
-
 struct ItemWindowTest : ::testing::Test {
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock clock{loop};
     testsupport::Snapshot snapshot;  // before the pictures
-    testsupport::SampleSystemGroup group{windowAssets()};
+    testsupport::SampleSystemGroup group{testsupport::playWindowSystemAssets()};
     testsupport::SampleGameGroup game{{"REEL_ITEM_SHOP", "SE_ACTION_EAT"}};
     testsupport::TouchStage stage;
     std::shared_ptr<platform::Sprite> windowLayer = stage.root->addChild(std::make_shared<platform::Sprite>());

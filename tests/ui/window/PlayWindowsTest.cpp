@@ -36,12 +36,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::vector<std::string> windowAssets() {
-    auto ids = testsupport::SampleSystemGroup::kitAssets();
-    ids.push_back("SHEET_GAME_WINDOW");
-    return ids;
-}
-
 Json tutorial(int pages, const std::string& family = "TUTORIAL_JUMP") {
     Json contents = Json::array();
     for (int i = 1; i <= pages; ++i)
@@ -53,7 +47,7 @@ struct PlayWindowsTest : ::testing::Test {
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock tweens{loop};
     testsupport::Snapshot snapshot;  // before the pictures
-    testsupport::SampleSystemGroup group{windowAssets()};
+    testsupport::SampleSystemGroup group{testsupport::playWindowSystemAssets()};
     testsupport::SampleGameGroup game{{}};
     testsupport::TouchStage stage;
     // The player's device record (asset revisions) goes to a folder of the test's own.

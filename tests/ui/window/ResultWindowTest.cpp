@@ -39,16 +39,10 @@ namespace {
 
 struct ResultScene : AbstractScene {};
 
-std::vector<std::string> windowAssets() {
-    auto ids = testsupport::SampleSystemGroup::kitAssets();
-    ids.push_back("SHEET_GAME_WINDOW");
-    return ids;
-}
-
 struct ResultWindowTest : ::testing::Test {
     testsupport::Snapshot snapshot{platform::Rectangle(0, 0, 357, 640), 1};  // before the pictures
     std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(357, 640);
-    testsupport::SampleSystemGroup group{windowAssets()};
+    testsupport::SampleSystemGroup group{testsupport::playWindowSystemAssets()};
     testsupport::SampleGameGroup game{{"SHEET_GAME", "SHEET_GAME_WINDOW_EFFECT", "SE_GET_STAR"}};
     platform::RecordingBrowser* browser = nullptr;
     std::unique_ptr<platform::Browser> previousBrowser;
