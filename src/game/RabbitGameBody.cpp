@@ -439,6 +439,7 @@ void RabbitGameBody::actApplyItem() {
                                          .to(scale, ITEM_FLIGHT_SCALE)
                                          .onComplete(take);
             flight.owner(tweens_);
+            itemFlight_ = flight;
             if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
                 flight.play(*clock);
             } else {
@@ -448,6 +449,9 @@ void RabbitGameBody::actApplyItem() {
         }
         dispatchGameEvent(GameEvent::CUTSCENE_IN);
     }
+    // Frames slower than the fixed steps can leave the flight short of the rabbit when the scene
+    // ends: it lands then, so the item is never taken outside its scene.
+    if (count_ >= ITEM_CUT_LENGTH && itemFlight_.isActive()) itemFlight_.finish();
     itemCutCount();
 }
 

@@ -18,6 +18,7 @@
 #include "game/WaveRequestQueue.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/tween/Tween.h"
 #include "platform/tween/TweenOwner.h"
 
 namespace platform {
@@ -241,6 +242,7 @@ private:
     platform::Lifetime lifetime_;
     // The step item's flight; disposing the body stops it before it lands.
     platform::TweenOwner tweens_;
+    platform::Tween itemFlight_;
 };
 
 }  // namespace rabbit

@@ -137,6 +137,28 @@ TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTake
     EXPECT_FALSE(play.body().level()->lock);
 }
 
+TEST_F(CutSceneTest, AFlightStillShortOfTheRabbitLandsWhenTheSceneEnds) {
+    StepData& itemStep = stepWith("item");
+    rabbit().changePlayerState(Player::STATE_JUMP, false);
+    play.body().changeState("jump");
+    rabbit().setVz(-10);
+    play.step();
+    rabbit().setX(itemStep.x);
+    rabbit().setY(itemStep.y);
+    rabbit().setVx(0);
+    rabbit().setVy(0);
+    ASSERT_GE(play.stepUntil([&] { return play.body().state() == "applyitem"; }, 200), 0);
+    // Eighty steps and no frame time at all.
+    play.step(RabbitGameBody::ITEM_CUT_LENGTH - 1);
+    EXPECT_EQ(rabbit().item(), std::nullopt);
+    play.step();
+    EXPECT_EQ(play.body().state(), "neutral");
+    EXPECT_EQ(rabbit().item(), "skate") << "taken as the scene ended";
+    EXPECT_EQ(play.eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u);
+    loop.advance(1000);
+    EXPECT_EQ(play.eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u) << "and only once";
+}
+
 TEST_F(CutSceneTest, TheFlowerAppearsInTheFiftyFirstStepAndTheSceneNeverEndsBeforeTheHundredTwelfth) {
     StepData& flower = stepWith("ghost");
     play.body().flowerSpawnCut(flower);

@@ -58,8 +58,8 @@ protected:
         media->models["USAGI_0051"] = std::make_shared<KinakoController>(model("USAGI_0051"));
     }
     // A play whose entry has ended and whose camera has settled on the standing rabbit.
-    std::unique_ptr<GamePlay> start(const TimeZone& zone = TimeZone::NOON) {
-        auto p = std::make_unique<GamePlay>(itemMap(), nullptr, RabbitGameBody::Options{}, zone);
+    std::unique_ptr<GamePlay> start(const TimeZone& zone = TimeZone::NOON, const nlohmann::json& map = itemMap()) {
+        auto p = std::make_unique<GamePlay>(map, nullptr, RabbitGameBody::Options{}, zone);
         p->step(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 1 + 150);
         return p;
     }
@@ -412,6 +412,42 @@ TEST_F(PlayerItemTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinO
         ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 60), 0);
         EXPECT_EQ(r.missCount(), 0);
     }
+}
+
+TEST_F(PlayerItemTest, AGhostStepPushingTheRabbitOffItsCloudMakesItFall) {
+    // A large decoration far to the left pushes whatever stands within 200 of it outward.
+    auto p = start(TimeZone::NOON,
+                   LevelMapBuilder("begin@0,0; decoration@-700,-300 decoSizeMode=LARGE decoScale=1; goal@0,-1400").build());
+    Player& r = p->rabbit();
+    StepData* deco = nullptr;
+    for (StepData* s : p->body().level()->getAllSteps()) {
+        if (s->type() == "decoration") deco = s;
+    }
+    ASSERT_NE(deco, nullptr);
+    ASSERT_TRUE(r.purchaseItem("cloud", false));
+    launchOverWater(*p, 0, 0, 4);
+    ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 300), 0);
+    ASSERT_GE(untilStanding(*p), 0);
+    // The cloud and the rabbit come to just beside the decoration's middle.
+    StepData& cloud = *r.cloud();
+    cloud.x = cloud.px = cloud.preX = deco->x + 10;
+    cloud.y = cloud.py = cloud.preY = deco->y;
+    r.setX(cloud.x);
+    r.setY(cloud.y);
+    ASSERT_FALSE(p->body().level()->getGhostTouchingSteps(r).empty());
+    std::vector<std::string> states;
+    for (int i = 0; i < 200 && r.isOnCloud(); ++i) {
+        p->step();
+        if (states.empty() || states.back() != r.getPlayerState()) states.push_back(r.getPlayerState());
+    }
+    EXPECT_FALSE(r.isOnCloud()) << "pushed off, the cloud burst";
+    EXPECT_NE(std::find(states.begin(), states.end(), Player::STATE_STAND_TO_FALL), states.end())
+        << "slipped off into the fall delay";
+    EXPECT_GT(cloud.distance(r.x(), r.y()), 130);
+    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == Player::STATE_FALL; }, 60), 0) << "the fall follows";
+    // The cloud item, still held, catches the falling rabbit again: no miss.
+    ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 60), 0);
+    EXPECT_EQ(r.missCount(), 0);
 }
 
 TEST_F(PlayerItemTest, AJumpOffTheCloudBurstsItAndTheNextWaterContactIsAMiss) {
