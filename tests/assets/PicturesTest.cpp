@@ -1,6 +1,7 @@
 // Pictures, sprite sheets, clips, models and profile pictures served by the asset provider.
 #include <gtest/gtest.h>
 
+#include "core/ApplicationContext.h"
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/ProfileImageAssets.h"
@@ -69,11 +70,10 @@ protected:
         client = std::make_unique<platform::HttpClient>(loop);
     }
     void TearDown() override {
-        SystemAssets::assets.reset();
-        ProfileImageAssets::assets.reset();
+        // The run ends (its groups disposed, the catalogue gone) before its client goes.
+        context.shutdown();
         NormalController::registerClass();
         client.reset();
-        Assets::clear();
         platform::Settings::reset();
     }
     template <class P> void settle(const P& p) { ASSERT_TRUE(loop.runUntil([&] { return !p.isPending(); })); }
@@ -85,6 +85,7 @@ protected:
     AssetGenerator::Set set;
     testsupport::MemoryRevisionStore store;
     std::unique_ptr<platform::HttpClient> client;
+    ApplicationContext context;
 };
 
 bool isPlaceholder(const std::shared_ptr<platform::Texture>& t) {

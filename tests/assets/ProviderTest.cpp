@@ -51,7 +51,6 @@ protected:
     }
     void TearDown() override {
         client.reset();
-        Assets::clear();
         platform::Settings::reset();
     }
     void catalogue(const AssetGenerator::Set& s) { Assets::init(s.catalogue()); }
@@ -68,7 +67,7 @@ protected:
     }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    // The downloads in flight and the default client, fresh for each test.
+    // The downloads in flight, the default client and the catalogue, fresh for each test.
     ApplicationContext context;
     testsupport::TempDir serverDir;
     testsupport::TempDir cacheDir;

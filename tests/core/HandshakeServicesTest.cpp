@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/ApplicationContext.h"
 #include "core/ApplicationInitializer.h"
 #include "core/Lissovane.h"
 #include "data/UserData.h"
@@ -17,7 +18,7 @@ using rabbit::PaymentService;
 // The handshake's own services reach the store and the advertising service through their front ends.
 TEST(HandshakeServicesTest, OwnedPurchasesComeFromTheStoreAndAreConsumedThere) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    PaymentService::shutdown();
+    rabbit::ApplicationContext run;  // the payment service is this run's
     auto billing = std::make_unique<platform::ScriptedStoreBilling>();
     auto* store = billing.get();
     PaymentService::initialize(std::move(billing));
@@ -54,12 +55,11 @@ TEST(HandshakeServicesTest, OwnedPurchasesComeFromTheStoreAndAreConsumedThere) {
     loop.drain();
     ASSERT_TRUE(none.isFulfilled());
     EXPECT_TRUE(none.value().empty());
-    PaymentService::shutdown();
 }
 
 TEST(HandshakeServicesTest, TheSessionStartsWithTheUserId) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    rabbit::Lissovane::shutdown();
+    rabbit::ApplicationContext run;  // the advertising session is this run's
     auto context = std::make_shared<platform::ScriptedExtensionContext>();
     platform::ExtensionContext::setOpener([context](const std::string&, const std::string&) { return context; });
     ApplicationInitializer::Services services;
@@ -68,7 +68,6 @@ TEST(HandshakeServicesTest, TheSessionStartsWithTheUserId) {
     services.startSession(std::string("user-7"));
     ASSERT_EQ(context->callsOf("sendConversion").size(), 1u);
     EXPECT_EQ(context->callsOf("sendConversion")[0].arguments, std::vector<nlohmann::json>{"user-7"});
-    rabbit::Lissovane::shutdown();
     platform::ExtensionContext::setOpener(nullptr);
 }
 

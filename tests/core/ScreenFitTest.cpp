@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ApplicationContext.h"
 #include "core/AppInfo.h"
 #include "core/GameCamera.h"
 #include "core/ScreenFit.h"
@@ -84,6 +85,7 @@ TEST(ScreenFitTest, OtherSizesFollowTheFormulas) {
 }
 
 TEST(ScreenFitTest, ApplyWritesTerminalAndTheViews) {
+    ApplicationContext context;  // Terminal's values are this run's
     ScreenFit::compute(640, 640).apply();
     EXPECT_EQ(Terminal::width, 480u);
     EXPECT_EQ(Terminal::height, 640u);
@@ -91,7 +93,6 @@ TEST(ScreenFitTest, ApplyWritesTerminalAndTheViews) {
     ASSERT_TRUE(AppInfo::currentView.has_value());
     EXPECT_EQ(*AppInfo::currentView, (View{-123, 0, 960, 1280}));
     EXPECT_EQ(*AppInfo::minView, (View{0, 0, 714, 1280}));
-    Terminal::shutdown();
     AppInfo::currentView.reset();
     AppInfo::minView.reset();
     AppInfo::maxView.reset();

@@ -1,6 +1,7 @@
 // Locales reading the system group's "LOCALE" document as the asset server delivers it.
 #include <gtest/gtest.h>
 
+#include "core/ApplicationContext.h"
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/Downloader.h"
@@ -28,12 +29,10 @@ protected:
         client = std::make_unique<platform::HttpClient>(loop);
     }
     void TearDown() override {
-        Locales::unload();
-        if (SystemAssets::assets) SystemAssets::assets->dispose();
-        SystemAssets::assets.reset();
+        // The run ends (the system group disposed, the catalogue and locale gone) before its client goes.
+        context.shutdown();
         client.reset();
         Downloader::install(nullptr);
-        Assets::clear();
         platform::Settings::reset();
     }
     platform::Promise<void> loadLocale(const std::string& description) {
@@ -51,6 +50,7 @@ protected:
     AssetServer server{serverDir.path()};
     testsupport::MemoryRevisionStore store;
     std::unique_ptr<platform::HttpClient> client;
+    ApplicationContext context;
 };
 
 TEST_F(LocalesFromAssetsTest, TextsComeFromTheSystemGroupOnceItHoldsTheDocument) {

@@ -1,3 +1,4 @@
+#include "core/ApplicationContext.h"
 #include "net/RemoteRequest.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,7 @@ protected:
         Locales::load(std::string("<locale><messages><string name=\"response_hash_not_match\">") + HASH_TEXT +
                       "</string></messages></locale>");
     }
-    void TearDown() override {
-        RemoteRequest::setHttpClient(nullptr);
-        platform::Settings::reset();
-        Locales::unload();
-    }
+    void TearDown() override { platform::Settings::reset(); }
 
     template <class T> void settle(const platform::Promise<T>& p) {
         ASSERT_TRUE(loop.runUntil([&] { return !p.isPending(); })) << "the call did not settle";
@@ -52,6 +49,8 @@ protected:
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     testsupport::LoopbackGameServer server;
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
+    // The run's state (the game server's client, the locale document): fresh for each test.
+    ApplicationContext context;
     testsupport::LogRecorder log;
 };
 

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "core/ApplicationContext.h"
 #include "data/GameNodeRecordData.h"
 #include "locales/Locales.h"
 #include "platform/files/Settings.h"
@@ -34,10 +35,9 @@ protected:
         platform::Settings::set("TWITTER_INTENT", "https://sns.test/intent/tweet");
         platform::Settings::set("WEB_SITE_ORIGIN", "https://rabbit.test/");
     }
-    void TearDown() override {
-        Locales::unload();
-        platform::Settings::reset();
-    }
+    void TearDown() override { platform::Settings::reset(); }
+    // The locale document is the run's: a fresh context for each test.
+    ApplicationContext context;
 
     static GameNode stage(const GameKind& kind, std::int32_t targetTime = 60, const char* area = "AREA1") {
         return GameNode("1-5", area, std::nullopt, TimeZone::MORNING, 0, 0, "1-5", kind, targetTime, 5);
