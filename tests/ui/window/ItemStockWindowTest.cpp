@@ -10,6 +10,7 @@
 #include "platform/display/TextField.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "support/kit/ItemWindowSteps.h"
 #include "support/kit/SampleGameGroup.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "support/kit/Snapshot.h"
@@ -52,16 +53,8 @@ struct ItemStockWindowTest : ::testing::Test {
         w->show();
         frames(42);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop.advance(1000.0 / 60);
-            w->update();
-        }
-    }
-    platform::Point iconAt(const std::string& id) {
-        auto icon = w->infoDic().getIcon(id);
-        return {icon->x() + w->getLayout()->x(), icon->y() + w->getLayout()->y()};
-    }
+    void frames(int n) { testsupport::stepItemWindow(loop, *w, n); }
+    platform::Point iconAt(const std::string& id) { return testsupport::itemIconOnScreen(*w, id); }
     void tap(platform::Point p) {
         stage.begin(p.x, p.y);
         frames(1);

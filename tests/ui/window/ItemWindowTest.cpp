@@ -15,6 +15,7 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "support/kit/ItemWindowSteps.h"
 #include "support/kit/SampleGameGroup.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "support/kit/Snapshot.h"
@@ -68,18 +69,8 @@ struct ItemWindowTest : ::testing::Test {
         windowLayer->addChild(w);
         frames(42);  // the drop-in has ended
     }
-    // One frame of the program: the tween clock, then the owner's update of the window.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop.advance(1000.0 / 60);
-            w->update();
-        }
-    }
-    // An icon's place on the screen (the window stands at the origin).
-    platform::Point iconAt(const std::string& id) {
-        auto icon = w->infoDic().getIcon(id);
-        return {icon->x() + w->getLayout()->x(), icon->y() + w->getLayout()->y()};
-    }
+    void frames(int n) { testsupport::stepItemWindow(loop, *w, n); }
+    platform::Point iconAt(const std::string& id) { return testsupport::itemIconOnScreen(*w, id); }
     void press(platform::Point p) {
         stage.begin(p.x, p.y);
         frames(1);
