@@ -47,6 +47,19 @@ protected:
         }
         return -1;
     }
+    // A hop from where the rabbit stands down onto the step, until the step's item cut scene
+    // begins.
+    void hopOnto(StepData& step) {
+        rabbit().changePlayerState(Player::STATE_JUMP, false);
+        play.body().changeState("jump");
+        rabbit().setVz(-10);
+        play.step();
+        rabbit().setX(step.x);
+        rabbit().setY(step.y);
+        rabbit().setVx(0);
+        rabbit().setVy(0);
+        play.stepUntil([&] { return play.body().state() == "applyitem"; }, 200);
+    }
     StepData& stepWith(const char* key) {
         for (StepData* s : play.body().level()->getAllSteps()) {
             if ((std::string(key) == "item" && s->item) || (std::string(key) == "ghost" && s->ghost)) return *s;
@@ -97,16 +110,8 @@ TEST_F(CutSceneTest, TheMenuItemIsTakenAtOnceWithLightsAndItsTutorialComesOneSte
 
 TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTaken) {
     StepData& itemStep = stepWith("item");
-    // Hop onto the item's step.
-    rabbit().changePlayerState(Player::STATE_JUMP, false);
-    play.body().changeState("jump");
-    rabbit().setVz(-10);
-    play.step();
-    rabbit().setX(itemStep.x);
-    rabbit().setY(itemStep.y);
-    rabbit().setVx(0);
-    rabbit().setVy(0);
-    ASSERT_GE(play.stepUntil([&] { return play.body().state() == "applyitem"; }, 200), 0);
+    hopOnto(itemStep);
+    ASSERT_EQ(play.body().state(), "applyitem");
     IItemView& view = *itemStep.itemView();
     EXPECT_EQ(view.itemState(), IItemView::STATE_APPLYING);
     EXPECT_EQ(rabbit().item(), std::nullopt) << "not before the flight ends";
@@ -138,16 +143,8 @@ TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTake
 }
 
 TEST_F(CutSceneTest, AFlightStillShortOfTheRabbitLandsWhenTheSceneEnds) {
-    StepData& itemStep = stepWith("item");
-    rabbit().changePlayerState(Player::STATE_JUMP, false);
-    play.body().changeState("jump");
-    rabbit().setVz(-10);
-    play.step();
-    rabbit().setX(itemStep.x);
-    rabbit().setY(itemStep.y);
-    rabbit().setVx(0);
-    rabbit().setVy(0);
-    ASSERT_GE(play.stepUntil([&] { return play.body().state() == "applyitem"; }, 200), 0);
+    hopOnto(stepWith("item"));
+    ASSERT_EQ(play.body().state(), "applyitem");
     // Eighty steps and no frame time at all.
     play.step(RabbitGameBody::ITEM_CUT_LENGTH - 1);
     EXPECT_EQ(rabbit().item(), std::nullopt);
