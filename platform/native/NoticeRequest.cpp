@@ -17,7 +17,7 @@ struct Pending {
 };
 }  // namespace
 
-void NoticeRequest::send(EventDispatcher& source, const std::string& successType, Handler onSuccess,
+NoticeRequest::GiveUp NoticeRequest::send(EventDispatcher& source, const std::string& successType, Handler onSuccess,
                          const std::string& failureType, Handler onFailure, const std::function<void()>& request) {
     auto pending = std::make_shared<Pending>();
     pending->source = &source;
@@ -34,6 +34,9 @@ void NoticeRequest::send(EventDispatcher& source, const std::string& successType
             onFailure(e);
         });
     request();
+    return [pending] {
+        if (!pending->settled) pending->removeBoth();
+    };
 }
 
 }  // namespace platform

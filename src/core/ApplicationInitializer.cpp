@@ -14,6 +14,7 @@
 #include "net/RequestHash.h"
 #include "net/ResultCode.h"
 #include "net/URLDefines.h"
+#include "payment/HandshakePurchaseSteps.h"
 #include "payment/PaymentService.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/gpu/GpuContext.h"
@@ -139,7 +140,12 @@ ApplicationInitializer::ApplicationInitializer(AbstractScene* scene, UserData& u
     : scene_(scene), run_(std::make_shared<Run>()) {
     run_->owner = lifetime_.token();
     run_->user = &user;
-    run_->services = services ? std::move(services) : std::make_shared<Services>();
+    if (services)
+        run_->services = std::move(services);
+    else if (scene)
+        run_->services = std::make_shared<HandshakePurchaseSteps>(*scene);
+    else
+        run_->services = std::make_shared<Services>();
 }
 
 ApplicationInitializer::~ApplicationInitializer() { lifetime_.end(); }
@@ -158,7 +164,7 @@ template <class SetAuthError> Json checkAnswer(const Json& answer, SetAuthError 
     if (code == ResultCode::OK) return answer;
     std::string message;
     if (auto m = answer.find("result_message"); m != answer.end() && m->is_string()) message = m->get<std::string>();
-    throw platform::Error(message, code);
+    throw platform::Error::named(ApplicationInitializer::REFUSED, message, code);
 }
 
 }  // namespace

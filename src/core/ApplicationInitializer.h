@@ -44,6 +44,9 @@ public:
     static constexpr int REPORT_FAILED_CODE = -2;
     static constexpr const char* RESUME_LABEL = "game_progress_resume";
     static constexpr const char* PAYMENT_TRACE = "[PaymentService]";
+    // The name of a rejection for an answer the server refused (a code other than 0): its message
+    // is the server's, its numeric code the answer's.
+    static constexpr const char* REFUSED = "ServerRefusal";
 
     // What the handshake needs of the store, the scene's purchase steps and the advertising
     // extension. A purchase is the store's record of it: texts "product_key" (the product),
@@ -70,7 +73,8 @@ public:
 
     // `scene` is the screen that runs the handshake (may be null: the sign-up alone); `user` the
     // player state, which outlives the instance. Without services: this platform's (the billing
-    // front end PaymentService and the advertising front end Lissovane).
+    // front end PaymentService and the advertising front end Lissovane), the purchases settled
+    // through the scene's own purchase steps when there is a scene.
     ApplicationInitializer(AbstractScene* scene, UserData& user, std::shared_ptr<Services> services = nullptr);
     ~ApplicationInitializer();
     ApplicationInitializer(const ApplicationInitializer&) = delete;

@@ -1,6 +1,9 @@
 #include "payment/PaymentService.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/ApplicationContext.h"
+#include "net/ResultCode.h"
 
 #include "platform/files/Settings.h"
 #include "platform/native/NoticeRequest.h"
@@ -101,10 +104,21 @@ platform::Promise<void> PaymentService::consume(const std::string& productKey) {
     if (!isRunning())
         return platform::Promise<void>::rejected(platform::Error("[PaymentService] billing is not running"));
     auto& billing = *billing_;
-    return platform::NoticeRequest::ask<void>(
-        billing, consumeInFlight_, "[PaymentService] a consume", platform::StoreBilling::CONSUME_SUCCEEDED,
+    platform::Error timedOut("[PaymentService] the store did not answer the consume of " + productKey + " in time",
+                             CONSUME_TIMED_OUT);
+    return platform::NoticeRequest::askWithin<void>(
+        CONSUME_TIMEOUT_MS, timedOut, lifetime_.token(), billing, consumeInFlight_, "[PaymentService] a consume",
+        platform::StoreBilling::CONSUME_SUCCEEDED,
         [](platform::Event&, platform::Deferred<void>& consumed) { consumed.resolve(); },
         platform::StoreBilling::CONSUME_FAILED, rejectWithFailure<void>, [&billing, productKey] { billing.consume(productKey); });
+}
+
+bool PaymentService::isCredited(const nlohmann::json& finishAnswer) {
+    if (!finishAnswer.is_object()) return false;
+    auto code = finishAnswer.find("result_code");
+    if (code == finishAnswer.end() || !code->is_number_integer()) return false;
+    const auto value = code->get<std::int64_t>();
+    return value == ResultCode::OK || value == ResultCode::PURCHASE_DUPLICATE_ERROR;
 }
 
 }  // namespace rabbit

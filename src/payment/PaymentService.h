@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "payment/Purchase.h"
 #include "platform/native/NoticeRequest.h"
 #include "platform/native/StoreBilling.h"
@@ -27,6 +29,10 @@ public:
     static constexpr const char* PUBLIC_KEY_SETTING = "BILLING_PUBLIC_KEY";
     // The code of the rejection of a request made while one of its kind is in flight.
     static constexpr int REQUEST_IN_FLIGHT = platform::NoticeRequest::REQUEST_IN_FLIGHT;
+    // A store that never answers a consume must not hold the purchase chain for ever; the store
+    // answers in well under a second when it works.
+    static constexpr double CONSUME_TIMEOUT_MS = 30000;
+    static constexpr int CONSUME_TIMED_OUT = -101;
 
     struct Inventory {
         std::shared_ptr<UserData> userdata;
@@ -54,8 +60,14 @@ public:
     // Buys the pack at the store; resolves with its Purchase (no transaction id). Rejects with the
     // store's text and id on a purchase-failed notice.
     platform::Promise<Purchase> purchase(const std::string& productKey);
-    // Consumes the pack at the store. Rejects with the store's text and id on failure.
+    // Consumes the pack at the store. Rejects with the store's text and id on failure, and with
+    // CONSUME_TIMED_OUT when the store has not answered within CONSUME_TIMEOUT_MS (the purchase
+    // then stays owned, and a later consume may be asked).
     platform::Promise<void> consume(const std::string& productKey);
+
+    // Whether a payment-finish answer says the purchase is credited: 0, or 751 (credited by an
+    // earlier report). Any other code, or an answer without a code, is not.
+    static bool isCredited(const nlohmann::json& finishAnswer);
 
 private:
     explicit PaymentService(std::unique_ptr<platform::StoreBilling> billing) : billing_(std::move(billing)) {}
@@ -70,6 +82,8 @@ private:
     platform::NoticeRequest::Busy inventoryInFlight_ = platform::NoticeRequest::makeBusy();
     platform::NoticeRequest::Busy purchaseInFlight_ = platform::NoticeRequest::makeBusy();
     platform::NoticeRequest::Busy consumeInFlight_ = platform::NoticeRequest::makeBusy();
+    // Ends before the billing backend goes: the consume's time-out touches the backend.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

@@ -17,6 +17,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Log.h"
 #include "scene/ConfirmPopup.h"
+#include "scene/EconomyOperations.h"
 #include "scene/ProgressIndicator.h"
 #include "scene/TransitionHole.h"
 #include "scene/VersionUpAlertWindow.h"
@@ -107,6 +108,9 @@ void AbstractScene::dispose() {
     disposed_ = true;
     // First: nothing the scene started calls it back from here on.
     lifetime_.end();
+    // Their chains end here: none of their dialogs or requests calls back a scene that has gone.
+    economy_.reset();
+    purchaseChain_.reset();
     tweens.dispose();
     loop_->removeFrameListener(frameListener_);
     frameListener_ = 0;
@@ -446,6 +450,68 @@ void AbstractScene::launch(std::unique_ptr<AbstractScene> scene) {
 }
 
 AbstractScene* AbstractScene::current() { return scenes().live.get(); }
+
+PurchaseChain& AbstractScene::purchaseChain() {
+    if (!purchaseChain_) purchaseChain_ = std::make_unique<PurchaseChain>(*this);
+    return *purchaseChain_;
+}
+
+EconomyOperations& AbstractScene::economy() {
+    if (!economy_) economy_ = std::make_unique<EconomyOperations>(*this);
+    return *economy_;
+}
+
+platform::Promise<std::string> AbstractScene::openTokenShop(std::shared_ptr<UserData> userdata, const nlohmann::json& menu) {
+    PurchaseChain::Shop shop = makeTokenShop(menu);
+    shopRubyWindow = shop.window;
+    std::weak_ptr<UIWindow> opened = shop.window;
+    return purchaseChain().openShop(std::move(userdata), menu, std::move(shop), [this, opened] {
+        if (shopRubyWindow == opened.lock()) shopRubyWindow.reset();
+    });
+}
+
+PurchaseChain::Shop AbstractScene::makeTokenShop(const nlohmann::json&) {
+    throw std::logic_error("[AbstractScene] no ruby shop window");
+}
+
+platform::Promise<PurchaseChain::Record> AbstractScene::payment_finish(PurchaseChain::Record data) {
+    return purchaseChain().payment_finish(std::move(data));
+}
+
+platform::Promise<PurchaseChain::Record> AbstractScene::consume_item(PurchaseChain::Record data) {
+    return purchaseChain().consume_item(std::move(data));
+}
+
+platform::Promise<std::optional<nlohmann::json>> AbstractScene::staminaAlert(std::shared_ptr<UserData> userdata) {
+    return economy().staminaAlert(std::move(userdata));
+}
+
+platform::Promise<std::optional<nlohmann::json>> AbstractScene::stageStart(std::shared_ptr<UserData> userdata,
+                                                                           const std::string& stageId) {
+    return economy().stageStart(std::move(userdata), stageId);
+}
+
+platform::Promise<std::optional<nlohmann::json>> AbstractScene::useContinue(std::shared_ptr<UserData> userdata,
+                                                                            const std::string& stageId,
+                                                                            std::int32_t useTokenNum, const GameLog& log) {
+    return economy().useContinue(std::move(userdata), stageId, useTokenNum, log);
+}
+
+platform::Promise<std::optional<nlohmann::json>> AbstractScene::healStamina(std::shared_ptr<UserData> userdata) {
+    return economy().healStamina(std::move(userdata));
+}
+
+platform::Promise<std::optional<std::string>> AbstractScene::tokenShortage(std::shared_ptr<UserData> userdata) {
+    return economy().tokenShortage(std::move(userdata));
+}
+
+platform::Promise<std::optional<std::string>> AbstractScene::game_signup(std::shared_ptr<UserData> userdata) {
+    return economy().game_signup(std::move(userdata));
+}
+
+platform::Promise<std::optional<nlohmann::json>> AbstractScene::paymentMenu(std::shared_ptr<UserData> userdata) {
+    return economy().paymentMenu(std::move(userdata));
+}
 
 void AbstractScene::shutdown() {
     Scenes& s = scenes();

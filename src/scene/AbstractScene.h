@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BackKeyListener.h"
+#include "payment/PurchaseChain.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
@@ -40,7 +41,10 @@ class TouchEvent;
 namespace rabbit {
 
 class Dimmer;
+class EconomyOperations;
+class GameLog;
 class UIWindow;
+class UserData;
 
 class AbstractScene : public platform::EventDispatcher {
 public:
@@ -130,6 +134,23 @@ public:
     // The error's message in a small dialog; nothing for no error.
     std::optional<platform::Promise<void>> showErrorDialog(const std::optional<platform::Error>& error);
 
+    // --- The ruby purchase chain (PurchaseChain) ---
+    // Shows the ruby shop filled from a ruby menu answer; each pack chosen there runs one purchase
+    // chain. Resolves "BUTTON_CLOSE" once the player has closed the shop.
+    platform::Promise<std::string> openTokenShop(std::shared_ptr<UserData> userdata, const nlohmann::json& menu);
+    // The purchase's report to the server and its consume at the store (the handshake settles
+    // owned purchases with them); see PurchaseChain.
+    platform::Promise<PurchaseChain::Record> payment_finish(PurchaseChain::Record data);
+    platform::Promise<PurchaseChain::Record> consume_item(PurchaseChain::Record data);
+    PurchaseChain& purchaseChain();
+
+    // --- The economy operations (EconomyOperations): each shows its own messages and yields none
+    // when the player did not get what was asked for. ---
+    platform::Promise<std::optional<nlohmann::json>> healStamina(std::shared_ptr<UserData> userdata);
+    platform::Promise<std::optional<std::string>> tokenShortage(std::shared_ptr<UserData> userdata);
+    platform::Promise<std::optional<std::string>> game_signup(std::shared_ptr<UserData> userdata);
+    platform::Promise<std::optional<nlohmann::json>> paymentMenu(std::shared_ptr<UserData> userdata);
+
     // The dimmer of the current (or last) lock, the running iris of transitionOut.
     const std::shared_ptr<Dimmer>& lockDimmer() const { return dimmer_; }
     // User actions under way.
@@ -166,6 +187,15 @@ protected:
     // The tap effect: a circle where a touch begins, a burst of lights where it ends.
     virtual void showEffectOnTap(platform::TouchEvent& event);
 
+    // The ruby shop window openTokenShop shows, filled from the menu answer.
+    virtual PurchaseChain::Shop makeTokenShop(const nlohmann::json& menu);
+
+    // The stamina offer after a shortage, a stage's start and a continue (EconomyOperations).
+    platform::Promise<std::optional<nlohmann::json>> staminaAlert(std::shared_ptr<UserData> userdata);
+    platform::Promise<std::optional<nlohmann::json>> stageStart(std::shared_ptr<UserData> userdata, const std::string& stageId);
+    platform::Promise<std::optional<nlohmann::json>> useContinue(std::shared_ptr<UserData> userdata, const std::string& stageId,
+                                                                 std::int32_t useTokenNum, const GameLog& log);
+
     // An iris opening from closed at (x, y) (right of the view's centre, below its top) in 0.6 s.
     platform::Promise<void> transitionIn(double x, double y, std::shared_ptr<platform::Sprite> target = nullptr);
     // An iris closing onto (x, y) in 0.8 s; the closed iris stays and the layers stay untouchable.
@@ -195,6 +225,11 @@ private:
     platform::Tween fadeTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
                               std::function<void()> onEndTween, double from, double to);
 
+    EconomyOperations& economy();
+
+    // Made on first use; they end with the scene.
+    std::unique_ptr<PurchaseChain> purchaseChain_;
+    std::unique_ptr<EconomyOperations> economy_;
     bool lock_ = false;
     int exclusiveCommands_ = 0;
     std::shared_ptr<Dimmer> dimmer_;

@@ -17,14 +17,6 @@ using namespace rabbit;
 
 namespace {
 
-// Pixels of the placeholder's pure red.
-int redPixels(const platform::BitmapData& b) {
-    int n = 0;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) n += (b.getPixel32(x, y) & 0xFFFFFF) == 0xFF0000;
-    return n;
-}
-
 std::string fileName(std::string component) {
     for (auto& c : component)
         if (c == '/') c = '-';
@@ -50,7 +42,7 @@ TEST(LayoutRenderTest, EveryKitLayoutDrawsWithItsOwnPictures) {
         auto holder = std::make_shared<platform::Sprite>();
         holder->addChild(layout);
         auto picture = snapshot.take(*layout, fileName(name));
-        EXPECT_EQ(redPixels(picture), 0) << "a picture of the layout is missing";
+        EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << "a picture of the layout is missing";
         // The middle of the layout is covered by it, not by the backdrop.
         EXPECT_NE(snapshot.at(picture, 357, 640 - layout->height() / 4), 0x507090u);
     }

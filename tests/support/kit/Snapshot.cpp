@@ -44,4 +44,11 @@ unsigned Snapshot::at(const platform::BitmapData& picture, double x, double y) c
     return picture.getPixel32(int((x - area_.x) * scale_), int((y - area_.y) * scale_)) & 0xFFFFFF;
 }
 
+int Snapshot::placeholderPixels(const platform::BitmapData& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) n += (picture.getPixel32(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+
 }  // namespace testsupport

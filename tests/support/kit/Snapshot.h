@@ -25,6 +25,8 @@ public:
     ~Snapshot();
 
     platform::BitmapData take(platform::DisplayObject& object, const std::string& name);
+    // How many pixels of the picture are the missing-picture placeholder's pure red.
+    static int placeholderPixels(const platform::BitmapData& picture);
     // The pixel under a logical point of the last picture, 0xRRGGBB.
     unsigned at(const platform::BitmapData& picture, double x, double y) const;
 

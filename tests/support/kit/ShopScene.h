@@ -1,0 +1,76 @@
+// ShopScene: a live scene over the sample system group, with a player signed up at a loopback game
+// server that keeps it by the local server's rules, and a scripted store: the stage on which the
+// purchase chain and the economy operations run in tests. The helpers wait (on the manual clock,
+// moving it only while nothing is in flight) for what the player would see and answer it the way
+// a player would, by tapping.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/UserData.h"
+#include "platform/http/HttpClient.h"
+#include "platform/native/ScriptedStoreBilling.h"
+#include "scene/AbstractScene.h"
+#include "support/LogRecorder.h"
+#include "support/frame/TreeOnlyGraphics.h"
+#include "support/gameserver/LoopbackGameServer.h"
+#include "support/gameserver/PlayerServer.h"
+#include "support/kit/SampleSystemGroup.h"
+#include "support/kit/Snapshot.h"
+
+namespace rabbit {
+class UIWindow;
+}
+
+namespace testsupport {
+
+class ShopScene {
+public:
+    struct Scene : rabbit::AbstractScene {
+        using AbstractScene::shopRubyWindow;
+        using AbstractScene::stageStart;
+        using AbstractScene::staminaAlert;
+        using AbstractScene::useContinue;
+    };
+
+    static constexpr const char* USER = "1000001";
+    static constexpr const char* DEVICE = "0b8f6a4e-1c2d-4e3f-9a0b-1c2d3e4f5a6b";
+    // Wall-clock time a chain of loopback requests may take under a sanitiser on a busy machine.
+    static constexpr double REAL_LIMIT_MS = 60000;
+
+    // `storeRuns`: the store's start is answered ready (billing runs) or unsupported.
+    explicit ShopScene(bool storeRuns = true);
+    ~ShopScene();
+
+    // Runs the loop until pred holds; false when it never does.
+    bool until(const std::function<bool()>& pred);
+    // Windows in the window layer that are not closing, front-most last.
+    std::vector<std::shared_ptr<rabbit::UIWindow>> windows() const;
+    // Waits for a window with the named button to have dropped in, and taps the button; false when
+    // none came.
+    bool tap(const std::string& button);
+    // Waits until the store has been asked `n` requests in all.
+    bool storeAsked(std::size_t n);
+    // What the player was told and asked, in order (the traces of the dialogs' texts).
+    std::vector<std::string> said() const;
+    // The player as the server keeps it.
+    PlayerServer::Player serverPlayer() const { return player.player(); }
+    void seconds(double s) { frame->loop.advance(s * 1000); }
+
+    Snapshot snapshot{platform::Rectangle(0, 0, 357, 640), 1};
+    std::unique_ptr<FrameFixture> frame = std::make_unique<FrameFixture>(357, 640);
+    SampleSystemGroup group;
+    LoopbackGameServer server;
+    PlayerServer player{server.game()};
+    platform::HttpClient client;
+    std::shared_ptr<rabbit::UserData> user = std::make_shared<rabbit::UserData>();
+    platform::ScriptedStoreBilling* store = nullptr;
+    Scene* scene = nullptr;
+    LogRecorder log;
+    std::vector<std::string> sounds;
+};
+
+}  // namespace testsupport
