@@ -1,8 +1,5 @@
 #include "payment/PurchaseChain.h"
 
-#include <charconv>
-#include <ctime>
-
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
@@ -22,13 +19,14 @@
 #include "platform/display/DisplayEvents.h"
 #include "ui/controll/ImageButton.h"
 #include "ui/utils/playSystemSound.h"
+#include "platform/display/TextInputField.h"
+#include "ui/window/BirthdayCheckWindow.h"
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
 #include "ui/window/PopupWindow.h"
 #include "ui/window/UIWindow.h"
 #include "ui/window/WindowEvent.h"
 #include "utils/ErrorCode.h"
-#include "utils/lpad.h"
 
 namespace rabbit {
 
@@ -61,14 +59,6 @@ bool isPassingRefusal(int code) {
 std::string connectFailure(int code) { return Locales::text("connect_failure", code); }
 
 std::string refusal(const Json& answer) { return Locales::text("payment_network_error", messageOf(answer), codeOf(answer)); }
-
-std::optional<int> digits(const std::string& text, std::size_t maxLength) {
-    if (text.empty() || text.size() > maxLength) return std::nullopt;
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -233,15 +223,30 @@ platform::Promise<Record> PurchaseChain::phase_switch_product_status(Record r) {
     return platform::Promise<Record>::resolved(std::move(r));
 }
 
+platform::Promise<std::optional<PurchaseChain::BirthdayEntry>> PurchaseChain::show_confirm_birthday_dialog(const UserData& user) {
+    using Entry = std::optional<BirthdayEntry>;
+    auto year = BirthdayCheckWindow::createField(BirthdayCheckWindow::YEAR_WIDTH, BirthdayCheckWindow::YEAR_CHARS);
+    auto month = BirthdayCheckWindow::createField(BirthdayCheckWindow::MONTH_WIDTH, BirthdayCheckWindow::MONTH_CHARS);
+    auto day = BirthdayCheckWindow::createField(BirthdayCheckWindow::MONTH_WIDTH, BirthdayCheckWindow::MONTH_CHARS);
+    platform::Sprite& native = scene_.getNativeContainer();
+    for (const auto& f : {year, month, day}) native.addChild(f);
+    auto window = std::make_shared<BirthdayCheckWindow>(std::make_shared<platform::Sprite>(), true, year, month, day,
+                                                        user.syncedUnixtime());
+    return own(scene_.showUIWindow(window, true)).then([year, month, day](const std::any& result) {
+        for (const auto& f : {year, month, day}) f->removeFromParent(true);
+        const auto* chosen = std::any_cast<std::string>(&result);
+        if (!chosen || *chosen != ButtonType::OK) return Entry();
+        return Entry(BirthdayEntry{year->text(), month->text(), day->text()});
+    });
+}
+
 platform::Promise<Record> PurchaseChain::phase_confirm_birthday(Record r) {
-    if (!birthdayPrompt_) return endChainWith(Locales::text("payment_cannot_buy"));
-    return own(birthdayPrompt_()).then([this, r](const std::optional<BirthdayEntry>& entry) -> platform::Promise<Record> {
+    auto asked = birthdayPrompt_ ? own(birthdayPrompt_()) : show_confirm_birthday_dialog(*r.userdata);
+    return asked.then([this, r](const std::optional<BirthdayEntry>& entry) -> platform::Promise<Record> {
         // A closed window ends the chain without a word, on the next turn.
         if (!entry) return platform::delay(0).then([this] { return endChain(); });
-        const double today = r.userdata && r.userdata->syncedUnixtime() > 0 ? r.userdata->syncedUnixtime()
-                                                                            : static_cast<double>(std::time(nullptr));
         // A date that is none is not sent: the player types it again.
-        if (!isValidBirthday(*entry, today))
+        if (!BirthdayCheckWindow::isValidBirthday(entry->year, entry->month, entry->day, r.userdata->syncedUnixtime()))
             return message(Locales::text("birthday_invalid")).then([this, r] { return phase_confirm_birthday(r); });
         const std::string ask = Locales::text("birthday_confirm_text", entry->year, entry->month, entry->day);
         return question(Locales::text("birthday_confirm_title"), ask)
@@ -253,7 +258,7 @@ platform::Promise<Record> PurchaseChain::phase_confirm_birthday(Record r) {
 }
 
 platform::Promise<Record> PurchaseChain::send_birthday(Record r, const BirthdayEntry& entry) {
-    return own(scene_.connect(r.userdata->payment_menu(birthdayText(entry))))
+    return own(scene_.connect(r.userdata->payment_menu(BirthdayCheckWindow::birthdayText(entry.year, entry.month, entry.day))))
         .then(
             [this, r](const Json& answer) {
                 return platform::delay(0).then([this, r, answer]() -> platform::Promise<Record> {
@@ -406,26 +411,6 @@ platform::Promise<Record> PurchaseChain::purchase_item(Record data) {
         Record bought{data.userdata, data.product_key, "", 0, p};
         return bought;
     });
-}
-
-// --- The birthday ---
-
-bool PurchaseChain::isValidBirthday(const BirthdayEntry& entry, double today) {
-    const auto y = digits(entry.year, 4), m = digits(entry.month, 2), d = digits(entry.day, 2);
-    if (!y || !m || !d || *y < FIRST_BIRTH_YEAR || *m < 1 || *m > 12 || *d < 1) return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (*y % 4 == 0 && *y % 100 != 0) || *y % 400 == 0;
-    if (*d > days[*m - 1] + (*m == 2 && leap ? 1 : 0)) return false;
-    const std::time_t t = static_cast<std::time_t>(today);
-    std::tm now{};
-    localtime_r(&t, &now);
-    const int ty = now.tm_year + 1900, tm = now.tm_mon + 1, td = now.tm_mday;
-    return *y < ty || (*y == ty && (*m < tm || (*m == tm && *d <= td)));
-}
-
-std::string PurchaseChain::birthdayText(const BirthdayEntry& entry) {
-    auto two = [](const std::string& s) { return lpad(s.empty() ? std::string("0") : s, "0", 2); };
-    return entry.year + "-" + two(entry.month) + "-" + two(entry.day);
 }
 
 }  // namespace rabbit

@@ -62,8 +62,6 @@ public:
     static constexpr double DIMMER_Y = 20;
     // The age group that buys without a parent's consent.
     static constexpr int ADULT_AGE_GROUP = 3;
-    // The earliest year of birth taken.
-    static constexpr int FIRST_BIRTH_YEAR = 1901;
 
     // A ruby shop window as the chain drives it: the window, how it rebuilds its list from a ruby
     // menu answer, and the pack and age group its "window_touch" data chose (none: not a pack).
@@ -106,12 +104,8 @@ public:
     // the store's text and id.
     platform::Promise<Record> purchase_item(Record data);
 
-    // Where the birthday comes from.
+    // Where the birthday comes from instead of the birthday window (tests type through it).
     void setBirthdayPrompt(BirthdayPrompt prompt) { birthdayPrompt_ = std::move(prompt); }
-    // Whether the entry is a real date, not after `today` (a Unix time), of a year from 1901.
-    static bool isValidBirthday(const BirthdayEntry& entry, double today);
-    // The birthday as the server takes it: the year as typed, month and day of two digits.
-    static std::string birthdayText(const BirthdayEntry& entry);
 
 private:
     struct Running;
@@ -127,6 +121,8 @@ private:
 
     platform::Promise<Record> phase_switch_product_status(Record r);
     platform::Promise<Record> phase_confirm_birthday(Record r);
+    // The birthday window with its three fields in the scene's native container.
+    platform::Promise<std::optional<BirthdayEntry>> show_confirm_birthday_dialog(const UserData& user);
     platform::Promise<Record> send_birthday(Record r, const BirthdayEntry& entry);
     platform::Promise<Record> phase_switch_age_group(Record r);
     platform::Promise<Record> phase_confirm_parent(Record r);

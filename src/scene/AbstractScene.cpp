@@ -17,6 +17,7 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Log.h"
 #include "scene/ConfirmPopup.h"
+#include "payment/display/ShopRubyListController.h"
 #include "scene/EconomyOperations.h"
 #include "scene/ProgressIndicator.h"
 #include "scene/TransitionHole.h"
@@ -27,6 +28,7 @@
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
 #include "ui/window/PopupWindow.h"
+#include "ui/window/ShopRubyWindow.h"
 #include "ui/window/WindowEvent.h"
 #include "utils/generateEmbedTextTexture.h"
 
@@ -471,7 +473,19 @@ platform::Promise<std::string> AbstractScene::openTokenShop(std::shared_ptr<User
 }
 
 PurchaseChain::Shop AbstractScene::makeTokenShop(const nlohmann::json&) {
-    throw std::logic_error("[AbstractScene] no ruby shop window");
+    auto window = std::make_shared<ShopRubyWindow>();
+    std::weak_ptr<ShopRubyWindow> weak = window;
+    PurchaseChain::Shop shop;
+    shop.window = window;
+    shop.setup = [weak](const nlohmann::json& menu) {
+        if (auto w = weak.lock()) w->setup(menu);
+    };
+    shop.choiceOf = [](const std::any& touch) -> std::optional<std::pair<Product, int>> {
+        const auto* choice = std::any_cast<ShopRubyListController::Choice>(&touch);
+        if (!choice) return std::nullopt;
+        return std::make_pair(choice->product, int(choice->age_group));
+    };
+    return shop;
 }
 
 platform::Promise<PurchaseChain::Record> AbstractScene::payment_finish(PurchaseChain::Record data) {

@@ -187,7 +187,7 @@ protected:
     // The tap effect: a circle where a touch begins, a burst of lights where it ends.
     virtual void showEffectOnTap(platform::TouchEvent& event);
 
-    // The ruby shop window openTokenShop shows, filled from the menu answer.
+    // The ruby shop window openTokenShop shows (a ShopRubyWindow), and how the chain drives it.
     virtual PurchaseChain::Shop makeTokenShop(const nlohmann::json& menu);
 
     // The stamina offer after a shortage, a stage's start and a continue (EconomyOperations).

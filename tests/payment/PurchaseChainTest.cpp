@@ -19,7 +19,14 @@
 #include "scene/VersionUpAlertWindow.h"
 #include "support/kit/ShopScene.h"
 #include "ui/window/Dimmer.h"
+#include "payment/display/ShopRubyListCellController.h"
+#include "payment/display/ShopRubyListController.h"
+#include "platform/display/TextInputField.h"
+#include "ui/controll/SpriteButton.h"
+#include "ui/window/BirthdayCheckWindow.h"
+#include "ui/window/ButtonType.h"
 #include "ui/window/PopupWindow.h"
+#include "ui/window/ShopRubyWindow.h"
 
 using namespace rabbit;
 using Json = nlohmann::json;
@@ -266,28 +273,61 @@ TEST_F(PurchaseChainTest, ClosingTheBirthdayOrDecliningItsConfirmationEndsSilent
     }
 }
 
-TEST(PurchaseChainBirthday, OnlyARealPastDateOfAYearAfter1900Counts) {
-    // 2027-03-15 12:00 UTC.
-    const double today = 1805112000;
-    struct Case {
-        PurchaseChain::BirthdayEntry entry;
-        bool valid;
-        const char* sent;
-    };
-    const Case cases[] = {
-        {{"1990", "4", "7"}, true, "1990-04-07"},   {{"2000", "02", "29"}, true, "2000-02-29"},
-        {{"1900", "12", "31"}, false, "1900-12-31"}, {{"1901", "1", "1"}, true, "1901-01-01"},
-        {{"1999", "2", "29"}, false, "1999-02-29"},  {{"1990", "13", "1"}, false, "1990-13-01"},
-        {{"1990", "4", "31"}, false, "1990-04-31"},  {{"1990", "0", "5"}, false, "1990-00-05"},
-        {{"2027", "3", "15"}, true, "2027-03-15"},   {{"2027", "3", "16"}, false, "2027-03-16"},
-        {{"", "4", "7"}, false, "-04-07"},            {{"19a0", "4", "7"}, false, "19a0-04-07"},
-        {{"1990", "", "7"}, false, "1990-00-07"},     {{"1990", "123", "7"}, false, "1990-123-07"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sent);
-        EXPECT_EQ(PurchaseChain::isValidBirthday(c.entry, today), c.valid);
-        EXPECT_EQ(PurchaseChain::birthdayText(c.entry), c.sent);
-    }
+TEST_F(PurchaseChainTest, TheBirthdayWindowsFieldsAreTypedIntoAndGoWithIt) {
+    open();
+    buy(PACK, ProductStatus::AGE_AUTH, 0);
+    std::shared_ptr<BirthdayCheckWindow> window;
+    ASSERT_TRUE(shop->until([&] {
+        auto w = shop->windows();
+        window = w.empty() ? nullptr : std::dynamic_pointer_cast<BirthdayCheckWindow>(w.back());
+        return window && !window->currentTween().isActive();
+    }));
+    auto& native = shop->scene->getNativeContainer();
+    EXPECT_EQ(native.numChildren(), 3) << "the three fields stand in the scene's native container";
+    window->field_year()->insertText("1990");
+    window->field_month()->insertText("4");
+    window->field_date()->insertText("7");
+    ok();
+    ASSERT_TRUE(shop->tap("buttonYES"));
+    storeCharges();
+    storeConsumes();
+    ok();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(chain.value());
+    EXPECT_EQ(native.numChildren(), 0) << "the fields went with the window";
+    EXPECT_EQ(shop->serverPlayer().birthday, std::optional<std::string>("1990-04-07"));
+}
+
+TEST_F(PurchaseChainTest, TheShopRunsAChainForAChosenPackFollowsTheMenuAndClosesWithTheBackKey) {
+    open();
+    shop->player.update([](testsupport::PlayerServer::Player& p) { p.birthday = "1980-01-01"; });
+    auto menu = shop->user->payment_menu();
+    ASSERT_TRUE(shop->until([&] { return !menu.isPending(); }));
+    auto closed = shop->scene->openTokenShop(shop->user, menu.value());
+    std::shared_ptr<ShopRubyWindow> window;
+    ASSERT_TRUE(shop->until([&] {
+        auto w = shop->windows();
+        window = w.empty() ? nullptr : std::dynamic_pointer_cast<ShopRubyWindow>(w.back());
+        return window && !window->currentTween().isActive() && window->menu() && !window->menu()->getCells().empty();
+    }));
+    EXPECT_EQ(shop->scene->shopRubyWindow, window);
+    shop->seconds(0.5);  // the back button's pop-in
+    const auto firstList = window->menu();
+    auto& row = dynamic_cast<ShopRubyListCellController&>(*firstList->getCells().at(0));
+    shop->tapOn(*row.buyButton());
+    ASSERT_TRUE(shop->storeAsked(1));
+    EXPECT_FALSE(shop->frame->loop.notifyBackKey()) << "swallowed while the chain runs";
+    storeCharges();
+    storeConsumes();
+    ok();
+    ASSERT_TRUE(shop->until([&] { return !shop->scene->purchaseChain().isRunning(); }));
+    EXPECT_NE(window->menu(), firstList) << "rebuilt from the reloaded menu";
+    EXPECT_TRUE(closed.isPending()) << "the shop stays open for the next pack";
+    EXPECT_FALSE(shop->frame->loop.notifyBackKey()) << "the back key closes the shop";
+    ASSERT_TRUE(shop->until([&] { return !closed.isPending(); }));
+    EXPECT_EQ(closed.value(), ButtonType::CLOSE);
+    EXPECT_TRUE(shop->until([&] { return shop->scene->shopRubyWindow == nullptr; }));
+    EXPECT_TRUE(shop->frame->loop.notifyBackKey()) << "no listener of the shop is left";
 }
 
 // What the next start does with a purchase the store still owns: the handshake's steps report it

@@ -82,10 +82,14 @@ bool ShopScene::tap(const std::string& button) {
         return false;
     });
     if (!found || !target) return false;
-    auto p = TouchStage::centreOf(*target);
+    tapOn(*target);
+    return true;
+}
+
+void ShopScene::tapOn(const platform::DisplayObject& object) {
+    auto p = TouchStage::centreOf(object);
     frame->graphics.foreground->handleTouch({0, platform::RuntimeEvents::TouchPhase::Began, p.x, p.y});
     frame->graphics.foreground->handleTouch({0, platform::RuntimeEvents::TouchPhase::Ended, p.x, p.y});
-    return true;
 }
 
 bool ShopScene::storeAsked(std::size_t n) {

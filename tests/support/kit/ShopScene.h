@@ -52,6 +52,8 @@ public:
     // Waits for a window with the named button to have dropped in, and taps the button; false when
     // none came.
     bool tap(const std::string& button);
+    // Taps the middle of a display object through the foreground tree.
+    void tapOn(const platform::DisplayObject& object);
     // Waits until the store has been asked `n` requests in all.
     bool storeAsked(std::size_t n);
     // What the player was told and asked, in order (the traces of the dialogs' texts).
