@@ -46,6 +46,15 @@ protected:
     Json answer;
 };
 
+// One call of a case table: what the player is made first, the call, and its answer's code.
+struct Call {
+    const char* name;
+    std::function<void(Player&)> setUp;
+    std::string path;
+    Json body;
+    int code;
+};
+
 }  // namespace
 
 TEST_F(PlayerRulesTest, StaminaHealsOnePointPerIntervalUpToTheCapAndKeepsTheRest) {
@@ -63,13 +72,7 @@ TEST_F(PlayerRulesTest, StaminaHealsOnePointPerIntervalUpToTheCapAndKeepsTheRest
 
 TEST_F(PlayerRulesTest, RefusalsLeaveThePlayerAsItWas) {
     ASSERT_EQ(start("s1", "p1"), 0);
-    struct Case {
-        const char* name;
-        std::function<void(Player&)> setUp;
-        std::string path;
-        Json body;
-        int code;
-    };
+    using Case = Call;
     auto with = [](Json j, const char* key, Json value) {
         j[key] = std::move(value);
         return j;
@@ -180,4 +183,64 @@ TEST_F(PlayerRulesTest, TheShopMenuSettlesTheItemsSpentSoFarAndBuysWithFreeRubie
                                         {"spend_items", {{"ITEM_KASHIWA", 1}}}}),
               0);
     EXPECT_EQ(player.plays.back().spent["ITEM_KASHIWA"], 3);
+}
+
+TEST_F(PlayerRulesTest, TheEconomyCallsChangeThePlayerTheWayTheirAnswersSay) {
+    ASSERT_EQ(start("s1", "p1"), 0);
+    struct Case {
+        Call call;
+        // The player after the call, and the answer's members that say so.
+        std::function<void(Player&)> change;
+        std::vector<std::string> carries;
+    };
+    // The continue is of the play the first case started.
+    const Json cont = {{"node_id", "s1"}, {"play_id", "p2"}, {"use_vmoney", 4}, {"after_vmoney", 26}};
+    const Json finish = {{"payment", {{"product_key", "ruby_55"}, {"payment_key", "%7B%22orderId%22%3A%229%22%7D"},
+                                      {"original_reciept", "c2ln"}}}};
+    const std::vector<Case> cases = {
+        {{"a start takes a point", [](Player& p) { p.stamina = 1; }, "api/stage/start",
+          {{"player", {{"node_id", "s1"}, {"play_id", "p2"}}}}, 0},
+         [](Player& p) { p.stamina = 0; },
+         {"current_stamina"}},
+        {{"a start without stamina", [](Player& p) { p.stamina = 0; }, "api/stage/start",
+          {{"player", {{"node_id", "s1"}, {"play_id", "p3"}}}}, 50},
+         nullptr,
+         {}},
+        {{"a continue at the stage's price", nullptr, "api/stage/play_continue", {{"player", cont}}, 0},
+         [](Player& p) { p.fvmoney -= 4; },
+         {"vmoney", "fvmoney"}},
+        {{"a refill", [](Player& p) { p.stamina = 1; }, "api/shop_stamina/buy",
+          {{"player", {{"use_vmoney", 10}, {"after_vmoney", 20}}}}, 0},
+         [](Player& p) {
+             p.stamina = p.maxStamina;
+             p.fvmoney -= 10;
+         },
+         {"current_stamina", "vmoney", "fvmoney"}},
+        {{"an item", nullptr, "api/shop_item/buy",
+          {{"player", {{"commodity_id", "skim_1"}, {"use_vmoney", 5}, {"after_vmoney", 25}}}}, 0},
+         [](Player& p) {
+             p.fvmoney -= 5;
+             ++p.items["ITEM_KASHIWA"];
+         },
+         {"vmoney", "fvmoney", "num_items"}},
+        {{"a credited purchase", nullptr, "api/payment_android/finish", finish, 0}, [](Player& p) { p.vmoney += 55; }, {"vmoney"}},
+        {{"the same purchase again", nullptr, "api/payment_android/finish", finish, 751}, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call.name);
+        player.stamina = 4, player.vmoney = 0, player.fvmoney = 30;
+        if (c.call.setUp) c.call.setUp(player);
+        Player expected = player;
+        if (c.change) c.change(expected);
+        EXPECT_EQ(call(c.call.path, c.call.body), c.call.code) << answer.dump();
+        EXPECT_EQ((Json{player.stamina, player.vmoney, player.fvmoney, player.items}),
+                  (Json{expected.stamina, expected.vmoney, expected.fvmoney, expected.items}));
+        const Json values = {{"current_stamina", player.stamina}, {"vmoney", player.vmoney}, {"fvmoney", player.fvmoney}};
+        for (const auto& key : c.carries) {
+            ASSERT_TRUE(answer.contains(key)) << key;
+            if (values.contains(key)) {
+                EXPECT_EQ(answer[key], values[key]) << key;
+            }
+        }
+    }
 }
