@@ -70,7 +70,8 @@ ItemWindow::ItemWindow(UserData& userdata, const IPlayer& player, nlohmann::json
       forbiddenItems_(std::move(forbiddenItems)),
       floatLayer_(std::move(floatLayer)) {
     arrow_ = layout->part("downArrow");
-    arrow_->setPivotY(arrow_->getBounds(arrow_.get()).height + arrow_->pivotY());
+    // Pointing from its lower edge: the tip leads.
+    arrow_->setPivotY(arrow_->getBounds(arrow_.get()).height);
     arrow_->setVisible(false);
     arrow_->setTouchable(false);
     titleText_->setText(TITLE);

@@ -221,6 +221,31 @@ TEST_F(ItemWindowTest, LettingGoAboveTheLineKeepsTheItemsPopupAndTheRabbitSulksO
     }
 }
 
+TEST_F(ItemWindowTest, TheGuidingArrowRunsFromTheIconTowardsTheRabbitAndRepeats) {
+    open();
+    const auto skim = w->infoDic().getIcon("skim");
+    press(iconAt("skim"));
+    release(iconAt("skim").x, iconAt("skim").y);
+    ASSERT_EQ(*w->uiState(), S::NEUTRAL);
+    auto arrow = w->arrow();
+    ASSERT_TRUE(arrow->visible());
+    EXPECT_DOUBLE_EQ(arrow->pivotY(), arrow->getBounds(arrow.get()).height) << "it points from its lower edge";
+    const double sx = 0.8 * skim->x() + 0.2 * 350, sy = 0.8 * skim->y() + 0.2 * 850;
+    const double fx = 0.2 * skim->x() + 0.8 * 350, fy = 0.2 * skim->y() + 0.8 * 850;
+    EXPECT_NEAR(arrow->rotation(), std::atan2(fy - sy, fx - sx) - MathEx::PI / 2, 1e-9);
+    EXPECT_NEAR(arrow->x(), sx, 8) << "it starts near the icon";
+    EXPECT_LT(arrow->alpha(), 0.2);
+    frames(60);  // the tween started in the release's update and moves from the next one on
+    EXPECT_NEAR(arrow->x(), fx, 1e-6);
+    EXPECT_NEAR(arrow->y(), fy, 1e-6);
+    EXPECT_NEAR(arrow->alpha(), 1, 1e-9);
+    frames(36);
+    EXPECT_NEAR(arrow->alpha(), 0, 1e-9) << "faded";
+    frames(1);
+    EXPECT_LT(std::hypot(arrow->x() - sx, arrow->y() - sy), 20) << "and again from the start";
+    EXPECT_LT(arrow->alpha(), 0.1);
+}
+
 TEST_F(ItemWindowTest, AnItemThePlayerLacksOpensItsExplanationAndBouncesTheShopButton) {
     open();
     const auto base = w->shopButtonBasePoint();
