@@ -1,0 +1,114 @@
+#include "ui/UserPanel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/AppInfo.h"
+#include "data/UserData.h"
+#include "payment/PaymentService.h"
+#include "platform/display/DisplayEvents.h"
+#include "scene/AbstractScene.h"
+#include "scene/CommonSceneEvent.h"
+#include "ui/RubyGauge.h"
+#include "ui/StaminaGauge.h"
+#include "ui/controll/SpriteButton.h"
+
+namespace rabbit {
+
+namespace {
+
+// Whether an answered payment finish credited the purchase.
+bool creditedBy(const std::any& data) {
+    if (const auto* ok = std::any_cast<bool>(&data)) return *ok;
+    const auto* answer = std::any_cast<nlohmann::json>(&data);
+    return answer && PaymentService::isCredited(*answer);
+}
+
+}  // namespace
+
+UserPanel::UserPanel(std::shared_ptr<UserData> userdata, AbstractScene& scene) : userdata_(std::move(userdata)), scene_(&scene) {
+    stamina_ = std::make_shared<StaminaGauge>(userdata_);
+    ruby_ = std::make_shared<RubyGauge>(*userdata_);
+    // A third of the way from the design view's edge towards the device view's.
+    const AppInfo::View view = AppInfo::view();
+    const AppInfo::View design = AppInfo::minView.value_or(AppInfo::View{0, 0, AppInfo::STAGE_MIN_WIDTH, AppInfo::STAGE_HEIGHT});
+    stamina_->setPosition((view.x - design.x) / 3 + design.x + STAMINA_INSET, STAMINA_Y);
+    const double right = view.x + view.width, designRight = design.x + design.width;
+    ruby_->setPosition((right - designRight) / 3 + designRight - RUBY_INSET, RUBY_Y);
+    addChild(stamina_);
+    addChild(ruby_);
+    stamina_->healStaminaButton()->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onHealStamina(); });
+    ruby_->addTokenButton()->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onAddToken(); });
+    changeListener_ = userdata_->addEventListener(UserData::CHANGE, [this](platform::Event&) { onChange(); });
+}
+
+UserPanel::~UserPanel() {
+    lifetime_.end();
+    tweens_.dispose();
+    if (changeListener_) userdata_->removeEventListener(changeListener_);
+    stopListeningForPayments();
+}
+
+void UserPanel::show() {
+    if (tween_.isActive()) tween_.finish();
+    setY(SLIDE_FROM_Y);
+    setVisible(true);
+    tween_ = platform::Tween::seconds(SLIDE_SECONDS);
+    tween_.to({[this] { return y(); }, [this](double v) { setY(v); }}, 0).owner(tweens_).play();
+}
+
+void UserPanel::onChange() {
+    userdata_->updateStamina();
+    stamina_->setValue(userdata_->stamina());
+    ruby_->setValue(userdata_->totalToken());
+}
+
+// The scene's events go out when its command has settled, also for a panel gone by then; the
+// command is the scene's, so nothing runs once the scene itself is disposed.
+void UserPanel::onHealStamina() {
+    AbstractScene* scene = scene_;
+    scene->dispatchEventWith(CommonSceneEvent::STAMINA_HEAL_OPENED);
+    scene->exclusiveCommand(scene->healStamina(userdata_)).always([scene] {
+        scene->dispatchEventWith(CommonSceneEvent::STAMINA_HEAL_CLOSED);
+    });
+}
+
+void UserPanel::onAddToken() {
+    AbstractScene* scene = scene_;
+    scene->dispatchEventWith(CommonSceneEvent::RUBY_SHOP_OPENED);
+    hasPaymentFinished_ = false;
+    paymentSucceeded_ = false;
+    stopListeningForPayments();
+    paymentListener_ = userdata_->addEventListener(UserData::PAYMENT_FINISHED, [this](platform::Event& e) {
+        hasPaymentFinished_ = true;
+        if (creditedBy(e.data())) paymentSucceeded_ = true;
+    });
+    auto userdata = userdata_;
+    auto shop = scene->paymentMenu(userdata)
+                    .then([scene, userdata](const std::optional<nlohmann::json>& menu) {
+                        // No menu: its failure has been shown already.
+                        if (!menu) return platform::Promise<std::string>::resolved(std::string());
+                        return scene->openTokenShop(userdata, *menu);
+                    })
+                    .always(lifetime_.guard([this] {
+                        stopListeningForPayments();
+                        if (hasPaymentFinished_) dispatchEventWith(CLOSED_AFTER_PAYMENT, paymentSucceeded_);
+                    }));
+    scene->exclusiveCommand(shop).always([scene] { scene->dispatchEventWith(CommonSceneEvent::RUBY_SHOP_CLOSED); });
+}
+
+void UserPanel::stopListeningForPayments() {
+    if (paymentListener_) userdata_->removeEventListener(paymentListener_);
+    paymentListener_ = 0;
+}
+
+void UserPanel::dispose() {
+    if (tween_.isActive()) tween_.finish();
+    lifetime_.end();
+    tweens_.dispose();
+    if (changeListener_) userdata_->removeEventListener(changeListener_);
+    changeListener_ = 0;
+    stopListeningForPayments();
+    platform::Sprite::dispose();
+}
+
+}  // namespace rabbit
