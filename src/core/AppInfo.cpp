@@ -4,9 +4,28 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "core/ApplicationContext.h"
 #include "platform/files/Settings.h"
 
 namespace rabbit {
+
+namespace {
+// The run's three views, kept by the application context.
+struct Views {
+    std::optional<AppInfo::View> min, max, current;
+};
+}  // namespace
+
+std::optional<AppInfo::View>& AppInfo::ViewSlot::holder() const {
+    Views& v = ApplicationContext::current().state<Views>();
+    switch (which_) {
+        case Which::Min: return v.min;
+        case Which::Max: return v.max;
+        case Which::Current: break;
+    }
+    return v.current;
+}
+
 
 namespace {
 

@@ -24,6 +24,35 @@ public:
         bool operator==(const View&) const = default;
     };
 
+    // One of the three views of the run, kept in the current application context (a fresh
+    // context starts without any), used like the std::optional<View> it holds.
+    class ViewSlot {
+    public:
+        enum class Which { Min, Max, Current };
+        constexpr explicit ViewSlot(Which which) : which_(which) {}
+        ViewSlot(const ViewSlot&) = delete;
+        ViewSlot& operator=(const ViewSlot&) = delete;
+
+        // The current context's optional view of this kind.
+        std::optional<View>& holder() const;
+
+        // Const: the slot names a place in the context; what it holds belongs to the context.
+        const ViewSlot& operator=(std::optional<View> view) const {
+            holder() = view;
+            return *this;
+        }
+        void reset() const { holder().reset(); }
+        bool has_value() const { return holder().has_value(); }
+        explicit operator bool() const { return holder().has_value(); }
+        const View& operator*() const { return *holder(); }
+        const View* operator->() const { return &*holder(); }
+        View value_or(const View& fallback) const { return holder().value_or(fallback); }
+        operator std::optional<View>() const { return holder(); }
+
+    private:
+        Which which_;
+    };
+
     static constexpr const char* API_NAME = "zembrola";
     static constexpr const char* RESOURCE_VERSION = "00000000";
     // AES-256 in CBC mode with the initialisation vector sent in front of the cipher text.
@@ -59,10 +88,10 @@ public:
     // The setting that names it.
     static constexpr const char* GAME_SERVER_SETTING = "GAME_SERVER_ORIGIN";
 
-    // Set once by the screen fit; nullopt before it.
-    static inline std::optional<View> minView;
-    static inline std::optional<View> maxView;
-    static inline std::optional<View> currentView;
+    // Set once per run by the screen fit; nullopt before it.
+    static inline const ViewSlot minView{ViewSlot::Which::Min};
+    static inline const ViewSlot maxView{ViewSlot::Which::Max};
+    static inline const ViewSlot currentView{ViewSlot::Which::Current};
     // The current view, or the narrowest one before the screen fit has run.
     static View view() { return currentView.value_or(View{0, 0, STAGE_MIN_WIDTH, STAGE_HEIGHT}); }
 };

@@ -141,9 +141,6 @@ struct RabbitTest : ::testing::Test {
     }
     void TearDown() override {
         platform::Settings::reset();
-        AppInfo::currentView.reset();
-        AppInfo::minView.reset();
-        AppInfo::maxView.reset();
     }
     // Runs the start-up chain to its end.
     void startUp(RecordingGraphics& g) {

@@ -28,9 +28,6 @@ struct RuntimeGraphicsTest : ::testing::Test {
     }
     void TearDown() override {
         UncaughtErrorReporter::restoreReportFunction();
-        AppInfo::currentView.reset();
-        AppInfo::minView.reset();
-        AppInfo::maxView.reset();
         platform::Settings::reset();
     }
 };

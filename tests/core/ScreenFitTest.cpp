@@ -93,9 +93,21 @@ TEST(ScreenFitTest, ApplyWritesTerminalAndTheViews) {
     ASSERT_TRUE(AppInfo::currentView.has_value());
     EXPECT_EQ(*AppInfo::currentView, (View{-123, 0, 960, 1280}));
     EXPECT_EQ(*AppInfo::minView, (View{0, 0, 714, 1280}));
-    AppInfo::currentView.reset();
-    AppInfo::minView.reset();
-    AppInfo::maxView.reset();
+}
+
+TEST(ScreenFitTest, TheViewsAreTheRunsAndANewRunStartsWithoutThem) {
+    ApplicationContext run;
+    ScreenFit::compute(640, 640).apply();
+    {
+        ApplicationContext next;
+        EXPECT_FALSE(AppInfo::currentView.has_value());
+        EXPECT_FALSE(AppInfo::minView.has_value());
+        EXPECT_EQ(AppInfo::view(), (View{0, 0, AppInfo::STAGE_MIN_WIDTH, AppInfo::STAGE_HEIGHT})) << "the narrowest before a fit";
+        ScreenFit::compute(360, 640).apply();
+        EXPECT_DOUBLE_EQ(AppInfo::currentView->width, 360.0 * AppInfo::STAGE_HEIGHT / 640) << "its own fit";
+    }
+    ASSERT_TRUE(AppInfo::currentView.has_value());
+    EXPECT_EQ(*AppInfo::currentView, (View{-123, 0, 960, 1280})) << "the outer run keeps its own";
 }
 
 }  // namespace

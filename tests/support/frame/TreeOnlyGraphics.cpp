@@ -48,12 +48,9 @@ FrameFixture::FrameFixture(std::uint32_t width, std::uint32_t height, bool withG
 
 FrameFixture::~FrameFixture() {
     rabbit.reset();
-    // The boot scenes' reporters and the error counts go with the run's state.
+    // The boot scenes' reporters, the error counts and the views go with the run's state.
     rabbit::ApplicationContext::current().shutdown();
     rabbit::UncaughtErrorReporter::restoreReportFunction();
-    rabbit::AppInfo::currentView.reset();
-    rabbit::AppInfo::minView.reset();
-    rabbit::AppInfo::maxView.reset();
     platform::Settings::reset();
 }
 
