@@ -199,7 +199,9 @@ public:
     // Raises PAYMENT_MENU_UPDATE with the answer before the sync when its code is 0 or 200.
     Answer payment_menu(const Text& birthday = std::nullopt);
     Answer payment_start(const std::string& productKey);
-    // Raises PAYMENT_FINISHED with the answer after the sync, whatever its code.
+    // Raises PAYMENT_FINISHED with the answer after the sync, whatever its code: a listener that
+    // counts completed purchases asks PaymentService::isCredited(answer), since a refusal is
+    // raised as well.
     Answer payment_finish(const std::string& productKey, const std::string& purchaseData, const std::string& signature);
 
     Answer friends_get_list(int page);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/SystemAssets.h"
+#include "core/ApplicationInitializer.h"
 #include "core/MasterViewport.h"
 #include "data/UserData.h"
 #include "locales/Locales.h"
@@ -17,6 +18,7 @@
 #include "payment/ProductStatus.h"
 #include "payment/PurchaseChain.h"
 #include "scene/VersionUpAlertWindow.h"
+#include "support/gameserver/HandshakeServer.h"
 #include "support/kit/ShopScene.h"
 #include "ui/window/Dimmer.h"
 #include "payment/display/ShopRubyListCellController.h"
@@ -365,6 +367,44 @@ TEST_F(PurchaseChainTest, APurchasePaidButNeverCreditedIsSettledAtTheNextStart) 
     shop->store->answerConsume();
     ASSERT_TRUE(shop->until([&] { return !consume.isPending(); }));
     EXPECT_TRUE(consume.isFulfilled());
+}
+
+// The start-up handshake of a screen settles an owned purchase through that screen's own steps:
+// the report inside its connect (a terminating answer ends the application there and the
+// handshake never settles), then the consume.
+TEST_F(PurchaseChainTest, TheHandshakeOfAScreenReportsOwnedPurchasesThroughItsConnect) {
+    struct Case {
+        const char* name;
+        int finishCode;
+    };
+    for (const Case c : {Case{"credited", 0}, Case{"the server ends the application", 822}}) {
+        SCOPED_TRACE(c.name);
+        open();
+        testsupport::HandshakeServer handshake(shop->server.game());
+        if (c.finishCode) shop->server.game().answer("api/payment_android/finish", {{"result_code", c.finishCode}, {"result_message", "再起動"}});
+        const int before = vmoney();
+        ApplicationInitializer init(shop->scene, *shop->user);
+        auto done = init.initialize();
+        ASSERT_TRUE(shop->storeAsked(1));
+        EXPECT_EQ(shop->store->calls.back(), "inventory:false");
+        shop->store->answerInventory({{PACK, DATA, SIGNATURE}});
+        if (c.finishCode) {
+            ASSERT_TRUE(shop->until([&] { return !shop->windows().empty(); }));
+            ok();
+            ASSERT_TRUE(shop->until([&] { return shop->frame->loop.exitCode().has_value(); }));
+            EXPECT_TRUE(done.isPending()) << "the handshake does not settle";
+            EXPECT_EQ(shop->store->calls.size(), 1u) << "nothing consumed";
+        } else {
+            ASSERT_TRUE(shop->storeAsked(2));
+            EXPECT_EQ(shop->store->calls.back(), std::string("consume:") + PACK);
+            EXPECT_EQ(vmoney(), before + PACK_RUBIES) << "credited before the consume";
+            shop->store->answerConsume();
+            ASSERT_TRUE(shop->until([&] { return !done.isPending(); }));
+            EXPECT_TRUE(done.isFulfilled()) << done.error().message();
+            EXPECT_EQ(std::count(shop->sounds.begin(), shop->sounds.end(), SystemAssets::SE_SYS_BUY), 1);
+        }
+        shop.reset();
+    }
 }
 
 TEST_F(PurchaseChainTest, TheStartUpReportGoesThroughConnect) {
