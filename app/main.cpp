@@ -239,6 +239,19 @@ int main(int argc, char** argv) {
         bool scriptQuit = false;
         graphics.beforePresent = [&] {
             ++drawn;
+            // Pictures the script asked for in this frame, beside the --screenshot file.
+            if (script)
+                for (const auto& name : script->takeShots()) {
+                    const auto dir = options.screenshot.empty() ? std::filesystem::current_path()
+                                                                : std::filesystem::path(options.screenshot).parent_path();
+                    try {
+                        gpu->screenshot((dir / name).string());
+                        platform::Log::info("rabbit: wrote " + (dir / name).string());
+                    } catch (const std::exception& e) {
+                        platform::Log::error(std::string("rabbit: ") + e.what());
+                        status = 1;
+                    }
+                }
             if (!scriptQuit && (options.frames == 0 || drawn < options.frames)) return;
             if (!options.screenshot.empty()) {
                 try {

@@ -1,5 +1,7 @@
 #include "platform/runtime/InputScript.h"
 
+#include <utility>
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -116,6 +118,15 @@ InputScript InputScript::parse(std::string_view text) {
         } else if (event == "quit") {
             expect(2, 2);
             step.kind = Kind::Quit;
+        } else if (event == "shot") {
+            expect(3, 3);
+            step.kind = Kind::Shot;
+            step.shot = w[2];
+            // A name, never a path: the script does not choose where files go.
+            const bool plain = !step.shot.empty() && step.shot.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") == std::string::npos &&
+                step.shot.front() != '.';
+            if (!plain) fail(lineNo, "a screenshot is named by a plain file name, not \"" + step.shot + "\"");
         } else {
             fail(lineNo, "unknown event \"" + event + "\"");
         }
@@ -132,6 +143,8 @@ InputScript InputScript::load(const std::filesystem::path& file) {
     text << in.rdbuf();
     return parse(text.str());
 }
+
+std::vector<std::string> InputScript::takeShots() { return std::exchange(shots_, {}); }
 
 void InputScript::mark(const std::string& marker, std::uint64_t frame) { marks_.emplace(marker, frame); }
 
@@ -157,6 +170,7 @@ bool InputScript::runFrame(EventLoop& loop, std::uint64_t frame) {
             case Kind::FocusLost: loop.notifyDeactivate(); break;
             case Kind::FocusBack: loop.notifyActivate(); break;
             case Kind::Quit: quit = true; break;
+            case Kind::Shot: shots_.push_back(steps_[i].shot); break;
         }
     }
     return quit;

@@ -21,7 +21,7 @@ class EventLoop;
 
 class InputScript {
 public:
-    enum class Kind { Touch, Back, FocusLost, FocusBack, Quit };
+    enum class Kind { Touch, Back, FocusLost, FocusBack, Quit, Shot };
 
     struct Step {
         int line = 0;              // where it stands in the text
@@ -29,6 +29,7 @@ public:
         std::uint64_t frame = 0;   // frames after the start or the marker
         Kind kind = Kind::Touch;
         RuntimeEvents::TouchData touch;  // for Kind::Touch (screen pixels)
+        std::string shot;                // for Kind::Shot: a plain file name (letters, digits, "._-")
     };
 
     InputScript() = default;
@@ -48,6 +49,9 @@ public:
     // Sends the steps due at `frame` (in the order of the text) to the loop; returns true when
     // one of them was a quit.
     bool runFrame(EventLoop& loop, std::uint64_t frame);
+    // The screenshots asked for by the steps run so far, in order, once each: the program writes
+    // each picture of the frame it was asked in, and knows where.
+    std::vector<std::string> takeShots();
     // Whether every step has run.
     bool finished() const { return done_ == steps_.size(); }
 
@@ -58,6 +62,7 @@ private:
     std::vector<bool> ran_;
     std::size_t done_ = 0;
     std::map<std::string, std::uint64_t> marks_;
+    std::vector<std::string> shots_;
 };
 
 }  // namespace platform

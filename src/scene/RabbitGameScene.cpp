@@ -35,6 +35,7 @@
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/Quad.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene3d/Scene3D.h"
@@ -43,6 +44,8 @@
 #include "scene/stage/ItemSlotRules.h"
 #include "scene/stage/StageClosingCall.h"
 #include "ui/window/GameStageFailedWindow.h"
+#include "ui/window/ItemWindow.h"
+#include "game/level/LevelMetadata.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
 #include "ui/window/WindowEvent.h"
@@ -133,6 +136,9 @@ RabbitGameScene::RabbitGameScene(std::shared_ptr<UserData> userdata_, std::share
     gameScreenForeground = std::make_shared<platform::Sprite>();
     background->addChild(gameScreenBackground);
     foreground->addChild(gameScreenForeground);
+    // What the play draws in front of the rabbit takes no touch: the foreground cancels the play's
+    // touches that begin on something touchable (the HUD, the windows), and that is not.
+    gameScreenForeground->setTouchable(false);
 
     transitionBG = std::make_shared<CurtainWithRunningUsagi>();
     background->addChild(transitionBG);
@@ -256,6 +262,12 @@ void RabbitGameScene::initialize() {
     if (!map) throw std::runtime_error("[RabbitGameScene] the level map " + node->nodeId + " is not loaded");
     const auto& record = userdata->gameProgress();
     const bool restore = record && record->state && *record->state != GameProgressSaveData::STATE_START;
+    // The play takes its touches anywhere on the view, not only where a picture lies: a clear
+    // area under everything it draws.
+    auto touchArea = std::make_shared<platform::Quad>(AppInfo::STAGE_MAX_WIDTH, AppInfo::STAGE_HEIGHT, 0x000000);
+    touchArea->setX(-AppInfo::STAGE_MAX_WIDTH / 2.0);
+    touchArea->setAlpha(0);
+    gameScreenBackground->addChildAt(touchArea, 0);
     RabbitGameBody::Options options;
     options.factory = std::make_shared<PlayActorFactory>();
     gameBody = std::make_unique<RabbitGameBody>(gameScreenBackground, gameScreenForeground, *node, *map,
@@ -281,6 +293,7 @@ void RabbitGameScene::buildHud() {
     auto& system = *SystemAssets::assets;
 
     btn_item = std::make_shared<ClipButton>(system.getClip(BTN_ITEM_USE));
+    btn_item->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openItemWindow(); });
     forbidden = system.getImage(FORBIDDEN);
     btn_pause = std::make_shared<ClipButton>(system.getClip(BTN_PAUSE));
     btn_pause->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openPauseWindow(); });
@@ -433,6 +446,7 @@ void RabbitGameScene::onUpdate() {
     updateProgressMeter();
     updateItemSlot();
     updateTutorialHand();
+    if (itemWindow) itemWindow->update();
 }
 
 void RabbitGameScene::updateTimerText() {
@@ -778,6 +792,24 @@ void RabbitGameScene::openPauseWindow(bool callAgainByConfirmCancel) {
                 else
                     openPauseWindow(true);
             });
+    });
+}
+
+// --- Item window ---
+
+void RabbitGameScene::openItemWindow() {
+    if (!gameBody || leaving_ || _isPaused) return;
+    itemWindow = std::make_shared<ItemWindow>(*userdata, *gameBody->player(), gameBody->getSpentItems(), foreground,
+                                              gameBody->level()->getMetadata().forbiddenItemList);
+    // The in-game item shop is not built yet: its button would lead nowhere.
+    if (itemWindow->buttonItemShop) itemWindow->buttonItemShop->setVisible(false);
+    pause();
+    bound(showUIWindow(itemWindow, true, gameWindowLayer)).done([this](const std::any& result) {
+        resume();
+        itemWindow.reset();
+        const auto* itemId = std::any_cast<std::string>(&result);
+        if (!itemId || *itemId == ButtonType::CLOSE || !gameBody) return;
+        gameBody->applyItemFromMenuCut(*itemId);
     });
 }
 

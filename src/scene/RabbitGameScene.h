@@ -35,6 +35,7 @@ namespace rabbit {
 
 class ClipButton;
 class GameStageFailedWindow;
+class ItemWindow;
 class PauseWindow;
 class ResultWindow;
 class StageClosingCall;
@@ -129,6 +130,9 @@ public:
     void resume();
     // The pause window (the pause button, the back key, and again after a declined abort).
     void openPauseWindow(bool callAgainByConfirmCancel = false);
+    // The item window (the item button), while the play runs.
+    void openItemWindow();
+    const std::shared_ptr<ItemWindow>& itemWindowOpen() const { return itemWindow; }
     // The roads out: the map after a clear, a new play of the node, the map after giving up.
     void gotoNextStage();
     void playAgain();
@@ -231,6 +235,7 @@ private:
     bool _isItemFromMenu = false;
     std::shared_ptr<platform::TextField> stageNameText;
     std::shared_ptr<ResultWindow> resultWindow;
+    std::shared_ptr<ItemWindow> itemWindow;
     std::shared_ptr<GameStageFailedWindow> failedWindow;
     std::shared_ptr<StageClosingCall> closingCall_;
     std::weak_ptr<UIWindow> tutorialWindow_;

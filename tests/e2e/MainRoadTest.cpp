@@ -21,6 +21,7 @@
 #include "server/LocalGameServer.h"
 #include "support/TestSupport.h"
 #include "support/e2e/GameProcess.h"
+#include "support/e2e/LocalPlay.h"
 
 using namespace rabbit;
 
@@ -33,16 +34,6 @@ constexpr const char* SCREEN = "360x640";
 
 class MainRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testsupport::writeFile(work / "config.json", "{}");
-        rabbitserver::LocalGameServer::Options o;
-        o.assets = kContent;
-        o.database = work / "server" / "players.sqlite";
-        o.caFile = work / "server" / "ca.pem";
-        o.recordRequests = true;
-        std::filesystem::create_directories(work / "server");
-        server = std::make_unique<rabbitserver::LocalGameServer>(o);
-    }
     void TearDown() override { platform::Settings::reset(); }
 
     // Plays the script from a first start; the screenshot is of the last frame.
@@ -50,15 +41,7 @@ protected:
         testsupport::writeFile(work / "road.txt", script);
         return testsupport::GameProcess::run(
             {"--headless", "--size", SCREEN, "--script", (work / "road.txt").string(), "--screenshot", shot().string()},
-            {{"RABBIT_CONFIG", (work / "config.json").string()},
-             {"RABBIT_GAME_SERVER_ORIGIN", server->origin()},
-             {"RABBIT_ASSET_SERVER_ORIGIN", server->origin()},
-             {"RABBIT_CA_FILE", server->caFile().string()},
-             {"RABBIT_STORAGE_DIR", (work / "storage").string()},
-             {"RABBIT_CACHE_DIR", (work / "cache").string()},
-             {"SDL_AUDIODRIVER", "dummy"},
-             // The game's GPU driver leaks a little at exit; that is not the game's.
-             {"ASAN_OPTIONS", "detect_leaks=0"}},
+            local.environment(),
             work.path(), RUN_TIMEOUT_SECONDS);
     }
     std::filesystem::path shot() const { return work / "screen.png"; }
@@ -78,8 +61,9 @@ protected:
         return files;
     }
 
-    testsupport::TempDir work;
-    std::unique_ptr<rabbitserver::LocalGameServer> server;
+    testsupport::LocalPlay local{kContent};
+    testsupport::TempDir& work = local.work;
+    std::unique_ptr<rabbitserver::LocalGameServer>& server = local.server;
 };
 
 TEST_F(MainRoad, AFirstStartBootsThroughTheSplashToTheTitle) {

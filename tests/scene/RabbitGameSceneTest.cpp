@@ -44,6 +44,7 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "ui/window/GameStageFailedWindow.h"
+#include "ui/window/ItemWindow.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
 #include "ui/window/WithImageWindow.h"
@@ -70,6 +71,7 @@ std::vector<std::string> stageAssets() {
     ids.push_back("SHEET_ITEM_ICON");
     ids.push_back("STAGE_TREE");
     ids.push_back("SHEET_GAME_WINDOW");
+    ids.push_back("DESIGN_GAME_UI");
     return ids;
 }
 
@@ -459,22 +461,24 @@ struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
             if (auto w = std::dynamic_pointer_cast<W>(c); w && !w->isClosing()) return w;
         return nullptr;
     }
-    // Pulls the rabbit straight down by `pull` and lets go, as a finger would, a frame a move.
+    // Pulls the rabbit straight down by `pull` and lets go, as a finger would, a frame a move: the
+    // touches come as the device sends them, in screen pixels (half the logical units here).
     void jump(RabbitGameScene& s, double pull) {
-        auto& input = s.body()->input();
-        const double x = s.body()->player()->x(), y = s.body()->player()->y();
-        input.onTouch(TouchInput::Phase::Began, {x, y}, {x, y});
+        using Phase = platform::RuntimeEvents::TouchPhase;
+        const double x = (s.body()->player()->x() + RabbitGameScene::GAME_ORIGIN_X) / 2, y = s.body()->player()->y() / 2;
+        auto touch = [&](Phase phase, double dy) { frame->loop.notifyTouch({0, phase, x, y + dy / 2}); };
+        touch(Phase::Began, 0);
         frames(2);
-        input.onTouch(TouchInput::Phase::Moved, {x, y + pull / 2}, {x, y + pull / 2});
+        touch(Phase::Moved, pull / 2);
         frames(1);
-        input.onTouch(TouchInput::Phase::Moved, {x, y + pull}, {x, y + pull});
+        touch(Phase::Moved, pull);
         frames(1);
-        input.onTouch(TouchInput::Phase::Ended, {x, y + pull}, {x, y + pull});
+        touch(Phase::Ended, pull);
         frames(1);
     }
     bool waitFor(const std::function<bool()>& done, int frameLimit = 2000) {
         for (int i = 0; i < frameLimit && !done(); ++i) {
-            frame->loop.advanceWhenIdleUntil([&] { return done(); }, 2000);
+            frame->loop.advanceWhenIdleUntil([&] { return done(); }, 200);
             if (!done()) frames(1);
         }
         return done();
@@ -511,6 +515,27 @@ TEST_F(RabbitGameSceneRoadsTest, AClearOpensTheResultWindowAndNextSendsTheFinish
     EXPECT_EQ(finish[0]["player"]["clear_time"], static_cast<int>(std::floor(record->time)));
     EXPECT_EQ(finish[0]["spend_items"]["ITEM_KASHIWA"], 0);
     EXPECT_FALSE(userdata->gameProgress()) << "no suspended play after leaving";
+}
+
+TEST_F(RabbitGameSceneRoadsTest, TheItemButtonOpensTheItemWindowPausedAndItsBackButtonResumes) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    frames(1);
+    ASSERT_TRUE(s.itemSlot()->touchable());
+    s.itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_NE(s.itemWindowOpen(), nullptr);
+    EXPECT_TRUE(s.isPaused());
+    EXPECT_EQ(s.itemWindowOpen()->parent(), s.windows().get());
+    const int before = s.itemWindowOpen()->frameCount();
+    frames(5);
+    EXPECT_GT(s.itemWindowOpen()->frameCount(), before) << "stepped by the screen's frame";
+    s.itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    frames(2);
+    frame->loop.notifyBackKey();
+    frames(2);
+    EXPECT_FALSE(s.isPaused()) << "its back button closes it and the play goes on";
+    EXPECT_EQ(s.itemWindowOpen(), nullptr);
 }
 
 TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFirstJumpCancelsWithoutAQuestion) {
@@ -568,11 +593,15 @@ TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLe
 TEST_F(RabbitGameSceneRoadsTest, TheLastLifeLostOpensTheFailureWindowWhoseAbandonAbortsWithoutAQuestion) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 900)) << "miss " << i;
-        jump(s, 90);  // short of the next step: into the water
-        frames(60);
+    // Short pulls: the rabbit falls into the water between the steps, three times.
+    for (int attempt = 0; attempt < 6 && s.body()->player()->life() > 0; ++attempt) {
+        ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 900)) << "attempt " << attempt;
+        frames(30);
+        const int before = s.body()->player()->life();
+        jump(s, 95);
+        for (int i = 0; i < 300 && s.body()->player()->life() == before; ++i) frames(1);
     }
+    EXPECT_EQ(s.body()->missCount(), 3);
     ASSERT_TRUE(waitFor([&] { return window<GameStageFailedWindow>(s) != nullptr; }, 900));
     EXPECT_EQ(s.livesGauge()->value(), 0);
     EXPECT_DOUBLE_EQ(s.hud()->alpha(), 0);

@@ -72,6 +72,21 @@ TEST(InputScriptTest, MarkedStepsCountFromTheFrameTheProgramReportsAndWaitForIt)
     EXPECT_TRUE(script.finished());
 }
 
+TEST(InputScriptTest, ScreenshotsAreHandedOverOnceInTheFrameTheyWereAskedIn) {
+    auto script = InputScript::parse("2 shot first.png\n2 shot second-2.png\n4 shot third_3.png\n");
+    Recorder r;
+    std::vector<std::vector<std::string>> byFrame;
+    for (r.frame = 0; r.frame < 6; ++r.frame) {
+        script.runFrame(r.loop, r.frame);
+        byFrame.push_back(script.takeShots());
+    }
+    EXPECT_EQ(byFrame[2], (std::vector<std::string>{"first.png", "second-2.png"}));
+    EXPECT_EQ(byFrame[4], std::vector<std::string>{"third_3.png"});
+    EXPECT_TRUE(byFrame[3].empty());
+    EXPECT_TRUE(byFrame[5].empty());
+    EXPECT_TRUE(script.finished());
+}
+
 TEST(InputScriptTest, AStepWhoseFrameHasPassedRunsAtOnce) {
     auto script = InputScript::parse("3 back\n");
     Recorder r;
@@ -96,7 +111,11 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
                           Case{"5 down 1e9 2", "a position must be a number"},
                           Case{"9Scene+1 back", "is not a marker name"},
                           Case{"Scene+ back", "the frame after the marker"},
-                          Case{"99999999999 back", "the frame must be"}}) {
+                          Case{"99999999999 back", "the frame must be"},
+                          Case{"5 shot", "\"shot\" takes 1 values"},
+                          Case{"5 shot ../up.png", "a plain file name"},
+                          Case{"5 shot /tmp/x.png", "a plain file name"},
+                          Case{"5 shot .hidden", "a plain file name"}}) {
         try {
             InputScript::parse(c.text);
             ADD_FAILURE() << "accepted: " << c.text;

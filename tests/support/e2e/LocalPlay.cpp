@@ -1,0 +1,28 @@
+#include "support/e2e/LocalPlay.h"
+
+namespace testsupport {
+
+LocalPlay::LocalPlay(const std::filesystem::path& content) {
+    writeFile(work / "config.json", "{}");
+    rabbitserver::LocalGameServer::Options o;
+    o.assets = content;
+    o.database = work / "server" / "players.sqlite";
+    o.caFile = work / "server" / "ca.pem";
+    o.recordRequests = true;
+    std::filesystem::create_directories(work / "server");
+    server = std::make_unique<rabbitserver::LocalGameServer>(o);
+}
+
+std::map<std::string, std::string> LocalPlay::environment() const {
+    return {{"RABBIT_CONFIG", (work / "config.json").string()},
+            {"RABBIT_GAME_SERVER_ORIGIN", server->origin()},
+            {"RABBIT_ASSET_SERVER_ORIGIN", server->origin()},
+            {"RABBIT_CA_FILE", server->caFile().string()},
+            {"RABBIT_STORAGE_DIR", (work / "storage").string()},
+            {"RABBIT_CACHE_DIR", (work / "cache").string()},
+            {"SDL_AUDIODRIVER", "dummy"},
+            // The game's GPU driver leaks a little at exit; that is not the game's.
+            {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+}  // namespace testsupport

@@ -1,0 +1,29 @@
+// LocalPlay: what an end-to-end run of the built game needs around it: a work folder, the local
+// game and asset server serving the sample content (players kept in the folder, every request
+// recorded), and the environment that points the game at that server and keeps its settings,
+// records and cache in the folder.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "server/LocalGameServer.h"
+#include "support/TestSupport.h"
+
+namespace testsupport {
+
+class LocalPlay {
+public:
+    // `content`: the asset tree the server serves.
+    explicit LocalPlay(const std::filesystem::path& content);
+
+    // The game's environment for a run against the server.
+    std::map<std::string, std::string> environment() const;
+
+    TempDir work;
+    std::unique_ptr<rabbitserver::LocalGameServer> server;
+};
+
+}  // namespace testsupport
