@@ -370,10 +370,15 @@ std::array<float, 16> Painter::mvpMatrix() const {
 
 void Painter::applyTarget() {
     const Target& t = targets_.back();
-    if (t.target)
+    if (t.target) {
         t.target->bind();
-    else
+        // A target's texture is made on its first bind, and making a texture binds it: the
+        // texture the painter last bound is no longer the one GL samples.
+        currentTexture_ = nullptr;
+        currentSampling_ = -1;
+    } else {
         RenderTarget::bindBackBuffer();
+    }
     if (t.target)
         glViewport(0, 0, t.width, t.height);
     else
