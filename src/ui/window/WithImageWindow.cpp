@@ -82,9 +82,6 @@ WithImageWindow::WithImageWindow(UserData& userdata, const nlohmann::json& tutor
     buttonNext->setVisible(several);
 
     buttonOK = registerButton("buttonOK", std::string(ButtonType::OK));
-    // A pressed button stays where the layout puts it: brought in front of the page dots, a
-    // button drawn through its filter went missing from the picture.
-    for (auto* b : {buttonPrev.get(), buttonNext.get(), buttonOK.get()}) b->disableForefront = true;
     addButtonEvent("buttonNext", [this](platform::Event&) { turn(1); });
     addButtonEvent("buttonPrev", [this](platform::Event&) { turn(-1); });
     titleText_->setText(contents_[0].title);

@@ -265,6 +265,11 @@ TEST_F(PlayWindowsTest, TheWindowsDraw) {
                 seconds(0.6);
             }
         auto picture = snapshot.take(*stage.root, s.file);
+        if (auto t = std::dynamic_pointer_cast<WithImageWindow>(w); t && t->buttonNext->visible()) {
+            // Pressed buttons come to the front; the one last pressed still shows, enabled or not.
+            const auto c = testsupport::TouchStage::centreOf(*t->buttonNext);
+            EXPECT_NE(snapshot.at(picture, c.x, c.y), snapshot.at(picture, c.x - 80, c.y - 60)) << "the next button is drawn";
+        }
         EXPECT_NE(snapshot.at(picture, 357, 640), 0x8FD0A0u) << "the window covers the middle";
         EXPECT_EQ(snapshot.at(picture, 20, 20), 0x8FD0A0u) << "and leaves the corner";
         w->removeFromParent(true);
