@@ -45,6 +45,7 @@
 #include "scene/stage/StageClosingCall.h"
 #include "ui/window/GameStageFailedWindow.h"
 #include "ui/window/ItemWindow.h"
+#include "ui/UserPanel.h"
 #include "game/level/LevelMetadata.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
@@ -314,6 +315,8 @@ void RabbitGameScene::buildHud() {
     btn_pause->setPosition(right - PAUSE_RIGHT, PAUSE_Y);
     _isPaused = false;
     btn_pause->setVisible(true);
+    userPanel = std::make_shared<UserPanel>(userdata, *this);
+    userPanel->setVisible(false);
 
     gameWindowLayer = std::make_shared<platform::Sprite>();
     transitionLayer = std::make_shared<platform::Sprite>();
@@ -322,6 +325,7 @@ void RabbitGameScene::buildHud() {
     gameScreenForeground->setX(GAME_ORIGIN_X);
     hudLayer->setAlpha(0);
     foreground->addChild(gameWindowLayer);
+    foreground->addChild(userPanel);
     foreground->addChild(transitionLayer);
     foreground->addChild(hudLayer);
     for (auto o : std::vector<std::shared_ptr<platform::DisplayObject>>{itemButtonContainer, forbidden, btn_pause, lives,
@@ -590,7 +594,7 @@ void RabbitGameScene::pause(bool hideUserPanel) {
     hudLayer->setVisible(false);
     detachBackKey(openPauseWindow_);
     MusicPlayer::setVolume(PAUSED_MUSIC_VOLUME);
-    if (!hideUserPanel) platform::Log::debug("[RabbitGameScene] paused");
+    if (!hideUserPanel) userPanel->show();
     gameDimmerTween.finish();
     gameDimmer = std::make_shared<Dimmer>();
     gameDimmer->setBrightness(1);
@@ -607,6 +611,7 @@ void RabbitGameScene::resume() {
     if (tutorialCursor) tutorialCursor->show();
     btn_pause->setVisible(true);
     hudLayer->setVisible(true);
+    userPanel->setVisible(false);
     attachBackKey(openPauseWindow_);
     MusicPlayer::setVolume(1);
     gameDimmerTween.finish();
@@ -698,6 +703,7 @@ void RabbitGameScene::openStageFailedWindow() {
                    Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud), 0),
                    Tween::call([this] {
                        if (GameAssets::assets) SoundPlayer::play(*GameAssets::assets, GameAssets::JINGLE_GAMEOVER);
+                       userPanel->show();
                        failedWindow = std::make_shared<GameStageFailedWindow>(node->retryVMoney);
                        if (auto title = failedWindow->getTextField("textTitle")) {
                            title->setText(Locales::text("stage_fail_title"));
@@ -711,37 +717,15 @@ void RabbitGameScene::openStageFailedWindow() {
         .play();
 }
 
-platform::Promise<std::optional<nlohmann::json>> RabbitGameScene::buyContinue() {
-    using Result = std::optional<nlohmann::json>;
-    const std::int32_t price = node->retryVMoney;
-    if (userdata->totalToken() < price) {
-        return bound(showConfirmSmall(Locales::text("continue_token_shortage", price, userdata->totalToken()), true))
-            .then([] { return Result(); });
-    }
-    return bound(showAlert(ComponentID::DG_DECIDE_N_S, std::nullopt,
-                           Locales::text("confirm_continue", price, userdata->totalToken()), true))
-        .then([this, price](const std::string& answer) -> platform::Promise<Result> {
-            if (answer != ButtonType::YES) return platform::Promise<Result>::resolved(Result());
-            return bound(connect(userdata->stage_play_continue(node->nodeId, price, gameBody->getGameLog())))
-                .then([this](const nlohmann::json& reply) -> platform::Promise<Result> {
-                    if (ResultCode::of(reply).value_or(-1) == ResultCode::OK) return platform::Promise<Result>::resolved(Result(reply));
-                    return bound(showConfirmSmall(reply.value("result_message", std::string()), false)).then([] { return Result(); });
-                })
-                .otherwise([this](const platform::Error& e) -> platform::Promise<Result> {
-                    if (platform::CancelToken::isCancellation(e)) return platform::Promise<Result>::rejected(e);
-                    return bound(showConfirmSmall(Locales::text("connect_failure", e.code()), false)).then([] { return Result(); });
-                });
-        });
-}
-
 void RabbitGameScene::revive() {
     if (leaving_ || !gameBody) return;
-    bound(exclusiveCommand(buyContinue())).done([this](const std::optional<std::optional<nlohmann::json>>& bought) {
+    bound(exclusiveCommand(useContinue(userdata, node->nodeId, node->retryVMoney, gameBody->getGameLog()))).done([this](const std::optional<std::optional<nlohmann::json>>& bought) {
         if (!bought || !*bought || !gameBody) return;
         gameBody->getGameLog().clear();
         drive.reset();
         hudLayer->setVisible(true);
         hudLayer->setTouchable(true);
+        userPanel->setVisible(false);
         gameBody->revive();
         if (failedWindow) failedWindow->close();
         failedWindow.reset();
@@ -765,6 +749,7 @@ void RabbitGameScene::openResultWindow() {
     resultWindow->addEventListener(WindowEvent::NEXT, [this](platform::Event&) { gotoNextStage(); });
     gameWindowLayer->addChild(resultWindow);
     resultWindow->show();
+    userPanel->show();
     userdata->updateRecord(node->nodeId, record);
     userdata->writeDeviceStorage();
 }
@@ -825,8 +810,11 @@ UserData::ItemCounts RabbitGameScene::spentCounts() const {
 std::shared_ptr<StageClosingCall> RabbitGameScene::closingCall(int kind) {
     StageClosingCall::Play play{node->nodeId, static_cast<std::int32_t>(std::floor(gameBody->time())), gameBody->missCount(),
                                 spentCounts()};
+    auto offer = [this] {
+        return staminaAlert(userdata).then([](const std::optional<nlohmann::json>& bought) { return bought.has_value(); });
+    };
     closingCall_ = std::make_shared<StageClosingCall>(*this, *userdata, gameBody->getGameLog(),
-                                                      static_cast<StageClosingCall::Kind>(kind), std::move(play));
+                                                      static_cast<StageClosingCall::Kind>(kind), std::move(play), offer);
     return closingCall_;
 }
 

@@ -48,6 +48,7 @@ class Lives;
 class RabbitGameBody;
 class SimpleButtonController;
 class TutorialCursor;
+class UserPanel;
 class UserData;
 
 class RabbitGameScene : public AbstractScene {
@@ -121,6 +122,7 @@ public:
     const std::shared_ptr<CurtainWithRunningUsagi>& curtain() const { return transitionBG; }
     const std::shared_ptr<platform::TextField>& stageName() const { return stageNameText; }
     const std::shared_ptr<Dimmer>& pauseDimmer() const { return gameDimmer; }
+    const std::shared_ptr<UserPanel>& statusBar() const { return userPanel; }
 
     // The stage name's text for a node: "STAGE " + the area digit + "-" + the node's name.
     static std::string stageNameOf(const GameNode& node);
@@ -191,8 +193,6 @@ private:
     void showTutorial(const nlohmann::json& entry, bool imagesReady);
     void openStageFailedWindow();
     void revive();
-    // The continue's question and purchase; resolves with the server's answer when bought.
-    platform::Promise<std::optional<nlohmann::json>> buyContinue();
     void openResultWindow();
     // The counts of menu items spent so far, as the closing calls send them.
     UserData::ItemCounts spentCounts() const;
@@ -235,6 +235,7 @@ private:
     bool _isItemFromMenu = false;
     std::shared_ptr<platform::TextField> stageNameText;
     std::shared_ptr<ResultWindow> resultWindow;
+    std::shared_ptr<UserPanel> userPanel;
     std::shared_ptr<ItemWindow> itemWindow;
     std::shared_ptr<GameStageFailedWindow> failedWindow;
     std::shared_ptr<StageClosingCall> closingCall_;

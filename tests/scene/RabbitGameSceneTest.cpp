@@ -45,6 +45,7 @@
 #include "platform/http/HttpClient.h"
 #include "ui/window/GameStageFailedWindow.h"
 #include "ui/window/ItemWindow.h"
+#include "ui/UserPanel.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
 #include "ui/window/WithImageWindow.h"
@@ -283,6 +284,7 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
     EXPECT_FALSE(s.hud()->visible());
     EXPECT_FALSE(s.pauseButton()->visible());
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 0.5);
+    EXPECT_TRUE(s.statusBar()->visible()) << "the status bar slides in";
     ASSERT_NE(s.pauseDimmer(), nullptr);
     const int count = s.body()->count();
     seconds(3);
@@ -293,6 +295,7 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
     frames(1);
     EXPECT_LE(s.lastFrameSteps(), 1) << "no catch-up for the pause";
     EXPECT_TRUE(s.hud()->visible());
+    EXPECT_FALSE(s.statusBar()->visible());
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
     seconds(0.25);
     EXPECT_EQ(s.pauseDimmer(), nullptr);
