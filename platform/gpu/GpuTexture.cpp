@@ -21,6 +21,20 @@ GLenum compressedFormat(GpuTexture::Format f) {
     return 0;
 }
 
+// Making or filling a texture has to bind it, but whoever draws keeps track of what it bound
+// last and skips binding it again: put the earlier binding back so a pending batch does not
+// sample this texture instead of its own.
+class KeepBinding {
+public:
+    KeepBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_); }
+    ~KeepBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
+    KeepBinding(const KeepBinding&) = delete;
+    KeepBinding& operator=(const KeepBinding&) = delete;
+
+private:
+    GLint previous_ = 0;
+};
+
 }  // namespace
 
 GpuTexture::GpuTexture(int width, int height, bool mipmaps, Format format)
@@ -58,6 +72,7 @@ void GpuTexture::ensure() {
     id_ = 0;
     filter_ = wrap_ = -1;
     if (!context() || !context()->available()) return;
+    KeepBinding keep;
     glGenTextures(1, &id_);
     generation_ = context()->generation();
     glBindTexture(GL_TEXTURE_2D, id_);
@@ -78,6 +93,7 @@ unsigned GpuTexture::id() {
 void GpuTexture::uploadPixels(const std::uint8_t* rgba, int level) {
     ensure();
     if (!id_) return;
+    KeepBinding keep;
     int w = std::max(1, width_ >> level), h = std::max(1, height_ >> level);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -88,6 +104,7 @@ void GpuTexture::uploadPixels(const std::uint8_t* rgba, int level) {
 void GpuTexture::uploadSubImage(int x, int y, int width, int height, const std::uint8_t* rgba) {
     ensure();
     if (!id_) return;
+    KeepBinding keep;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -96,6 +113,7 @@ void GpuTexture::uploadSubImage(int x, int y, int width, int height, const std::
 void GpuTexture::uploadCompressed(const void* data, std::size_t bytes, int level) {
     ensure();
     if (!id_) return;
+    KeepBinding keep;
     int w = std::max(1, width_ >> level), h = std::max(1, height_ >> level);
     glBindTexture(GL_TEXTURE_2D, id_);
     glCompressedTexImage2D(GL_TEXTURE_2D, level, compressedFormat(format_), w, h, 0, static_cast<GLsizei>(bytes), data);
@@ -104,6 +122,7 @@ void GpuTexture::uploadCompressed(const void* data, std::size_t bytes, int level
 void GpuTexture::generateMipmaps() {
     ensure();
     if (!id_ || !mipmaps_) return;
+    KeepBinding keep;
     glBindTexture(GL_TEXTURE_2D, id_);
     glGenerateMipmap(GL_TEXTURE_2D);
 }

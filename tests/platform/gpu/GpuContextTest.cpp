@@ -132,6 +132,30 @@ TEST_F(HeadlessTest, ALostContextRebuildsListeningResourcesAndAnnouncesBothEdges
     EXPECT_EQ(px[3], 255);
 }
 
+TEST_F(HeadlessTest, MakingOrFillingATextureLeavesTheBoundTextureBound) {
+    GpuTexture drawn(4, 4);
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
+    drawn.uploadPixels(pixels.data());
+    drawn.bind(0, true, false);
+    auto bound = [] {
+        GLint id = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+        return static_cast<unsigned>(id);
+    };
+    ASSERT_EQ(bound(), drawn.id());
+
+    GpuTexture made(8, 8, true);
+    EXPECT_NE(made.id(), 0u);
+    EXPECT_EQ(bound(), drawn.id()) << "making";
+    std::vector<std::uint8_t> big(8 * 8 * 4, 128);
+    made.uploadPixels(big.data());
+    EXPECT_EQ(bound(), drawn.id()) << "uploading";
+    made.uploadSubImage(1, 1, 2, 2, big.data());
+    EXPECT_EQ(bound(), drawn.id()) << "uploading a part";
+    made.generateMipmaps();
+    EXPECT_EQ(bound(), drawn.id()) << "making mipmaps";
+}
+
 TEST_F(HeadlessTest, ABrokenShaderIsAClearErrorNamingTheProgram) {
     Program broken("void main(){ gl_Position = vec4(0.0); }", "out vec4 c; void main(){ c = undefinedThing; }",
                    "brokenOne");
