@@ -8,6 +8,7 @@
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
+#include "ui/utils/DisplayProperty.h"
 #include "utils/MathEx.h"
 
 namespace rabbit {
@@ -17,23 +18,6 @@ namespace {
 std::shared_ptr<platform::DisplayObject> picture(const char* name) {
     if (SystemAssets::assets) return SystemAssets::assets->getImage(name);
     return std::make_shared<platform::Image>(AssetProvider::placeholder());
-}
-
-// Getter and setter pairs of a display object's numbers; the tween dies with the effect that
-// holds the object.
-platform::TweenProperty xOf(platform::DisplayObject* o) { return {[o] { return o->x(); }, [o](double v) { o->setX(v); }}; }
-platform::TweenProperty yOf(platform::DisplayObject* o) { return {[o] { return o->y(); }, [o](double v) { o->setY(v); }}; }
-platform::TweenProperty alphaOf(platform::DisplayObject* o) {
-    return {[o] { return o->alpha(); }, [o](double v) { o->setAlpha(v); }};
-}
-platform::TweenProperty scaleXOf(platform::DisplayObject* o) {
-    return {[o] { return o->scaleX(); }, [o](double v) { o->setScaleX(v); }};
-}
-platform::TweenProperty scaleYOf(platform::DisplayObject* o) {
-    return {[o] { return o->scaleY(); }, [o](double v) { o->setScaleY(v); }};
-}
-platform::TweenProperty rotationOf(platform::DisplayObject* o) {
-    return {[o] { return o->rotation(); }, [o](double v) { o->setRotation(v); }};
 }
 
 double radians(double angle) { return angle * MathEx::PI / MathEx::DIV; }
@@ -74,7 +58,7 @@ std::shared_ptr<UIEffect> UIEffect::tapCircle(double x, double y) {
     auto circle = effect->addChild(picture(CIRCLE));
     circle->setScale(0.2);
     auto t = platform::Tween::seconds(0.6, platform::Easing::cubicOut);
-    t.to(scaleXOf(circle.get()), 2).to(scaleYOf(circle.get()), 2).to(alphaOf(circle.get()), 0);
+    t.to(DisplayProperty::scaleX(circle.get()), 2).to(DisplayProperty::scaleY(circle.get()), 2).to(DisplayProperty::alpha(circle.get()), 0);
     effect->tween_ = t;
     return effect;
 }
@@ -90,9 +74,9 @@ std::shared_ptr<UIEffect> UIEffect::tapLight(double x, double y, int lightNumber
         const double distance = 100 * MathEx::rand(0.4, 1);
         const double time = 0.8 * MathEx::rand(0.4, 1);
         auto move = platform::Tween::seconds(time, platform::Easing::cubicOut);
-        move.to(xOf(light.get()), std::cos(radians(dir)) * distance).to(yOf(light.get()), std::sin(radians(dir)) * distance);
+        move.to(DisplayProperty::x(light.get()), std::cos(radians(dir)) * distance).to(DisplayProperty::y(light.get()), std::sin(radians(dir)) * distance);
         auto fade = platform::Tween::seconds(time);
-        fade.to(alphaOf(light.get()), 0);
+        fade.to(DisplayProperty::alpha(light.get()), 0);
         sparks.push_back(platform::Tween::parallel({move, fade}));
     }
     effect->tween_ = platform::Tween::parallel(std::move(sparks));
@@ -117,17 +101,17 @@ std::shared_ptr<UIEffect> UIEffect::purpleSmokeOval(double x, double y, int smok
         const double t = time * MathEx::rand(1 - timeRandomRate, 1);
         const double s = std::sin(radians(angle));
         auto move = platform::Tween::seconds(t, platform::Easing::cubicOut);
-        move.to(xOf(smoke.get()), distance * std::cos(radians(angle)) * aspectRatio).to(yOf(smoke.get()), distance * s);
+        move.to(DisplayProperty::x(smoke.get()), distance * std::cos(radians(angle)) * aspectRatio).to(DisplayProperty::y(smoke.get()), distance * s);
         auto rest = platform::Tween::seconds(t);
-        rest.to(alphaOf(smoke.get()), 0)
-            .to(scaleXOf(smoke.get()), (s + 1) * 1.8 / 3)
-            .to(scaleYOf(smoke.get()), (s + 1) * 1.8 / 3)
-            .to(rotationOf(smoke.get()), MathEx::rand(MathEx::PI / 2, 2 * MathEx::PI));
+        rest.to(DisplayProperty::alpha(smoke.get()), 0)
+            .to(DisplayProperty::scaleX(smoke.get()), (s + 1) * 1.8 / 3)
+            .to(DisplayProperty::scaleY(smoke.get()), (s + 1) * 1.8 / 3)
+            .to(DisplayProperty::rotation(smoke.get()), MathEx::rand(MathEx::PI / 2, 2 * MathEx::PI));
         parts.push_back(platform::Tween::parallel({move, rest}));
     }
     effect->setPosition(x, y);
     auto rise = platform::Tween::seconds(time);
-    rise.by(yOf(effect.get()), -size);
+    rise.by(DisplayProperty::y(effect.get()), -size);
     parts.push_back(rise);
     effect->tween_ = platform::Tween::parallel(std::move(parts));
     return effect;

@@ -14,6 +14,14 @@ platform::TweenProperty DisplayProperty::y(platform::DisplayObject* o) {
     return {[o] { return o->y(); }, [o](double v) { o->setY(v); }};
 }
 
+platform::TweenProperty DisplayProperty::scaleX(platform::DisplayObject* o) {
+    return {[o] { return o->scaleX(); }, [o](double v) { o->setScaleX(v); }};
+}
+
+platform::TweenProperty DisplayProperty::scaleY(platform::DisplayObject* o) {
+    return {[o] { return o->scaleY(); }, [o](double v) { o->setScaleY(v); }};
+}
+
 platform::TweenProperty DisplayProperty::scale(platform::DisplayObject* o) {
     return {[o] { return o->scaleX(); }, [o](double v) { o->setScale(v); }};
 }

@@ -15,6 +15,8 @@ public:
     static platform::TweenProperty alpha(platform::DisplayObject* o);
     static platform::TweenProperty x(platform::DisplayObject* o);
     static platform::TweenProperty y(platform::DisplayObject* o);
+    static platform::TweenProperty scaleX(platform::DisplayObject* o);
+    static platform::TweenProperty scaleY(platform::DisplayObject* o);
     // Both scales together (read from the horizontal one).
     static platform::TweenProperty scale(platform::DisplayObject* o);
     static platform::TweenProperty rotation(platform::DisplayObject* o);

@@ -16,7 +16,7 @@
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/design/UIDesigner.h"
-#include "ui/utils/displayTweens.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/Badge.h"
 #include "ui/window/ButtonType.h"
 #include "ui/window/ItemTable.h"
@@ -176,7 +176,7 @@ platform::Tween AbstractItemWindow::popTween(const std::vector<platform::Display
     std::vector<platform::Tween> parts;
     for (auto* o : objects) {
         o->setScale(POP_SCALE);
-        parts.push_back(platform::Tween::frames(POP_FRAMES, platform::Easing::cubicOut).to(scaleOf(*o), 1));
+        parts.push_back(platform::Tween::frames(POP_FRAMES, platform::Easing::cubicOut).to(DisplayProperty::scale(o), 1));
     }
     return platform::Tween::parallel(std::move(parts));
 }
@@ -185,14 +185,14 @@ platform::Tween AbstractItemWindow::shopBounceTween() {
     auto& b = *buttonItemShop;
     const double base = shopButtonBasePoint_.y;
     using E = platform::Easing;
-    auto hop = [&](double frames, double height, platform::Ease ease) { return platform::Tween::frames(frames, ease).to(yOf(b), base - height); };
-    return platform::Tween::series({platform::Tween::set(yOf(b), base), hop(12, 50, E::quadOut), hop(12, 0, E::quadIn), hop(6, 20, E::quadOut),
+    auto hop = [&](double frames, double height, platform::Ease ease) { return platform::Tween::frames(frames, ease).to(DisplayProperty::y(&b), base - height); };
+    return platform::Tween::series({platform::Tween::set(DisplayProperty::y(&b), base), hop(12, 50, E::quadOut), hop(12, 0, E::quadIn), hop(6, 20, E::quadOut),
                                     hop(6, 0, E::quadIn), hop(6, 10, E::quadOut), hop(6, 0, E::quadIn), platform::Tween::waitFrames(60)});
 }
 
 platform::Tween AbstractItemWindow::blinkTween(platform::DisplayObject& o) {
-    return platform::Tween::series({platform::Tween::set(alphaOf(o), 0), platform::Tween::frames(48).to(alphaOf(o), 1),
-                                    platform::Tween::frames(48).to(alphaOf(o), 0)});
+    return platform::Tween::series({platform::Tween::set(DisplayProperty::alpha(&o), 0), platform::Tween::frames(48).to(DisplayProperty::alpha(&o), 1),
+                                    platform::Tween::frames(48).to(DisplayProperty::alpha(&o), 0)});
 }
 
 void AbstractItemWindow::close() {

@@ -5,7 +5,7 @@
 #include "platform/display/TextField.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
-#include "ui/utils/displayTweens.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/Badge.h"
 
 namespace rabbit {
@@ -68,8 +68,8 @@ void ItemStockWindow::select(const std::string& id) {
         dark->setVisible(true);
         playOneShot(popTween({icon.get(), infoDic_.getBadge(id).get()}));
         playLoop2(platform::Tween::frames(PULSE_FRAMES, platform::Easing::quadOut)
-                      .fromTo(alphaOf(*dark), 1, 0)
-                      .fromTo(scaleOf(*dark), 1, POP_SCALE));
+                      .fromTo(DisplayProperty::alpha(dark.get()), 1, 0)
+                      .fromTo(DisplayProperty::scale(dark.get()), 1, POP_SCALE));
     }
     showPopup(id, infoDic_.getPopupLocation(id));
 }

@@ -16,7 +16,7 @@
 #include "platform/runtime/Error.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
-#include "ui/utils/displayTweens.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/Badge.h"
 #include "ui/window/ItemTable.h"
 #include "ui/window/WindowEvent.h"
@@ -263,8 +263,8 @@ void ItemWindow::enterCatching() {
         const platform::Point rest = toDraggingLayer(ITEM_CATCH_X, ITEM_CATCH_Y);
         auto& icon = *draggingIcon_;
         playOneShot(platform::Tween::series(
-            {platform::Tween::frames(12, platform::Easing::cubicOut).to(xOf(icon), above.x).to(yOf(icon), above.y),
-             platform::Tween::frames(30, platform::Easing::cubicOut).to(yOf(icon), rest.y)}));
+            {platform::Tween::frames(12, platform::Easing::cubicOut).to(DisplayProperty::x(&icon), above.x).to(DisplayProperty::y(&icon), above.y),
+             platform::Tween::frames(30, platform::Easing::cubicOut).to(DisplayProperty::y(&icon), rest.y)}));
     }
     rabbit_->changeSequence(EatingRabbitAnimation::CATCH);
 }
@@ -275,15 +275,15 @@ void ItemWindow::enterEating() {
     rabbit_->changeSequence(EatingRabbitAnimation::CHEW);
     auto& r = *rabbit_;
     std::vector<platform::Tween> fall{platform::Tween::frames(12, platform::Easing::cubicIn)
-                                          .by(yOf(r), 800)
-                                          .to(scaleXOf(r), 1.2)
-                                          .to(scaleYOf(r), 1.2)};
+                                          .by(DisplayProperty::y(&r), 800)
+                                          .to(DisplayProperty::scaleX(&r), 1.2)
+                                          .to(DisplayProperty::scaleY(&r), 1.2)};
     if (draggingIcon_)
-        fall.push_back(platform::Tween::frames(12, platform::Easing::cubicIn).by(yOf(*draggingIcon_), 800).to(scaleOf(*draggingIcon_), 1.2));
+        fall.push_back(platform::Tween::frames(12, platform::Easing::cubicIn).by(DisplayProperty::y(draggingIcon_.get()), 800).to(DisplayProperty::scale(draggingIcon_.get()), 1.2));
     playOneShot(platform::Tween::series({platform::Tween::waitFrames(18), platform::Tween::call([] {
                                              if (std::shared_ptr<AssetProvider> game = GameAssets::assets) SoundPlayer::play(*game, SE_ACTION_EAT);
                                          }),
-                                         platform::Tween::frames(42, platform::Easing::cubicOut).to(scaleXOf(r), 0.95).to(scaleYOf(r), 1.05),
+                                         platform::Tween::frames(42, platform::Easing::cubicOut).to(DisplayProperty::scaleX(&r), 0.95).to(DisplayProperty::scaleY(&r), 1.05),
                                          platform::Tween::parallel(std::move(fall))}));
 }
 
@@ -338,9 +338,9 @@ void ItemWindow::playArrowAnimation() {
     const double fx = 0.2 * ix + 0.8 * ARROW_END_X, fy = 0.2 * iy + 0.8 * ARROW_END_Y;
     auto& a = *arrow_;
     a.setRotation(std::atan2(fy - sy, fx - sx) - MathEx::PI / 2);
-    playLoop(platform::Tween::series({platform::Tween::set(xOf(a), sx), platform::Tween::set(yOf(a), sy), platform::Tween::set(alphaOf(a), 0),
-                                      platform::Tween::frames(60, platform::Easing::quadOut).to(xOf(a), fx).to(yOf(a), fy).to(alphaOf(a), 1),
-                                      platform::Tween::frames(36, platform::Easing::quadIn).to(alphaOf(a), 0)}));
+    playLoop(platform::Tween::series({platform::Tween::set(DisplayProperty::x(&a), sx), platform::Tween::set(DisplayProperty::y(&a), sy), platform::Tween::set(DisplayProperty::alpha(&a), 0),
+                                      platform::Tween::frames(60, platform::Easing::quadOut).to(DisplayProperty::x(&a), fx).to(DisplayProperty::y(&a), fy).to(DisplayProperty::alpha(&a), 1),
+                                      platform::Tween::frames(36, platform::Easing::quadIn).to(DisplayProperty::alpha(&a), 0)}));
 }
 
 void ItemWindow::removeDraggingIcon() {

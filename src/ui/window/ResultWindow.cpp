@@ -19,7 +19,7 @@
 #include "twitter/TwitterShareUtils.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
-#include "ui/utils/displayTweens.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/WindowEvent.h"
 #include "utils/MathEx.h"
 #include "utils/centering.h"
@@ -91,7 +91,7 @@ void ResultWindow::show() {
     btn_share->setScale(0);
 
     tween = platform::Tween::seconds(RESULT_DROP_SECONDS, platform::Easing::elasticOut);
-    tween.by(yOf(*layout), FRAME_HEIGHT).owner(tweens).play();
+    tween.by(DisplayProperty::y(layout.get()), FRAME_HEIGHT).owner(tweens).play();
 
     std::vector<platform::Tween> steps{platform::Tween::wait(STARS_BEGIN)};
     const char* names[] = {STAR_CLEAR, STAR_BEAT_TIME, STAR_NO_MISS};
@@ -105,7 +105,7 @@ void ResultWindow::show() {
         if (btn_retry) btn_retry->setEnabled(true);
         btn_next->setEnabled(true);
     }));
-    steps.push_back(platform::Tween::seconds(SHARE_GROW_SECONDS, platform::Easing::backOut).to(scaleOf(*btn_share), 1));
+    steps.push_back(platform::Tween::seconds(SHARE_GROW_SECONDS, platform::Easing::backOut).to(DisplayProperty::scale(btn_share.get()), 1));
     sequence_ = platform::Tween::series(std::move(steps));
     sequence_.owner(tweens).play();
 }
@@ -118,7 +118,7 @@ platform::Tween ResultWindow::starTween(platform::DisplayObject& star) {
              s->setAlpha(0);
              s->setVisible(true);
          }),
-         platform::Tween::seconds(STAR_SECONDS, platform::Easing::cubicIn).to(alphaOf(*s), 1).to(scaleOf(*s), 1),
+         platform::Tween::seconds(STAR_SECONDS, platform::Easing::cubicIn).to(DisplayProperty::alpha(s), 1).to(DisplayProperty::scale(s), 1),
          platform::Tween::call([this, s] { land(*s); })});
 }
 
@@ -141,8 +141,8 @@ void ResultWindow::stomp(double x, double y) {
     layout->addChild(image);
     auto* i = image.get();
     platform::Tween::seconds(STAR_SECONDS, platform::Easing::quadOut)
-        .to(scaleOf(*i), STOMP_SCALE)
-        .to(alphaOf(*i), 0)
+        .to(DisplayProperty::scale(i), STOMP_SCALE)
+        .to(DisplayProperty::alpha(i), 0)
         .onComplete([i] { i->removeFromParent(true); })
         .owner(tweens)
         .play();
@@ -159,9 +159,9 @@ void ResultWindow::spark(double x, double y) {
     layout->addChild(image);
     auto* i = image.get();
     platform::Tween::series({platform::Tween::seconds(0.1, platform::Easing::quartIn)
-                                 .to(scaleOf(*i), MathEx::rand(3, 9))
-                                 .to(alphaOf(*i), 1),
-                             platform::Tween::seconds(0.8, platform::Easing::expoOut).to(scaleOf(*i), 0),
+                                 .to(DisplayProperty::scale(i), MathEx::rand(3, 9))
+                                 .to(DisplayProperty::alpha(i), 1),
+                             platform::Tween::seconds(0.8, platform::Easing::expoOut).to(DisplayProperty::scale(i), 0),
                              platform::Tween::call([i] { i->removeFromParent(true); })})
         .owner(tweens)
         .play();

@@ -9,6 +9,7 @@
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/design/UIDesigner.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
 #include "ui/window/WindowEvent.h"
@@ -31,10 +32,6 @@ std::shared_ptr<const pugi::xml_document> designOr(std::shared_ptr<const pugi::x
         throw platform::Error::named("IllegalOperationError",
                                      std::string("[UIWindow] the design document ") + SystemAssets::DESIGN_UI + " is not loaded");
     return design;
-}
-
-platform::TweenProperty alphaOf(platform::DisplayObject* o) {
-    return {[o] { return o->alpha(); }, [o](double v) { o->setAlpha(v); }};
 }
 
 }  // namespace
@@ -101,7 +98,7 @@ void UIWindow::close() {
     if (closing_) return;
     if (tween.isActive()) tween.finish();
     tween = platform::Tween::seconds(FADE_SECONDS, platform::Easing::cubicOut);
-    tween.to(alphaOf(layout.get()), 0)
+    tween.to(DisplayProperty::alpha(layout.get()), 0)
         .onComplete([this] {
             // The parent may hold the last reference: keep the window until the call is over.
             auto self = shared_from_this();

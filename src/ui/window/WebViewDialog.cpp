@@ -10,6 +10,7 @@
 #include "platform/ui/DeviceCapabilities.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/ButtonType.h"
 #include "utils/centering.h"
 #include "utils/numberText.h"
@@ -17,10 +18,6 @@
 namespace rabbit {
 
 namespace {
-
-platform::TweenProperty alphaOf(platform::DisplayObject* o) {
-    return {[o] { return o->alpha(); }, [o](double v) { o->setAlpha(v); }};
-}
 
 // Centres a text field over a part of the layout (a centring on the view's middle would put it
 // off-centre in a layout narrower than the view).
@@ -54,9 +51,9 @@ WebViewDialog::WebViewDialog(std::string url, const std::string& title, bool bac
     const platform::Rectangle* area = layout->getGuideAreaByName(VIEWPORT_NAME);
     centreOver(*loadingText_, area ? *area : layout->bounds());
     platform::TextField* t = loadingText_.get();
-    auto blink = platform::Tween::series({platform::Tween::seconds(BLINK_FADE).to(alphaOf(t), 1),
+    auto blink = platform::Tween::series({platform::Tween::seconds(BLINK_FADE).to(DisplayProperty::alpha(t), 1),
                                           platform::Tween::wait(BLINK_HOLD_SHOWN),
-                                          platform::Tween::seconds(BLINK_FADE).to(alphaOf(t), 0),
+                                          platform::Tween::seconds(BLINK_FADE).to(DisplayProperty::alpha(t), 0),
                                           platform::Tween::wait(BLINK_HOLD_HIDDEN)});
     blink.loopForever();
     loadingTween_ = platform::Tween::series({platform::Tween::wait(BLINK_DELAY), blink});
