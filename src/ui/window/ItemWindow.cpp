@@ -172,6 +172,9 @@ void ItemWindow::runState() {
             changeState(State::EATING, selectedItem_);
         else if (!input->down())
             changeState(State::NEUTRAL, selectedItem_);
+        // The release that ends the catch is the picking finger's own: it must not leave the
+        // item touch standing, or the next tap elsewhere would not close the explanation.
+        if (wholeInput && wholeInput->release()) hasItemTouch_ = false;
     } else if (s == State::EATING) {
         setTouchable(false);
         if (frameCount_ > EATING_FRAMES) changeState(State::EAT_END, selectedItem_);

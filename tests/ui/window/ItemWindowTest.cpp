@@ -176,6 +176,13 @@ TEST_F(ItemWindowTest, TheCatchLineDecidesWhatTheReleaseDoes) {
         if (*c.after == S::NEUTRAL) {
             EXPECT_EQ(w->selectedItem(), std::optional<std::string>("balloon")) << "back to neutral with the item";
             EXPECT_TRUE(w->popup()->visible());
+            // That release was the picking finger's own: the next tap elsewhere closes the
+            // explanation when it lifts, as after a release above the line.
+            stage.begin(30, 1000);
+            frames(1);
+            release(30, 1000);
+            EXPECT_EQ(w->selectedItem(), std::nullopt);
+            EXPECT_FALSE(w->popup()->visible());
         }
         w->removeFromParent(true);
     }
