@@ -58,7 +58,9 @@ void EatingRabbitAnimation::startObservation() {
 void EatingRabbitAnimation::lookAt() {
     const AppInfo::View view = AppInfo::view();
     const TouchInput::Point& touch = input_.touch();
-    const double h = std::clamp(touch.x / view.width, 0.0, 1.0);
+    // Measured from the view's left edge: on a screen wider than the design frame the view starts
+    // left of 0, and the middle of the screen must still look straight ahead.
+    const double h = std::clamp((touch.x - view.x) / view.width, 0.0, 1.0);
     const double target = std::round(h * OBSERVATION_RANGE + observationFirst_);
     // A tenth of the way each frame, halves rounded up.
     const int frame = std::clamp(static_cast<int>(std::floor((currentFrame() * 9 + target) / 10 + 0.5)), observationFirst_,

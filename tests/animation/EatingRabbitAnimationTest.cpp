@@ -3,8 +3,11 @@
 // the stops, the reserved script, and its poses drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "animation/EatingRabbitAnimation.h"
 #include "assets/AssetProvider.h"
+#include "core/AppInfo.h"
 #include "input/TouchInput.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
@@ -29,7 +32,10 @@ struct EatingRabbitAnimationTest : ::testing::Test {
     TouchInput input;
     std::shared_ptr<R> rabbit = std::make_shared<R>(game.provider()->getReelTimeline("REEL_ITEM_SHOP"), input);
 
-    ~EatingRabbitAnimationTest() override { rabbit->dispose(); }
+    ~EatingRabbitAnimationTest() override {
+        rabbit->dispose();
+        AppInfo::currentView.reset();
+    }
 
     void touchAt(double x, double y) {
         input.onTouch(TouchInput::Phase::Began, {x, y}, {x, y});
@@ -145,6 +151,21 @@ TEST_F(EatingRabbitAnimationTest, TheHeadFollowsTheTouchATenthOfTheWayAndSettles
         EXPECT_GE(rabbit->currentFrame(), c.lowest);
         EXPECT_LE(rabbit->currentFrame(), c.highest);
         EXPECT_EQ(rabbit->currentSequence(), R::OBSERVATION);
+    }
+}
+
+TEST_F(EatingRabbitAnimationTest, OnAWideScreenTheHeadMeasuresTheTouchFromTheViewsLeftEdge) {
+    // The widest view reaches 123 units left of the design frame: its left edge looks fully
+    // left, its middle straight ahead (at the rabbit), its right edge fully right.
+    AppInfo::currentView = AppInfo::View{-123, 0, 960, 1280};
+    const int o = first(R::OBSERVATION);
+    const std::pair<double, int> cases[] = {{-123, o}, {117, o + 50}, {357, o + 100}, {837, o + 200}};
+    for (auto [x, target] : cases) {
+        SCOPED_TRACE(x);
+        touchAt(x, 200);
+        playThrough(R::DETECT);
+        rabbit->advanceFrame();
+        EXPECT_EQ(rabbit->currentFrame(), static_cast<int>(std::floor(((o + 100) * 9 + target) / 10.0 + 0.5)));
     }
 }
 
