@@ -119,6 +119,9 @@ DisplayObject* TextField::hitTest(const Point& localPoint, bool forTouch) {
 }
 
 void TextField::render(Painter& painter) {
+    // Nothing to show: no transparent quad that would cost a draw call and split its neighbours'
+    // batch (the labels of picture-only buttons).
+    if (text_.empty()) return;
     if (!textureValid_) {
         BitmapData picture = drawToBitmapData();
         TextureOptions o;

@@ -3,6 +3,7 @@
 #include "platform/display/MovieClip.h"
 #include "platform/display/QuadBatch.h"
 #include "platform/display/RenderTexture.h"
+#include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 
 using namespace platform;
@@ -65,6 +66,25 @@ TEST_F(Batching, AlternationCostsNoMoreCallsThanItDemands) {
     frame();
     EXPECT_EQ(tree.frameStats().drawCalls, 3);
     EXPECT_EQ(tree.frameStats().programChanges, 2);
+}
+
+TEST_F(Batching, AnEmptyTextFieldDrawsNothingAndKeepsItsNeighboursInOneBatch) {
+    root->addChild(std::make_shared<Image>(atlas.getTexture("a")));
+    auto label = root->addChild(std::make_shared<TextField>(16, 16, "", TextFormat("mini", 12, 0xFFFFFF, "left", "top")));
+    root->addChild(std::make_shared<Image>(atlas.getTexture("b")))->setX(8);
+    BitmapData shot = frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 1);
+    EXPECT_EQ(tree.frameStats().quads, 2);
+    EXPECT_TRUE(near(at(shot, 4, 4), {255, 0, 0})) << "the image under the field shows";
+    EXPECT_TRUE(near(at(shot, 12, 4), {0, 255, 0}));
+
+    // With a text the field draws its own texture between the two.
+    label->setText("A");
+    frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 3);
+    label->setText("");
+    frame();
+    EXPECT_EQ(tree.frameStats().drawCalls, 1) << "emptied again";
 }
 
 TEST_F(Batching, QuadBatchDrawsReplaceableQuadsInOneCall) {
