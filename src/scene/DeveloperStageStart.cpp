@@ -2,9 +2,6 @@
 
 #include "core/ApplicationInitializer.h"
 #include "data/UserData.h"
-#include "game/GameProgressSaveData.h"
-#include "locales/Locales.h"
-#include "net/ResultCode.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
 #include "scene/AbstractScene.h"
@@ -22,7 +19,7 @@ std::optional<std::string>& DeveloperStageStart::requestedNode() {
 
 DeveloperStageStart::DeveloperStageStart(AbstractScene& scene, std::shared_ptr<UserData> userdata, std::string nodeId,
                                          ChangeScene change)
-    : scene_(scene), userdata_(std::move(userdata)), nodeId_(std::move(nodeId)), change_(std::move(change)) {}
+    : scene_(scene), userdata_(std::move(userdata)), nodeId_(std::move(nodeId)), change_(std::move(change)), economy_(scene) {}
 
 DeveloperStageStart::~DeveloperStageStart() { lifetime_.end(); }
 
@@ -52,25 +49,12 @@ platform::Promise<void> DeveloperStageStart::startStage() {
     auto tree = StageTree::getStageTree();
     auto node = tree ? std::dynamic_pointer_cast<const GameNode>(tree->getNodeById(nodeId_)) : nullptr;
     if (!node) return scene_.showConfirmSmall("The stage tree has no game node " + nodeId_, false);
-    return scene_.connect(userdata_->stage_start(nodeId_))
+    // The map's own start: the suspended-play record written on success, the stamina offer on a
+    // shortage, the server's message on any other refusal.
+    return economy_.stageStart(userdata_, nodeId_)
         .bind(lifetime_.token())
-        .then([this, node](const nlohmann::json& answer) -> platform::Promise<void> {
-            const int code = ResultCode::of(answer).value_or(-1);
-            if (code != ResultCode::OK) {
-                const std::string message = answer.value("result_message", std::string());
-                return scene_.showConfirmSmall(message.empty() ? Locales::text("connect_failure", code) : message, false);
-            }
-            GameProgressSaveData record;
-            record.init(nodeId_, userdata_->playId());
-            record.state = GameProgressSaveData::STATE_START;
-            userdata_->setGameProgress(record);
-            userdata_->writeGameProgressSaveData();
-            change_(std::make_unique<RabbitGameScene>(userdata_, node));
-            return platform::Promise<void>::resolved();
-        })
-        .otherwise([this](const platform::Error& e) -> platform::Promise<void> {
-            if (platform::CancelToken::isCancellation(e)) return platform::Promise<void>::rejected(e);
-            return scene_.showConfirmSmall(Locales::text("connect_failure", e.code()), false);
+        .then([this, node](const std::optional<nlohmann::json>& started) {
+            if (started) change_(std::make_unique<RabbitGameScene>(userdata_, node));
         });
 }
 

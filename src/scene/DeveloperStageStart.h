@@ -1,6 +1,7 @@
 // DeveloperStageStart: the developer's road from the stand-in title straight into one stage (the
 // run command's --stage NODE_ID, until the map exists): the start-up exchange with the game
-// server, the stage start, and the stage screen; an interrupted play is resumed instead.
+// server, the stage start as the map makes it (the economy operations' start, with the stamina
+// offer when stamina is short), and the stage screen; an interrupted play is resumed instead.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/runtime/CancelToken.h"
+#include "scene/EconomyOperations.h"
 #include "platform/runtime/Promise.h"
 
 namespace rabbit {
@@ -40,6 +42,7 @@ private:
     std::string nodeId_;
     ChangeScene change_;
     std::unique_ptr<ApplicationInitializer> initializer_;
+    EconomyOperations economy_;
     platform::Lifetime lifetime_;
 };
 
