@@ -11,7 +11,8 @@
 //
 // Per frame (averages over the measured frames):
 // - Time (the benchmark's own column, manual time): update + submission on the wall clock, the
-//   part of the frame that is ours.
+//   part of the frame that is ours. The CPU column is the main thread's CPU time of the whole
+//   frame, the glFinish and the pictures included.
 // - update_ms: main-thread CPU time of everything in the frame that is not drawing: the timers
 //   due, the scene's frame hook (fixed steps of the body and the 3D scene, the HUD, the tweens)
 //   and the two trees' enter-frame notices.
