@@ -21,6 +21,7 @@
 //   the foreground tree's last GL call: walking both display trees and the 3D scene, building
 //   batches, skinning, uploads and issuing the GL calls. It holds what the driver does inside
 //   those calls on this thread (state checks, copies), not its deferred rasterising.
+// - submit_3d_ms: the 3D scene's part of submit_ms (skinning the rabbit, uploads, its calls).
 // - submit_wall_ms: the same stretch on the wall clock (it also holds any wait of the driver
 //   inside a call).
 // - driver_ms: wall time of a glFinish right after the last GL call of the frame: the software
@@ -118,6 +119,8 @@ public:
         Span submit;
         // The glFinish, and what the benchmark does after it (the picture).
         Span finish, aside;
+        // The 3D scene's part of the submission (skinning, uploads, its draw calls).
+        Span scene3d;
         int drawCallsBackground = 0, drawCalls3D = 0, drawCallsForeground = 0, quads = 0;
         int drawCalls() const { return drawCallsBackground + drawCalls3D + drawCallsForeground; }
     };
@@ -136,7 +139,9 @@ public:
         frame.quads = backgroundTree() ? backgroundTree()->frameStats().quads : 0;
     }
     void drawScene3D() override {
+        Stopwatch watch;
         RuntimeGraphics::drawScene3D();
+        frame.scene3d = watch.elapsed();
         frame.drawCalls3D = scene3d() ? static_cast<int>(scene3d()->drawCalls()) : 0;
     }
     void drawForegroundTree() override {
@@ -289,7 +294,7 @@ void BM_StageScreenFrame(benchmark::State& state, double pull, const char* pictu
     };
     screen->pullAndRelease(pull);
 
-    Span update, submit;
+    Span update, submit, scene3d;
     double driver = 0;
     TimedGraphics::Frame worst;
     int worstIndex = -1, index = 0;
@@ -302,6 +307,7 @@ void BM_StageScreenFrame(benchmark::State& state, double pull, const char* pictu
         update.wall += whole.wall - f.submit.wall - f.finish.wall - f.aside.wall;
         submit.cpu += f.submit.cpu;
         submit.wall += f.submit.wall;
+        scene3d.cpu += f.scene3d.cpu;
         driver += f.finish.wall;
         state.SetIterationTime((whole.wall - f.finish.wall - f.aside.wall) / 1000.0);
         if (worstIndex < 0 || f.drawCalls() > worst.drawCalls()) {
@@ -315,6 +321,7 @@ void BM_StageScreenFrame(benchmark::State& state, double pull, const char* pictu
     state.counters["update_wall_ms"] = update.wall / n;
     state.counters["submit_ms"] = submit.cpu / n;
     state.counters["submit_wall_ms"] = submit.wall / n;
+    state.counters["submit_3d_ms"] = scene3d.cpu / n;
     state.counters["driver_ms"] = driver / n;
     state.counters["draw_calls"] = worst.drawCalls();
     state.counters["draw_calls_bg"] = worst.drawCallsBackground;
