@@ -49,6 +49,11 @@
 #include "game/level/LevelMetadata.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
+#include "ui/window/ShopItemWindow.h"
+#include "shop/Commodity.h"
+#include "shop/display/ShopItemListCellController.h"
+#include "ui/controll/ImageButton.h"
+#include "ui/utils/playSystemSound.h"
 #include "ui/window/WindowEvent.h"
 #include "ui/window/WithImageWindow.h"
 #include "utils/centering.h"
@@ -112,6 +117,12 @@ std::shared_ptr<DesignedSprite> designComponent(const std::string& name) {
     auto design = SystemAssets::assets->getXML(SystemAssets::DESIGN_UI);
     if (!design) throw std::runtime_error("[RabbitGameScene] the system group has no " + std::string(SystemAssets::DESIGN_UI));
     return UIDesigner::getComponent(name, *design, *SystemAssets::assets);
+}
+
+// The server's message of an answer; empty when it sent none.
+std::string resultMessageOf(const nlohmann::json& answer) {
+    auto it = answer.find("result_message");
+    return it != answer.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::optional<std::string> itemIdOf(const std::any& data) {
@@ -435,6 +446,7 @@ void RabbitGameScene::listenToBody() {
 
 void RabbitGameScene::onUpdate() {
     if (!gameBody) return;
+    if (shopItemWindow) shopItemWindow->update();
     if (itemOffButtonController) itemOffButtonController->update();
     if (itemGauge && gameBody->player()->item() == std::optional<std::string>("skate"))
         itemGauge->setRateValue(gameBody->player()->getIceTimeLeftOnRate());
@@ -786,8 +798,8 @@ void RabbitGameScene::openItemWindow() {
     if (!gameBody || leaving_ || _isPaused) return;
     itemWindow = std::make_shared<ItemWindow>(*userdata, *gameBody->player(), gameBody->getSpentItems(), foreground,
                                               gameBody->level()->getMetadata().forbiddenItemList);
-    // The in-game item shop is not built yet: its button would lead nowhere.
-    if (itemWindow->buttonItemShop) itemWindow->buttonItemShop->setVisible(false);
+    if (itemWindow->buttonItemShop)
+        itemWindow->buttonItemShop->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openItemShop(); });
     pause();
     bound(showUIWindow(itemWindow, true, gameWindowLayer)).done([this](const std::any& result) {
         resume();
@@ -796,6 +808,187 @@ void RabbitGameScene::openItemWindow() {
         if (!itemId || *itemId == ButtonType::CLOSE || !gameBody) return;
         gameBody->applyItemFromMenuCut(*itemId);
     });
+}
+
+// --- In-game item shop ---
+
+std::vector<std::shared_ptr<platform::DisplayObject>> RabbitGameScene::itemWindowViews() const {
+    std::vector<std::shared_ptr<platform::DisplayObject>> views;
+    if (!itemWindow) return views;
+    views.push_back(itemWindow);
+    if (itemWindow->backKanbanButton) views.push_back(itemWindow->backKanbanButton);
+    // The item's explanation lies on the foreground, above the shop: it steps aside with its window.
+    if (itemWindow->popupLayer()) views.push_back(itemWindow->popupLayer());
+    return views;
+}
+
+void RabbitGameScene::openItemShop() {
+    if (!itemWindow || !gameBody || shopRunning_ || leaving_) return;
+    // Until the item window is back, the back key never reaches it: the shop's own windows bind
+    // the key above this while they are up.
+    shopRunning_ = BackKeyListener::make([] {});
+    attachBackKey(shopRunning_);
+    shopDimmer_ = std::make_shared<Dimmer>();
+    shopDimmer_->setBrightness(LOCK_BRIGHTNESS);
+    foreground->addChild(shopDimmer_);
+    const auto itemViews = itemWindowViews();
+    auto faded = itemViews;
+    faded.push_back(shopDimmer_);
+    bound(connect(userdata->shop_item_menu(spentCounts())))
+        .then(
+            [this, faded](const nlohmann::json& answer) {
+                return UIPromiseUtil::hideAllPromise(faded, answer).bind(lifetime()).then([this](const nlohmann::json& menu) {
+                    if (ResultCode::of(menu).value_or(-1) != ResultCode::OK) return sayInShop(resultMessageOf(menu));
+                    // The server has taken the items spent so far: the play counts anew from here.
+                    gameBody->resetSpentItems();
+                    return setupShopItemWindow(userdata, menu).then([](const std::string&) {});
+                });
+            },
+            [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); })
+        .otherwise([this](const platform::Error& e) {
+            // A menu the shop cannot show is told, and the item window comes back all the same.
+            platform::Log::error("[RabbitGameScene] the item shop could not open: " + e.message());
+            return sayInShop(e.message());
+        })
+        .then([this, itemViews] { return UIPromiseUtil::appearAllPromise(itemViews).bind(lifetime()); })
+        .always([this] {
+            if (shopDimmer_) shopDimmer_->removeFromParent(true);
+            shopDimmer_.reset();
+            detachBackKey(shopRunning_);
+            shopRunning_.reset();
+        })
+        .done();
+}
+
+platform::Promise<std::string> RabbitGameScene::setupShopItemWindow(std::shared_ptr<UserData>, const nlohmann::json& result) {
+    if (!shopClosed_ || !shopClosed_->isPending()) shopClosed_.emplace();
+    if (shopItemWindow) {
+        auto old = shopItemWindow;
+        forgetShopItemWindow();
+        old->removeFromParent(true);
+    }
+    auto window = std::make_shared<ShopItemWindow>();
+    window->setup(result);
+    shopItemWindow = window;
+    window->addEventListener(WindowEvent::TOUCH, [this](platform::Event& e) { onTouchShopItemWindow(e.data()); });
+    // A ruby purchase from the status bar may have made offers affordable.
+    shopPaymentListener_ = userPanel->addEventListener(UserPanel::CLOSED_AFTER_PAYMENT,
+                                                       guarded([this](platform::Event&) { reloadShopItemMenu().done(); }));
+
+    const AppInfo::View view = AppInfo::view();
+    shopBackButton_ = std::make_shared<ImageButton>(SystemAssets::assets->getImage("BTN_BACK"));
+    shopBackButton_->setPlaySE(false);
+    // In the window, which stands above the standard place: on the screen it is where every back
+    // button is.
+    shopBackButton_->setPosition(view.x + BACK_BUTTON_X, BACK_BUTTON_Y - CommonListWindow::OFFSET_Y);
+    shopBackButton_->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onShopBackButton(); });
+    window->addChild(shopBackButton_);
+    window->backKanbanButton = shopBackButton_;
+    std::weak_ptr<ShopItemWindow> weak = window;
+    window->addEventListener(WindowEvent::CLOSE, [this, weak](platform::Event&) {
+        if (shopItemWindow && shopItemWindow == weak.lock()) forgetShopItemWindow();
+    });
+    window->show();
+    gameWindowLayer->addChild(window);
+    postLater([this, weak] {
+        auto open = weak.lock();
+        if (!open || open != shopItemWindow || shopBackKey_) return;
+        shopBackKey_ = BackKeyListener::make([this, weak] {
+            // Not while the shop has stepped aside for a question or a purchase.
+            if (auto w = weak.lock(); w && w == shopItemWindow && w->touchable() && w->visible()) onShopBackButton();
+        });
+        attachBackKey(shopBackKey_);
+    });
+    return bound(shopClosed_->promise());
+}
+
+void RabbitGameScene::forgetShopItemWindow() {
+    if (shopBackKey_) detachBackKey(shopBackKey_);
+    shopBackKey_.reset();
+    if (shopPaymentListener_ && userPanel) userPanel->removeEventListener(shopPaymentListener_);
+    shopPaymentListener_ = 0;
+    shopBackButton_.reset();
+    shopItemWindow.reset();
+}
+
+void RabbitGameScene::onShopBackButton() {
+    if (!shopItemWindow || shopItemWindow->isClosing()) return;
+    auto window = shopItemWindow;
+    // Taken away on a later turn: the tap may still be dispatched through it.
+    if (auto back = shopBackButton_) {
+        back->setVisible(false);
+        platform::EventLoop::current().post([back] { back->removeFromParent(true); });
+    }
+    forgetShopItemWindow();
+    playSystemSound(SystemAssets::SE_SYS_CANCEL);
+    // The window disposes itself when its fade has ended.
+    window->close();
+    if (shopClosed_ && shopClosed_->isPending()) shopClosed_->resolve(std::string(ButtonType::CLOSE));
+}
+
+void RabbitGameScene::onTouchShopItemWindow(const std::any& data) {
+    const auto* choice = std::any_cast<ShopItemListCellController::Choice>(&data);
+    if (!choice || !shopItemWindow || !shopItemWindow->touchable()) return;
+    const std::vector<std::shared_ptr<platform::DisplayObject>> shop{shopItemWindow};
+    if (choice->rubyLess) {
+        bound(UIPromiseUtil::hideAllPromise(shop))
+            .then([this] { return exclusiveCommand(tokenShortage(userdata), 1.0); })
+            .then([this](const std::optional<std::optional<std::string>>& closed) {
+                // The ruby shop was open: what the player bought there may make offers affordable.
+                if (closed && *closed) return reloadShopItemMenu();
+                return platform::Promise<void>::resolved();
+            })
+            .then([this, shop] { return UIPromiseUtil::appearAllPromise(shop).bind(lifetime()); })
+            .done();
+        return;
+    }
+    auto commodity = choice->commodity;
+    if (!commodity) return;
+    bound(UIPromiseUtil::hideAllPromise(shop))
+        .then([this, commodity] {
+            const std::string question = Locales::text("buy_confirm_with_name", commodity->name);
+            platform::Log::info("[RabbitGameScene] asks: " + question);
+            return showAlert(ComponentID::DG_DECIDE_N_S, std::nullopt, question, true);
+        })
+        .then([this, commodity](const std::string& answer) {
+            if (answer != ButtonType::YES) return platform::Promise<void>::resolved();
+            return buyCommodity(commodity);
+        })
+        .then([this, shop] { return UIPromiseUtil::appearAllPromise(shop).bind(lifetime()); })
+        .done();
+}
+
+platform::Promise<void> RabbitGameScene::buyCommodity(std::shared_ptr<const Commodity> commodity) {
+    return exclusiveCommandWithListener(
+               connect(userdata->shop_item_buy(*commodity)),
+               [this, commodity](const nlohmann::json& answer) {
+                   if (ResultCode::of(answer).value_or(-1) == ResultCode::OK)
+                       return sayInShop(Locales::text("buy_finish_with_name", commodity->name));
+                   return sayInShop(resultMessageOf(answer));
+               },
+               [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); }, 1.0)
+        .then([this] {
+            // Bought or not, the stock shown follows what the server now says the player holds.
+            if (itemWindow) itemWindow->updateUserData();
+            return reloadShopItemMenu();
+        });
+}
+
+platform::Promise<void> RabbitGameScene::reloadShopItemMenu() {
+    return exclusiveCommandWithListener(
+        connect(userdata->shop_item_menu()),
+        [this](const nlohmann::json& answer) {
+            if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return sayInShop(resultMessageOf(answer), true);
+            if (shopItemWindow) shopItemWindow->setup(answer);
+            return platform::Promise<void>::resolved();
+        },
+        [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code()), true); }, 1.0);
+}
+
+platform::Promise<void> RabbitGameScene::sayInShop(const std::string& text, bool dimForeground) {
+    platform::Log::info("[RabbitGameScene] says: " + text);
+    return showAlert(ComponentID::DG_CONFIRM_S, std::nullopt, text, false, dimForeground ? foreground : nullptr)
+        .then([](const std::string&) {});
 }
 
 // --- Closing calls ---
@@ -915,6 +1108,8 @@ void RabbitGameScene::dispose() {
     if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);
     detachBackKey(preventBackKey_);
     detachBackKey(openPauseWindow_);
+    if (shopRunning_) detachBackKey(shopRunning_);
+    forgetShopItemWindow();
     if (itemOffButtonController) itemOffButtonController->dispose();
     itemOffButtonController.reset();
     if (tutorialCursor) tutorialCursor->dispose();

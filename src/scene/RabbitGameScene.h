@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@
 #include "data/UserData.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/Promise.h"
 #include "platform/tween/Tween.h"
 #include "scene/AbstractScene.h"
 #include "scene/stage/FixedStepDrive.h"
@@ -34,10 +36,13 @@ class TextField;
 namespace rabbit {
 
 class ClipButton;
+class Commodity;
 class GameStageFailedWindow;
+class ImageButton;
 class ItemWindow;
 class PauseWindow;
 class ResultWindow;
+class ShopItemWindow;
 class StageClosingCall;
 class CurtainWithRunningUsagi;
 class Dimmer;
@@ -135,6 +140,16 @@ public:
     // The item window (the item button), while the play runs.
     void openItemWindow();
     const std::shared_ptr<ItemWindow>& itemWindowOpen() const { return itemWindow; }
+    // The item shop over the paused play, from the item window's shop button: the menu call
+    // reports the items spent so far (the body counts anew from zero once it went through), the
+    // item window steps aside while the shop is up and comes back when it closes.
+    void openItemShop();
+    // Opens the shop window on an item-shop menu answer (an open one is replaced); resolves with
+    // "BUTTON_CLOSE" once the player has closed it with its back button or the back key.
+    platform::Promise<std::string> setupShopItemWindow(std::shared_ptr<UserData> userdata, const nlohmann::json& result);
+    const std::shared_ptr<ShopItemWindow>& shopItemWindowOpen() const { return shopItemWindow; }
+    // The dimmer over the screen while the shop's first menu is asked for (then faded), or null.
+    const std::shared_ptr<Dimmer>& shopDimmer() const { return shopDimmer_; }
     // The roads out: the map after a clear, a new play of the node, the map after giving up.
     void gotoNextStage();
     void playAgain();
@@ -194,6 +209,17 @@ private:
     void openStageFailedWindow();
     void revive();
     void openResultWindow();
+
+    // The in-game item shop.
+    void onTouchShopItemWindow(const std::any& data);
+    void onShopBackButton();
+    void forgetShopItemWindow();
+    platform::Promise<void> buyCommodity(std::shared_ptr<const Commodity> commodity);
+    platform::Promise<void> reloadShopItemMenu();
+    platform::Promise<void> sayInShop(const std::string& text, bool dimForeground = false);
+    // The item window and what belongs to it on other layers (its back button, its popup).
+    std::vector<std::shared_ptr<platform::DisplayObject>> itemWindowViews() const;
+
     // The counts of menu items spent so far, as the closing calls send them.
     UserData::ItemCounts spentCounts() const;
     std::shared_ptr<StageClosingCall> closingCall(int kind);
@@ -238,6 +264,16 @@ private:
     std::shared_ptr<UserPanel> userPanel;
     std::shared_ptr<ItemWindow> itemWindow;
     std::shared_ptr<GameStageFailedWindow> failedWindow;
+    std::shared_ptr<ShopItemWindow> shopItemWindow;
+    std::shared_ptr<ImageButton> shopBackButton_;
+    std::shared_ptr<Dimmer> shopDimmer_;
+    // The answer of the open shop: one for a shop replaced by a new one.
+    std::optional<platform::Deferred<std::string>> shopClosed_;
+    platform::EventDispatcher::ListenerId shopPaymentListener_ = 0;
+    // The shop's back button on the back key; and, for as long as the shop runs, a listener that
+    // keeps the key away from the item window beneath it.
+    BackKeyListenerRef shopBackKey_;
+    BackKeyListenerRef shopRunning_;
     std::shared_ptr<StageClosingCall> closingCall_;
     std::weak_ptr<UIWindow> tutorialWindow_;
     bool leaving_ = false;

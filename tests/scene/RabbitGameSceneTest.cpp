@@ -52,6 +52,7 @@
 #include <deque>
 #include <mutex>
 #include "support/frame/TreeOnlyGraphics.h"
+#include "support/kit/SampleStage.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "ui/controll/ClipButton.h"
 #include "ui/controll/SpriteButton.h"
@@ -66,20 +67,11 @@ using namespace rabbit;
 
 namespace {
 
-std::vector<std::string> stageAssets() {
-    auto ids = testsupport::SampleSystemGroup::kitAssets();
-    ids.push_back("SHEET_HUD");
-    ids.push_back("SHEET_ITEM_ICON");
-    ids.push_back("STAGE_TREE");
-    ids.push_back("SHEET_GAME_WINDOW");
-    ids.push_back("DESIGN_GAME_UI");
-    return ids;
-}
+std::vector<std::string> stageAssets() { return testsupport::stageScreenAssets(); }
 
-// The tree's second stage: the sample level, without a tutorial of its own.
 std::shared_ptr<const GameNode> sampleNode(const std::string& id = "A1_S02", std::optional<std::string> parent = "A1_S01",
                                            const std::string& name = "2") {
-    return std::make_shared<GameNode>(id, "AREA1", std::move(parent), TimeZone::MORNING, 500, 1020, name, GameKind::NORMAL, 55, 5);
+    return testsupport::sampleStageNode(id, std::move(parent), name);
 }
 
 // The file the asset server serves for an entry of the catalogue.
@@ -424,22 +416,13 @@ TEST_F(RabbitGameSceneTest, TheBalloonInUseShowsTheLandingIcon) {
 
 // The roads out of a play, against a loopback game server that answers every closing call.
 struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
-    static constexpr const char* DEVICE = "0b8f6a4e-1c2d-4e3f-9a0b-1c2d3e4f5a6b";
-    static constexpr const char* USER = "1000001";
     testsupport::LoopbackGameServer server;
     std::unique_ptr<platform::HttpClient> client;
     std::mutex mutex;
     std::deque<int> codes;
 
     RabbitGameSceneRoadsTest() {
-        platform::Settings::set("GAME_SERVER_ORIGIN", server.origin());
-        client = std::make_unique<platform::HttpClient>(
-            frame->loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()});
-        RemoteRequest::setHttpClient(client.get());
-        server.game().registerDevice(USER, DEVICE);
-        userdata->setUuid(DEVICE);
-        userdata->setUserID(USER);
-        userdata->setPlayId("play-1");
+        client = testsupport::connectStagePlayer(server, frame->loop, *userdata);
         for (const char* path : {"api/stage/finish", "api/stage/again", "api/stage/cancel", "api/stage/abort"})
             server.game().on(path, [this](const testsupport::GameServer::Received&) {
                 std::lock_guard<std::mutex> lock(mutex);

@@ -15,18 +15,26 @@ Snapshot::Snapshot(platform::Rectangle area, double scale, unsigned background)
 
 Snapshot::~Snapshot() = default;
 
-platform::BitmapData Snapshot::take(platform::DisplayObject& object, const std::string& name) {
+platform::BitmapData Snapshot::take(platform::DisplayObject& object, const std::string& name) { return take({&object}, name); }
+
+platform::BitmapData Snapshot::take(const std::vector<platform::DisplayObject*>& objects, const std::string& name) {
     auto holder = std::make_shared<platform::Sprite>();
     holder->setScale(scale_);
     holder->setPosition(-area_.x * scale_, -area_.y * scale_);
     auto backdrop = holder->addChild(std::make_shared<platform::Quad>(area_.width, area_.height, background_));
     backdrop->setPosition(area_.x, area_.y);
-    // The object goes into the picture in its parent's place, then back where it was.
-    auto self = object.shared_from_this();
-    platform::DisplayObjectContainer* parent = object.parent();
-    const int index = parent ? parent->getChildIndex(&object) : -1;
-    auto inner = holder->addChild(std::make_shared<platform::Sprite>());
-    inner->addChild(self);
+    // Each object goes into the picture in its parent's place, then back where it was.
+    struct Borrowed {
+        std::shared_ptr<platform::DisplayObject> self;
+        platform::DisplayObjectContainer* parent;
+        int index;
+    };
+    std::vector<Borrowed> borrowed;
+    for (platform::DisplayObject* object : objects) {
+        platform::DisplayObjectContainer* parent = object->parent();
+        borrowed.push_back({object->shared_from_this(), parent, parent ? parent->getChildIndex(object) : -1});
+        holder->addChild(std::make_shared<platform::Sprite>())->addChild(borrowed.back().self);
+    }
     {
         platform::DisplayTree tree(gpu_.get(), holder, platform::Rectangle(0, 0, area_.width * scale_, area_.height * scale_));
         tree.start();
@@ -35,8 +43,10 @@ platform::BitmapData Snapshot::take(platform::DisplayObject& object, const std::
     }
     gpu_->screenshot(screenshotPath(name).string());
     platform::BitmapData picture = gpu_->readBackBuffer();
-    inner->removeChild(&object);
-    if (parent) parent->addChildAt(self, index);
+    for (auto it = borrowed.rbegin(); it != borrowed.rend(); ++it) {
+        it->self->removeFromParent();
+        if (it->parent) it->parent->addChildAt(it->self, it->index);
+    }
     return picture;
 }
 

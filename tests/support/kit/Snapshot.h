@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Geometry.h"
 #include "platform/gpu/BitmapData.h"
@@ -25,6 +26,9 @@ public:
     ~Snapshot();
 
     platform::BitmapData take(platform::DisplayObject& object, const std::string& name);
+    // Several objects in one picture, the first at the bottom (a scene's background and
+    // foreground roots: the play with what stands over it).
+    platform::BitmapData take(const std::vector<platform::DisplayObject*>& objects, const std::string& name);
     // How many pixels of the picture are the missing-picture placeholder's pure red.
     static int placeholderPixels(const platform::BitmapData& picture);
     // The pixel under a logical point of the last picture, 0xRRGGBB.
