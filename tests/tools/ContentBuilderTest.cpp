@@ -46,6 +46,9 @@ TEST(ContentBuilderTest, MalformedDescriptionsFailNamingThePlace) {
         {"an unknown key", {{"a.txt", std::string(kTree) + "SE S sparkle=1\n  track bell: C5\n"}}, {"a.txt:2", "unknown key sparkle"}},
         {"a sound with a bad note", {{"a.txt", std::string(kTree) + "SE S\n  track bell: H5\n"}}, {"a.txt:3", "not a note: H5"}},
         {"a sheet without pictures", {{"a.txt", std::string(kTree) + "PNG_SPRITE_SHEET S\n"}}, {"a.txt:2", "at least one picture"}},
+        {"one picture name on two sheets of a family",
+         {{"a.txt", std::string(kTree) + "family SYSTEM: S1 S2\nPNG_SPRITE_SHEET S1\n  picture MARK0000 4x4\nPNG_SPRITE_SHEET S2\n  picture MARK0000 8x8\n"}},
+         {"a.txt:5", "S2 and S1 of the family SYSTEM both hold MARK0000"}},
     };
     for (const auto& c : cases) {
         std::string message = buildError(c.files);

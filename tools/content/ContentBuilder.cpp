@@ -359,6 +359,19 @@ AssetTree ContentBuilder::build(const std::filesystem::path& descriptions) {
     }
     for (const auto& [id, where] : familyAt)
         if (!givenAt.count(id)) throw std::invalid_argument("[content] " + where + ": no description gives " + id);
+    // The game asks a family's images by name, so two sheets of one family holding one name would
+    // draw whichever the lookup meets first.
+    for (const auto& [family, ids] : tree.families) {
+        std::map<std::string, std::string> sheetOf;
+        for (const auto& id : ids) {
+            auto e = std::find_if(tree.entries.begin(), tree.entries.end(), [&](const auto& x) { return x.id == id; });
+            if (e == tree.entries.end() || e->type != "PNG_SPRITE_SHEET") continue;
+            for (const auto& picture : e->pictures)
+                if (auto [it, fresh] = sheetOf.emplace(picture.name, id); !fresh && it->second != id)
+                    throw std::invalid_argument("[content] " + givenAt[id] + ": " + id + " and " + it->second +
+                                                " of the family " + family + " both hold " + picture.name);
+        }
+    }
     if (!givenAt.count("STAGE_TREE")) throw std::invalid_argument("[content] no description gives STAGE_TREE");
     return tree;
 }

@@ -21,7 +21,8 @@ void loadSampleAssets(rabbit::AssetProvider& provider, const std::vector<std::st
 
 std::vector<std::string> playWindowSystemAssets() {
     auto ids = SampleSystemGroup::kitAssets();
-    for (const char* id : {"SHEET_GAME_WINDOW", "SHEET_ITEM_ICON", "DESIGN_GAME_UI"}) ids.push_back(id);
+    // The forbidden mark over item icons is the HUD's own.
+    for (const char* id : {"SHEET_GAME_WINDOW", "SHEET_HUD", "SHEET_ITEM_ICON", "DESIGN_GAME_UI"}) ids.push_back(id);
     return ids;
 }
 
