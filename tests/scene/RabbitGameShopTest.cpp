@@ -45,7 +45,9 @@
 #include "ui/window/Dimmer.h"
 #include "ui/window/ItemWindow.h"
 #include "ui/window/PopupWindow.h"
+#include "ui/UserPanel.h"
 #include "ui/window/ShopItemWindow.h"
+#include "ui/window/ShopRubyWindow.h"
 
 using namespace rabbit;
 using Json = nlohmann::json;
@@ -96,7 +98,13 @@ struct RabbitGameShopTest : ::testing::Test {
             p.fvmoney = fvmoney;
         });
         const auto p = player.player();
-        userdata->syncRemoteProperties(Json{{"num_items", p.items}, {"vmoney", p.vmoney}, {"fvmoney", p.fvmoney}});
+        userdata->syncRemoteProperties(Json{{"num_items", p.items},
+                                            {"vmoney", p.vmoney},
+                                            {"fvmoney", p.fvmoney},
+                                            {"current_stamina", p.stamina},
+                                            {"max_stamina", p.maxStamina},
+                                            {"stamina_heal_time", p.healTime},
+                                            {"server_time", p.serverTime}});
     }
     int serverSkims() const { return player.player().items.at("ITEM_KASHIWA"); }
     int serverRubies() const {
@@ -385,6 +393,46 @@ TEST_F(RabbitGameShopTest, AnOfferBeyondTheRubiesAsksToBuyRubiesAndDecliningBrin
     EXPECT_TRUE(sent("api/shop_item/buy").empty());
     EXPECT_TRUE(sent("api/payment_android/menu").empty());
     EXPECT_EQ(sent("api/shop_item/menu").size(), 1u) << "nothing was bought: the offers stand";
+}
+
+TEST_F(RabbitGameShopTest, RubiesBoughtThroughTheOfferMakeTheOffersAffordableWhenTheRubyShopCloses) {
+    holding(2, 0, 3);
+    auto& s = play();
+    ASSERT_TRUE(openShop(s));
+    tapOffer(s, SKIM_OFFER);
+    EXPECT_EQ(dialog(), PopupWindow::DECIDE_YES_SMALL);
+    press("buttonYES");
+    std::shared_ptr<ShopRubyWindow> rubyShop;
+    ASSERT_TRUE(until([&] {
+        for (auto& c : MasterViewport::windowLayer->children())
+            if (auto w = std::dynamic_pointer_cast<ShopRubyWindow>(c); w && !w->currentTween().isActive()) rubyShop = w;
+        return rubyShop != nullptr;
+    }));
+    // The player buys rubies there (the store's part is the purchase chain's own affair).
+    player.update([](auto& p) { p.vmoney = 100; });
+    frames(2);
+    frame->loop.notifyBackKey();
+    ASSERT_TRUE(until([&] { return shopReady(s); }));
+    const auto menus = sent("api/shop_item/menu");
+    ASSERT_EQ(menus.size(), 2u) << "the offers are asked for again once the ruby shop has closed";
+    EXPECT_EQ(menus[1]["spend_items"]["ITEM_KASHIWA"], 0);
+    EXPECT_EQ(offer(s, SKIM_OFFER)->commodity().status, "CAN_BUY");
+    EXPECT_EQ(userdata->totalToken(), 103);
+}
+
+TEST_F(RabbitGameShopTest, ARubyPurchaseFromTheStatusBarReloadsTheOffersOnlyWhileTheShopIsOpen) {
+    auto& s = play();
+    ASSERT_TRUE(openShop(s));
+    player.update([](auto& p) { p.vmoney = 100; });
+    s.statusBar()->dispatchEventWith(UserPanel::CLOSED_AFTER_PAYMENT, true);
+    ASSERT_TRUE(until([&] { return sent("api/shop_item/menu").size() == 2 && shopReady(s); }));
+    EXPECT_EQ(userdata->totalToken(), 110);
+    pressBackButton(*s.shopItemWindowOpen());
+    ASSERT_TRUE(until([&] { return itemWindowBack(s); }));
+    s.statusBar()->dispatchEventWith(UserPanel::CLOSED_AFTER_PAYMENT, true);
+    seconds(1);
+    EXPECT_EQ(sent("api/shop_item/menu").size(), 2u) << "a closed shop reloads nothing";
+    EXPECT_FALSE(s.isLocked());
 }
 
 TEST_F(RabbitGameShopTest, TheBackButtonAndTheBackKeyCloseTheShopAndTheItemWindowTakesTheKeyAgain) {
