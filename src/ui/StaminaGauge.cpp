@@ -22,6 +22,8 @@ StaminaGauge::StaminaGauge(std::shared_ptr<UserData> userdata) : userdata_(std::
     _healStaminaButton = gauge_->button("buttonPlus");
     userdata_->updateStamina();
     setValue(userdata_->stamina());
+    // The time shows from the first picture on, not the layout's placeholder until a frame passes.
+    step();
     // Only while the gauge is on a running stage: the listener dies with the gauge.
     addEventListener(platform::DisplayEvents::ENTER_FRAME, [this](platform::Event&) { step(); });
 }

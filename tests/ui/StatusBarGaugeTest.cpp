@@ -77,6 +77,13 @@ TEST_F(StatusBarGaugeTest, PointsTheTextAndThePlusButtonFollowTheStamina) {
     }
 }
 
+TEST_F(StatusBarGaugeTest, ANewGaugeShowsItsTextBeforeItsFirstFrame) {
+    player(3, 65);
+    StaminaGauge g(user);
+    EXPECT_EQ(g.text()->text(), "1:05");
+    EXPECT_EQ(pointsShown(g), 3);
+}
+
 TEST_F(StatusBarGaugeTest, TheTimeToTheNextPointShowsMinutesAndTwoDigitSeconds) {
     struct Case {
         int healIn;
