@@ -1,6 +1,7 @@
 #include "server/player/PlayerRules.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -423,13 +424,29 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         startPlay(p, nodeId, textMember(player, "play_id"), now);
         return staminaOf(p, ok(now));
     };
-    r["api/stage/again"] = [openPlay, startPlay, recordClear, clearOf](const Request& q, Player& p, double now) {
+    r["api/stage/again"] = [openPlay, alreadyClosed, startPlay, recordClear, clearOf](const Request& q, Player& p, double now) {
         const Json& player = objectMember(q.json, "player");
+        const std::string next = textMember(player, "new_play_id");
+        // The same retry again, its answer lost on the way: the play it opened is the answer, and
+        // nothing is recorded or charged twice. Another new play id after the close is refused.
+        if (alreadyClosed(p, player, Play::AGAIN)) {
+            // While a play is open nothing starts after it but the play its retry opens.
+            const std::string playId = textMember(player, "play_id");
+            auto closed = std::find_if(p.plays.begin(), p.plays.end(), [&](const Play& x) { return x.playId == playId; });
+            auto opened = std::next(closed);
+            if (opened == p.plays.end() || opened->playId != next || opened->nodeId != closed->nodeId ||
+                opened->started != closed->closed)
+                refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
+            Json a = staminaOf(p, ok(now));
+            a["progress"] = Json::array({*p.progressOf(closed->nodeId)});
+            a["num_stars"] = p.numStars;
+            a["num_items"] = itemsOf(p);
+            return a;
+        }
         Play& play = openPlay(p, player);
         int time = 0, miss = 0;
         clearOf(player, time, miss);
         const std::string nodeId = play.nodeId;
-        const std::string next = textMember(player, "new_play_id");
         spend(p, spentOf(q.json), &play);
         appendLog(play, logOf(q.json));
         play.clearTime = time;

@@ -290,7 +290,13 @@ UserData::Answer UserData::stage_start(const std::string& nodeId) {
 UserData::Answer UserData::stage_again(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
                                        const ItemCounts& spentItems, const GameLog& log) {
     // Only the next id changes; the caller shifts it in once the retry succeeded.
-    nextPlayId_ = makePlayId();
+    return stage_again_repeat(nodeId, makePlayId(), clearTime, numMiss, spentItems, log);
+}
+
+UserData::Answer UserData::stage_again_repeat(const std::string& nodeId, const std::string& newPlayId,
+                                              std::int32_t clearTime, std::int32_t numMiss, const ItemCounts& spentItems,
+                                              const GameLog& log) {
+    nextPlayId_ = newPlayId;
     Json player = playerOf(nodeId);
     player["new_play_id"] = *nextPlayId_;
     player["clear_time"] = clearTime;

@@ -184,6 +184,11 @@ public:
     Answer stage_start(const std::string& nodeId);
     Answer stage_again(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
                        const ItemCounts& spentItems, const GameLog& log);
+    // The repeat of a retry whose answer never came: it sends the new play id the first attempt
+    // made again (and keeps it as `nextPlayId`), so that the server can tell the same retry from
+    // another retry of a play it has already closed.
+    Answer stage_again_repeat(const std::string& nodeId, const std::string& newPlayId, std::int32_t clearTime,
+                              std::int32_t numMiss, const ItemCounts& spentItems, const GameLog& log);
     Answer stage_finish(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
                         const ItemCounts& spentItems, const GameLog& log);
     Answer stage_cancel(const std::string& nodeId);

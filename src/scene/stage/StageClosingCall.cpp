@@ -41,7 +41,13 @@ UserData::Answer StageClosingCall::send(State& s) {
     auto& user = *s.userdata;
     switch (s.kind) {
         case Kind::Finish: return user.stage_finish(s.play.nodeId, s.play.clearTime, s.play.numMiss, s.play.spentItems, s.sent);
-        case Kind::Again: return user.stage_again(s.play.nodeId, s.play.clearTime, s.play.numMiss, s.play.spentItems, s.sent);
+        case Kind::Again: {
+            if (!s.newPlayId.empty())
+                return user.stage_again_repeat(s.play.nodeId, s.newPlayId, s.play.clearTime, s.play.numMiss, s.play.spentItems, s.sent);
+            auto answer = user.stage_again(s.play.nodeId, s.play.clearTime, s.play.numMiss, s.play.spentItems, s.sent);
+            s.newPlayId = user.nextPlayId().value_or("");
+            return answer;
+        }
         case Kind::Cancel: return user.stage_cancel(s.play.nodeId);
         case Kind::Abort: return user.stage_abort(s.play.nodeId, s.play.spentItems, s.sent);
     }

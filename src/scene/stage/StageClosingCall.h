@@ -1,7 +1,7 @@
 // StageClosingCall: one call that closes a play with the server (finish, again, cancel or abort),
 // made through the screen's connect and repeated until it is settled: after a failed request or
 // a passing trouble of the server (maintenance, a server fault) the player confirms and the same
-// call goes again with what the first attempt sent. Codes that repeating cannot change end it
+// call goes again with what the first attempt sent (a retry's new play id included). Codes that repeating cannot change end it
 // instead, so the screen can never stay locked: an unknown play (721) counts as closed, refused
 // item counts (710, 711) go again with zero counts, any other refusal shows the server's message
 // and gives up.
@@ -71,6 +71,8 @@ private:
         GameLog sent;
         StaminaOffer staminaOffer;
         int attempts = 0;
+        // The new play a retry asks for, made by its first attempt and sent by every repeat.
+        std::string newPlayId;
     };
     static platform::Promise<Result> attempt(std::shared_ptr<State> state);
     static platform::Promise<Result> again(std::shared_ptr<State> state, const std::string& message);

@@ -18,6 +18,7 @@
 #include "stage/StageTree.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/gameserver/LoopbackGameServer.h"
+#include "support/gameserver/PlayerServer.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "support/stagetree/StageTreeGenerator.h"
 #include "ui/controll/SpriteButton.h"
@@ -136,6 +137,8 @@ TEST_F(StageClosingCallTest, EachAnswerRepeatsClosesOrGivesUpAsItShould) {
         {"cancel taken keeps the log", Kind::Cancel, {0}, Outcome::Closed, 1, 0, false},
         {"cancel of an unknown play", Kind::Cancel, {721}, Outcome::Closed, 1, 0, false},
         {"again taken", Kind::Again, {0}, Outcome::Closed, 1, 0, true},
+        {"again after a lost connection", Kind::Again, {CLOSED, 0}, Outcome::Closed, 2, 1, true},
+        {"again after a server fault", Kind::Again, {903, 0}, Outcome::Closed, 2, 1, true},
         {"again of an unknown play cannot be retried", Kind::Again, {721}, Outcome::GivenUp, 1, 1, false},
         {"again without stamina and no offer", Kind::Again, {50}, Outcome::Declined, 1, 1, false},
     };
@@ -166,6 +169,16 @@ TEST_F(StageClosingCallTest, EachAnswerRepeatsClosesOrGivesUpAsItShould) {
             for (const auto& b : bodies) {
                 EXPECT_EQ(b["player"]["clear_time"], 42);
                 EXPECT_EQ(b["player"]["num_miss"], 1);
+                EXPECT_EQ(b["spend_items"], bodies.front()["spend_items"]);
+                EXPECT_EQ(b["log"], bodies.front()["log"]);
+            }
+        }
+        if (c.kind == Kind::Again) {
+            // Every attempt of one retry asks for the same new play: the server may have opened it
+            // already when the answer went missing.
+            for (const auto& b : bodies) EXPECT_EQ(b["player"]["new_play_id"], bodies.front()["player"]["new_play_id"]);
+            if (c.outcome == Outcome::Closed) {
+                EXPECT_EQ(user.playId(), bodies.front()["player"]["new_play_id"]);
             }
         }
         EXPECT_EQ(user.playId() != "play-1", c.kind == Kind::Again && c.outcome == Outcome::Closed) << "a new play id";
@@ -214,6 +227,41 @@ TEST_F(StageClosingCallTest, AnAgainWithoutStaminaGoesAgainOnlyAfterTheOfferSold
         EXPECT_EQ(result.value().outcome, bought ? Outcome::Closed : Outcome::Declined);
         EXPECT_EQ(sent("api/stage/again").size(), bought ? 2u : 1u);
     }
+}
+
+TEST_F(StageClosingCallTest, ARetryWhoseAnswerWasLostIsTakenOnItsRepeatAndPaysItsStaminaOnce) {
+    testsupport::PlayerServer players(server.game());
+    players.update([](testsupport::PlayerServer::Player& p) { p.checkPlays = true; });
+    const auto started = user.stage_start("s1");
+    frame->loop.advanceWhenIdleUntil([&] { return !started.isPending(); });
+    ASSERT_TRUE(started.isFulfilled());
+    ASSERT_EQ(started.value()["result_code"], 0);
+    const int stamina = players.player().stamina;
+    const std::string oldPlay = user.playId();
+
+    // The server takes the retry and opens the new play, but its answer never reaches the game.
+    server.breakNext(testsupport::GameServer::Fault::BadJson);
+    StageClosingCall call(*AbstractScene::current(), user, log, Kind::Again, {"s1", 42, 1, {{"skim", 1}}});
+    auto result = call.run();
+    const auto confirmed = runToEnd(result);
+    ASSERT_TRUE(result.isFulfilled());
+    EXPECT_EQ(result.value().outcome, Outcome::Closed) << result.value().answer.dump();
+    EXPECT_EQ(confirmed.size(), 1u) << "the lost answer was confirmed once";
+    const auto bodies = sent("api/stage/again");
+    ASSERT_EQ(bodies.size(), 2u);
+    const std::string newPlay = bodies[0]["player"]["new_play_id"];
+    EXPECT_EQ(bodies[1]["player"]["new_play_id"], newPlay);
+    EXPECT_EQ(user.playId(), newPlay) << "the game plays on in the play the server opened";
+
+    auto player = players.player();
+    EXPECT_EQ(player.stamina, stamina - 1) << "one retry, one point of stamina";
+    EXPECT_EQ(player.items.at("ITEM_KASHIWA"), 0) << "the skim was taken once";
+    ASSERT_NE(player.openPlay(), nullptr);
+    EXPECT_EQ(player.openPlay()->playId, newPlay);
+    const auto* closed = player.findPlay(oldPlay);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->state, rabbitserver::Play::AGAIN);
+    EXPECT_EQ(closed->log.size(), 2u) << "the play's log was kept once";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The player endpoint rules on a player value: healing by the clock, what each refusal leaves
-// unchanged, the ruby checks, the purchase settle, presents and gates from the stage tree.
+// unchanged, the ruby checks, the purchase settle, presents and gates from the stage tree, the
+// stage calls around a play, and a retry that comes again after its answer was lost.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,7 +21,8 @@ class PlayerRulesTest : public ::testing::Test {
 protected:
     PlayerRulesTest() {
         const Json tree = testsupport::StageTreeGenerator::build(
-            "AREA1: s1:game(30,4) > g1:gift(ITEM_ICE*2) > g2:gift(RUBY*7) > l1:lock(3) > s2");
+            "AREA1: s1:game(30,4) > g1:gift(ITEM_ICE*2) > g2:gift(RUBY*7) > l1:lock(3) > s2\n"
+            "AREA1: s2 > e1:event");
         rules = std::make_unique<PlayerRules>(PlayerRules::Economy{}, rabbit::Parser::parse(tree["tree"], tree["area"]));
         player = rules->newPlayer("1000001", "uuid", T0);
     }
@@ -243,4 +245,106 @@ TEST_F(PlayerRulesTest, TheEconomyCallsChangeThePlayerTheWayTheirAnswersSay) {
             }
         }
     }
+}
+
+TEST_F(PlayerRulesTest, TheStageCallsRecordWhatTheirAnswersSay) {
+    ASSERT_EQ(start("s1", "p1"), 0);
+    struct Case {
+        Call call;
+        // What the player and the answer hold after the call.
+        std::function<void(Player&, const Json&)> check;
+    };
+    const Json again = {{"node_id", "s1"}, {"play_id", "p1"}, {"new_play_id", "p2"}, {"clear_time", 25}, {"num_miss", 1}};
+    const Json entry = {{"t", 1}, {"x", 2}};
+    const std::vector<Case> cases = {
+        {{"a retry after a clear", nullptr, "api/stage/again",
+          {{"player", again}, {"spend_items", {{"ITEM_ICE", 1}}}, {"log", Json::array({entry})}}, 0},
+         [&](Player& p, const Json& a) {
+             EXPECT_EQ(p.stamina, 3) << "the new play took its point";
+             EXPECT_EQ(a["current_stamina"], 3);
+             EXPECT_EQ(p.items["ITEM_ICE"], 2);
+             const auto* closed = p.findPlay("p1");
+             ASSERT_NE(closed, nullptr);
+             EXPECT_EQ(closed->state, rabbitserver::Play::AGAIN);
+             EXPECT_EQ((Json{closed->clearTime, closed->numMiss, closed->log}), (Json{25, 1, Json::array({entry})}));
+             ASSERT_NE(p.openPlay(), nullptr);
+             EXPECT_EQ(p.openPlay()->playId, "p2");
+             EXPECT_EQ(a["progress"][0]["clear_time"], 25);
+             EXPECT_EQ(a["progress"][0]["achievement_target_time"], 1);
+             EXPECT_EQ(a["progress"][0]["achievement_no_miss"], 0);
+             EXPECT_EQ(p.numStars, 2);
+             EXPECT_EQ(a["num_stars"], 2);
+         }},
+        {{"an event node seen", nullptr, "api/stage/event", {{"player", {{"node_id", "e1"}}}}, 0},
+         [](Player& p, const Json& a) {
+             ASSERT_NE(p.progressOf("e1"), nullptr);
+             EXPECT_EQ((*p.progressOf("e1"))["event"], 1);
+             EXPECT_EQ(a["progress"][0], *p.progressOf("e1"));
+         }},
+        {{"an event call on a stage", nullptr, "api/stage/event", {{"player", {{"node_id", "s2"}}}}, 9003},
+         [](Player& p, const Json&) { EXPECT_EQ(p.progressOf("s2"), nullptr); }},
+        {{"a post told", nullptr, "api/sns/posted_notify", {{"type", 1}}, 0},
+         [](Player& p, const Json&) { EXPECT_EQ(p.posts, 1); }},
+        {{"a post of no known type", nullptr, "api/sns/posted_notify", {{"type", "twice"}}, 9003},
+         [](Player& p, const Json&) { EXPECT_EQ(p.posts, 1); }},
+        {{"the detail of a stage", nullptr, "api/stage_data/detail", {{"node_id", "s1"}}, 0},
+         [](Player& p, const Json& a) {
+             const Json& d = a["detail"];
+             EXPECT_EQ((Json{d["area_id"], d["node_kind"], d["target_time"], d["retry_vmoney"]}), (Json{"AREA1", "GAME", 30, 4}));
+             EXPECT_EQ(d["plays"], 2) << "the retried play and the new one";
+             EXPECT_EQ(d["clears"], 1);
+             EXPECT_EQ(d["progress"], *p.progressOf("s1"));
+         }},
+        {{"the progress of every node", nullptr, "api/stage_data/detail", Json::object(), 0},
+         [](Player& p, const Json& a) { EXPECT_EQ(a["progress"], p.progress); }},
+        {{"the detail of no node", nullptr, "api/stage_data/detail", {{"node_id", "nowhere"}}, 9003},
+         [](Player&, const Json& a) { EXPECT_FALSE(a.contains("detail")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call.name);
+        EXPECT_EQ(call(c.call.path, c.call.body), c.call.code) << answer.dump();
+        c.check(player, answer);
+    }
+}
+
+TEST_F(PlayerRulesTest, ARetryThatComesAgainIsAnsweredAsTheFirstAndChangesNothingMore) {
+    ASSERT_EQ(start("s1", "p1"), 0);
+    const Json again = {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"new_play_id", "p2"}, {"clear_time", 25}, {"num_miss", 0}}},
+                        {"spend_items", {{"ITEM_ICE", 1}}},
+                        {"log", Json::array({{{"t", 1}}})}};
+    ASSERT_EQ(call("api/stage/again", again), 0);
+    const Json first = answer;
+    auto state = [this] {
+        Json plays = Json::array();
+        for (const auto& p : player.plays) plays.push_back({p.playId, p.state, p.spent, p.log});
+        return Json{player.stamina, player.items, player.progress, player.numStars, plays};
+    };
+    const Json after = state();
+    struct Case {
+        const char* name;
+        std::string newPlayId;
+        int code;
+    };
+    const Case cases[] = {
+        {"the same retry, its answer lost", "p2", 0},
+        {"the same retry once more", "p2", 0},
+        {"another retry of the closed play", "p3", 721},
+        {"a retry into a play it did not open", "p1", 721},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json body = again;
+        body["player"]["new_play_id"] = c.newPlayId;
+        EXPECT_EQ(call("api/stage/again", body), c.code) << answer.dump();
+        if (c.code == 0) {
+            EXPECT_EQ(answer, first);
+        }
+        EXPECT_EQ(state(), after) << "nothing recorded, spent or charged twice";
+    }
+    // The play it opened goes on as any other.
+    Json next = again;
+    next["player"]["play_id"] = "p2";
+    next["player"]["new_play_id"] = "p4";
+    EXPECT_EQ(call("api/stage/again", next), 0);
+    EXPECT_EQ(player.stamina, after[0].get<int>() - 1);
 }

@@ -19,7 +19,7 @@ rabbitserver::PlayerRules PlayerServer::rulesFor(const Player& p) {
     e.recoveryTime = p.recoveryTime;
     e.staminaPrice = p.staminaPrice;
     e.fallbackTargetTime = p.targetTime;
-    e.checkPlays = false;
+    e.checkPlays = p.checkPlays;
     e.commodities = {{"skim_1", "Skim", 1, "ICON_SKIM", 5, {"ITEM_KASHIWA"}},
                      {"all_1", "All items", 0, "ICON_ALL", 20,
                       {"ITEM_KASHIWA", "ITEM_ISOBE", "ITEM_ICE", "ITEM_TSUKIMI", "ITEM_KINAKO"}}};

@@ -2,8 +2,8 @@
 // test GameServer, for one player kept in memory: a stage start costs stamina, a finish writes
 // progress and stars, purchases move rubies and items, and so on, exactly as the local server
 // does. The test's player starts with a known wallet and stock, the server clock stands still at
-// `serverTime`, and plays are not checked against the open one (tests call the closing calls in
-// any order).
+// `serverTime`, and plays are not checked against the open one unless the player asks for it
+// (tests call the closing calls in any order).
 //
 // Install it on a GameServer before requests are in flight. The handlers run on the server's
 // thread; player() and update() lock, so tests may read and change the player between calls.
@@ -30,6 +30,8 @@ public:
         int recoveryTime = 300;
         // Target time of every stage, for the target-time star.
         int targetTime = 60;
+        // Whether the closing calls must name the open play (as on the local server).
+        bool checkPlays = false;
     };
 
     explicit PlayerServer(GameServer& server);
