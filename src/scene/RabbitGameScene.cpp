@@ -1011,13 +1011,24 @@ std::shared_ptr<StageClosingCall> RabbitGameScene::closingCall(int kind) {
     return closingCall_;
 }
 
+void RabbitGameScene::settleMenuItem(bool itemInHand) {
+    // Once in the play: a retry the player gave up on, pressed again or followed by next, must
+    // not count the same item again.
+    if (menuItemSettled_) return;
+    auto* player = gameBody->player();
+    if (!player->isItemFromMenu()) return;
+    std::optional<std::string> item = player->getTempSpentItem();
+    if (!item && itemInHand) item = player->item();
+    if (!item) return;
+    gameBody->spendUsedItem(*item);
+    menuItemSettled_ = true;
+}
+
 void RabbitGameScene::gotoNextStage() {
     if (leaving_ || !gameBody) return;
     leaving_ = true;
     MusicPlayer::fadeOut(5);
-    // A menu item marked spent at the goal counts once, however often the finish is sent.
-    auto* player = gameBody->player();
-    if (auto temp = player->getTempSpentItem(); temp && player->isItemFromMenu()) gameBody->spendUsedItem(*temp);
+    settleMenuItem(false);
     bound(transitionOut(0, 640, transitionLayer))
         .then([this] {
             auto call = closingCall(static_cast<int>(StageClosingCall::Kind::Finish));
@@ -1037,8 +1048,7 @@ void RabbitGameScene::gotoNextStage() {
 void RabbitGameScene::playAgain() {
     if (leaving_ || !gameBody) return;
     leaving_ = true;
-    auto* player = gameBody->player();
-    if (auto temp = player->getTempSpentItem(); temp && player->isItemFromMenu()) gameBody->spendUsedItem(*temp);
+    settleMenuItem(false);
     auto call = closingCall(static_cast<int>(StageClosingCall::Kind::Again));
     bound(exclusiveCommand(call->run())).done([this](const std::optional<StageClosingCall::Result>& result) {
         if (!result || result->outcome != StageClosingCall::Outcome::Closed) {
@@ -1065,16 +1075,8 @@ void RabbitGameScene::gotoHome() {
     MusicPlayer::fadeOut(5);
     attachBackKey(preventBackKey_);
     const bool cancel = gameBody->cancelable();
-    if (!cancel) {
-        // What the rabbit took from the item window counts as spent when the play is given up.
-        auto* player = gameBody->player();
-        if (player->isItemFromMenu()) {
-            if (auto temp = player->getTempSpentItem())
-                gameBody->spendUsedItem(*temp);
-            else if (auto item = player->item())
-                gameBody->spendUsedItem(*item);
-        }
-    }
+    // What the rabbit took from the item window counts as spent when the play is given up.
+    if (!cancel) settleMenuItem(true);
     bound(transitionOut(0, 640, transitionLayer))
         .then([this, cancel] {
             auto call = closingCall(static_cast<int>(cancel ? StageClosingCall::Kind::Cancel : StageClosingCall::Kind::Abort));

@@ -223,6 +223,9 @@ private:
     // The counts of menu items spent so far, as the closing calls send them.
     UserData::ItemCounts spentCounts() const;
     std::shared_ptr<StageClosingCall> closingCall(int kind);
+    // Counts the menu item the rabbit marked spent for now (or, when `itemInHand`, the one it
+    // holds) among the spent items, once in the play however many closing calls follow.
+    void settleMenuItem(bool itemInHand);
 
     void attachBackKey(const BackKeyListenerRef& listener);
     void detachBackKey(const BackKeyListenerRef& listener);
@@ -277,6 +280,7 @@ private:
     std::shared_ptr<StageClosingCall> closingCall_;
     std::weak_ptr<UIWindow> tutorialWindow_;
     bool leaving_ = false;
+    bool menuItemSettled_ = false;
     platform::Tween hudTween_;
 
     BackKeyListenerRef preventBackKey_;

@@ -622,4 +622,58 @@ TEST_F(RabbitGameSceneRoadsTest, ANewPlayOfANodeWithATutorialShowsItPausedAndARe
     EXPECT_EQ(tutorials(), 0);
 }
 
+TEST_F(RabbitGameSceneRoadsTest, AMenuItemSpentAtTheGoalCountsOnceInEveryClosingCallOfThePlay) {
+    struct Press {
+        int code;            // the again's answer
+        const char* button;  // how its question is answered
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> agains;
+    };
+    const Case cases[] = {
+        {"next at once", {}},
+        {"a retry without stamina declined twice, then next", {{50, "buttonNO"}, {50, "buttonNO"}}},
+        {"a retry refused for good, then next", {{9003, "buttonOK"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.game().clearRequests();
+        // A play resumed with a skim from the item window in hand, which the rabbit has marked
+        // spent for now.
+        auto& first = open(sampleNode());
+        ASSERT_TRUE(settle(first));
+        ASSERT_TRUE(stepUntilState(first, RabbitGameBody::STATE_NEUTRAL));
+        first.body()->saveGameProgressTo(*userdata, GameProgressSaveData::STATE_NEUTRAL);
+        userdata->gameProgress()->usingItem = "skim";
+        userdata->gameProgress()->itemPurchasedFromMenu = true;
+        userdata->gameProgress()->respawnStatus_item = "skim";
+        userdata->gameProgress()->respawnStatus_itemUsedFromMenu = true;
+        auto& s = open(nullptr, false, true);
+        ASSERT_TRUE(settle(s));
+        ASSERT_TRUE(s.isItemFromMenu());
+        s.body()->player()->spendItemTemp();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            codes.clear();
+            for (const auto& a : c.agains) codes.push_back(a.code);
+        }
+        for (const auto& a : c.agains) {
+            s.playAgain();
+            ASSERT_TRUE(waitFor([&] { return !popups().empty(); }, 600));
+            press(a.button);
+            ASSERT_TRUE(waitFor([&] { return !s.isLeaving(); }, 600)) << "the result stays";
+            frames(5);
+        }
+        s.gotoNextStage();
+        ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+        const auto agains = sent("api/stage/again");
+        ASSERT_EQ(agains.size(), c.agains.size());
+        for (const auto& a : agains) EXPECT_EQ(a["spend_items"]["ITEM_KASHIWA"], 1);
+        const auto finish = sent("api/stage/finish");
+        ASSERT_EQ(finish.size(), 1u);
+        EXPECT_EQ(finish[0]["spend_items"]["ITEM_KASHIWA"], 1) << "the skim is taken once";
+    }
+}
+
 }  // namespace
