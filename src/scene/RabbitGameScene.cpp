@@ -350,10 +350,13 @@ void RabbitGameScene::buildHud() {
     // While the status bar's ruby shop or stamina refill is up, the play's windows step aside.
     auto hideWindows = [this](platform::Event&) { UIPromiseUtil::hideAllPromise({gameWindowLayer}); };
     auto showWindows = [this](platform::Event&) { UIPromiseUtil::appearAllPromise({gameWindowLayer}); };
-    addEventListener("rubyShopOpened", hideWindows);
-    addEventListener("staminaHealOpened", hideWindows);
-    addEventListener("rubyShopClosed", showWindows);
-    addEventListener("staminaHealClosed", showWindows);
+    statusBarListeners_ = {addEventListener("rubyShopOpened", hideWindows), addEventListener("staminaHealOpened", hideWindows),
+                           addEventListener("rubyShopClosed", showWindows), addEventListener("staminaHealClosed", showWindows)};
+}
+
+void RabbitGameScene::removeStatusBarListeners() {
+    for (auto id : statusBarListeners_) removeEventListener(id);
+    statusBarListeners_.clear();
 }
 
 std::string RabbitGameScene::stageNameOf(const GameNode& node) {
@@ -397,6 +400,10 @@ void RabbitGameScene::removePlay() {
     activate_.reset();
     detachBackKey(openPauseWindow_);
     resetItemIcon();
+    // The status bar and its listeners come again with the next set-up's HUD.
+    removeStatusBarListeners();
+    if (userPanel) userPanel->removeFromParent(true);
+    userPanel.reset();
     for (auto* layer : {&gameWindowLayer, &transitionLayer, &hudLayer})
         if (*layer) {
             (*layer)->removeFromParent(true);
@@ -1108,6 +1115,7 @@ void RabbitGameScene::dispose() {
     curtainFrame_ = 0;
     if (transitionBG) transitionBG->dispose();
     if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);
+    removeStatusBarListeners();
     detachBackKey(preventBackKey_);
     detachBackKey(openPauseWindow_);
     if (shopRunning_) detachBackKey(shopRunning_);

@@ -179,6 +179,7 @@ private:
     void setUpFailed(const platform::Error& error);
     void buildHud();
     void removePlay();
+    void removeStatusBarListeners();
     void listenToBody();
     void showStageName();
 
@@ -281,6 +282,8 @@ private:
     std::weak_ptr<UIWindow> tutorialWindow_;
     bool leaving_ = false;
     bool menuItemSettled_ = false;
+    // The scene's own listeners for the status bar's shops (their windows step aside).
+    std::vector<platform::EventDispatcher::ListenerId> statusBarListeners_;
     platform::Tween hudTween_;
 
     BackKeyListenerRef preventBackKey_;

@@ -265,6 +265,54 @@ TEST_F(RabbitGameSceneTest, ASetUpThatCannotFinishOffersARetryAndTheWayBackWhich
     EXPECT_FALSE(stored.gameProgress()) << "its file is gone";
 }
 
+// The stage screen that counts what its dispose leaves of the status bar's listeners.
+struct WatchedGameScene : RabbitGameScene {
+    using RabbitGameScene::RabbitGameScene;
+    static constexpr const char* STATUS_BAR_EVENTS[] = {"rubyShopOpened", "staminaHealOpened", "rubyShopClosed",
+                                                        "staminaHealClosed"};
+    std::size_t statusBarListeners() const {
+        std::size_t n = 0;
+        for (const char* type : STATUS_BAR_EVENTS) n += listenerCount(type);
+        return n;
+    }
+    std::shared_ptr<std::size_t> leftAfterDispose = std::make_shared<std::size_t>(0);
+    void dispose() override {
+        RabbitGameScene::dispose();
+        *leftAfterDispose = statusBarListeners();
+    }
+};
+
+TEST_F(RabbitGameSceneTest, ASetUpTriedAgainBuildsOneStatusBarWithOneSetOfListenersAndDisposeTakesThemAway) {
+    auto& first = open(sampleNode());
+    ASSERT_TRUE(settle(first));
+    const nlohmann::json map = *GameAssets::assets->getJSON("A1_S02");
+    // A retry keeps the assets: a level map without its start makes the set-up fail after the HUD.
+    GameAssets::assets->addJSON("A1_S02", nlohmann::json::object());
+    AbstractScene::launch(std::make_unique<WatchedGameScene>(userdata, sampleNode(), true));
+    auto& s = dynamic_cast<WatchedGameScene&>(*scene());
+    const auto leftAfterDispose = s.leftAfterDispose;
+    auto statusBars = [&] {
+        int n = 0;
+        for (auto& c : s.statusBar()->parent()->children()) n += std::dynamic_pointer_cast<UserPanel>(c) != nullptr;
+        return n;
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return !popups().empty(); }));
+        EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_DECIDE_Y_S));
+        EXPECT_FALSE(s.statusBar()) << "the failed set-up's status bar is gone";
+        EXPECT_EQ(s.statusBarListeners(), 0u);
+        if (attempt == 1) GameAssets::assets->addJSON("A1_S02", map);
+        press("buttonOK");
+    }
+    ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return s.body() != nullptr; }));
+    ASSERT_NE(s.statusBar(), nullptr);
+    EXPECT_EQ(statusBars(), 1) << "one status bar";
+    EXPECT_EQ(s.statusBarListeners(), 4u) << "one listener of each";
+    open(sampleNode());
+    EXPECT_EQ(*leftAfterDispose, 0u) << "dispose takes the status bar's listeners away";
+}
+
 TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCatchUpSteps) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
