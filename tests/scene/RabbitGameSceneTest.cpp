@@ -517,6 +517,23 @@ struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
         }
         return done();
     }
+    // Short pulls: the rabbit falls into the water between the steps until its lives are gone.
+    void loseEveryLife(RabbitGameScene& s) {
+        for (int attempt = 0; attempt < 6 && s.body()->player()->life() > 0; ++attempt) {
+            ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 900)) << "attempt " << attempt;
+            frames(30);
+            const int before = s.body()->player()->life();
+            jump(s, 95);
+            for (int i = 0; i < 300 && s.body()->player()->life() == before; ++i) frames(1);
+        }
+    }
+    // The picture windows (tutorials) open on the shared window layer.
+    static int tutorialWindows() {
+        int n = 0;
+        for (auto& c : MasterViewport::windowLayer->children())
+            if (auto w = std::dynamic_pointer_cast<WithImageWindow>(c); w && !w->isClosing()) ++n;
+        return n;
+    }
     // The sample level: four pulls of 116 reach the goal line.
     void playToClear(RabbitGameScene& s) {
         for (int i = 0; i < 4; ++i) {
@@ -627,14 +644,7 @@ TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLe
 TEST_F(RabbitGameSceneRoadsTest, TheLastLifeLostOpensTheFailureWindowWhoseAbandonAbortsWithoutAQuestion) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    // Short pulls: the rabbit falls into the water between the steps, three times.
-    for (int attempt = 0; attempt < 6 && s.body()->player()->life() > 0; ++attempt) {
-        ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 900)) << "attempt " << attempt;
-        frames(30);
-        const int before = s.body()->player()->life();
-        jump(s, 95);
-        for (int i = 0; i < 300 && s.body()->player()->life() == before; ++i) frames(1);
-    }
+    loseEveryLife(s);
     EXPECT_EQ(s.body()->missCount(), 3);
     ASSERT_TRUE(waitFor([&] { return window<GameStageFailedWindow>(s) != nullptr; }, 900));
     EXPECT_EQ(s.livesGauge()->value(), 0);
@@ -652,13 +662,7 @@ TEST_F(RabbitGameSceneRoadsTest, ANewPlayOfANodeWithATutorialShowsItPausedAndARe
     auto& s = open(sampleNode("A1_S01", "A1_START", "1"));
     ASSERT_TRUE(settle(s));
     ASSERT_TRUE(waitFor([&] { return s.isPaused(); }, 300)) << "the node's tutorial pauses the play";
-    auto tutorials = [] {
-        int n = 0;
-        for (auto& c : MasterViewport::windowLayer->children())
-            if (auto w = std::dynamic_pointer_cast<WithImageWindow>(c); w && !w->isClosing()) ++n;
-        return n;
-    };
-    EXPECT_EQ(tutorials(), 1);
+    EXPECT_EQ(tutorialWindows(), 1);
     EXPECT_FALSE(s.hud()->visible());
 
     // The same node resumed: the body starts after the entry run, and no tutorial comes.
@@ -667,7 +671,7 @@ TEST_F(RabbitGameSceneRoadsTest, ANewPlayOfANodeWithATutorialShowsItPausedAndARe
     ASSERT_TRUE(settle(resumed));
     frames(120);
     EXPECT_FALSE(resumed.isPaused());
-    EXPECT_EQ(tutorials(), 0);
+    EXPECT_EQ(tutorialWindows(), 0);
 }
 
 TEST_F(RabbitGameSceneRoadsTest, AMenuItemSpentAtTheGoalCountsOnceInEveryClosingCallOfThePlay) {
@@ -722,6 +726,96 @@ TEST_F(RabbitGameSceneRoadsTest, AMenuItemSpentAtTheGoalCountsOnceInEveryClosing
         ASSERT_EQ(finish.size(), 1u);
         EXPECT_EQ(finish[0]["spend_items"]["ITEM_KASHIWA"], 1) << "the skim is taken once";
     }
+}
+
+TEST_F(RabbitGameSceneRoadsTest, ARetryOfANodeWithATutorialShowsItAgain) {
+    for (bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retry" : "new play");
+        auto& s = open(sampleNode("A1_S01", "A1_START", "1"), retry);
+        ASSERT_TRUE(settle(s));
+        ASSERT_TRUE(waitFor([&] { return s.isPaused(); }, 300)) << "the node's tutorial pauses the play";
+        EXPECT_EQ(tutorialWindows(), 1);
+    }
+}
+
+TEST_F(RabbitGameSceneRoadsTest, AnItemTutorialShowsOncePerDeviceAndAMissingOneLetsThePlayGoOn) {
+    struct Case {
+        const char* name;
+        const char* itemId;
+        bool newPlay;  // raised in a play of its own
+        bool shows;
+    };
+    const Case cases[] = {
+        {"an item without a tutorial", "teapot", true, false},
+        {"the first skim", "skim", false, true},
+        {"the skim again", "skim", false, false},
+        {"the skim in another play", "skim", true, false},
+    };
+    RabbitGameScene* s = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.newPlay) {
+            s = &open(sampleNode());
+            ASSERT_TRUE(settle(*s));
+            ASSERT_TRUE(stepUntilState(*s, RabbitGameBody::STATE_NEUTRAL));
+        }
+        const int before = tutorialWindows();
+        s->body()->dispatchGameEvent(GameEvent::ITEM_TUTORIAL, nlohmann::json{{GameEventDataParams::ITEM_ID, c.itemId}});
+        frames(2);
+        EXPECT_EQ(tutorialWindows(), before + (c.shows ? 1 : 0));
+        if (c.shows) {
+            EXPECT_TRUE(s->isPaused());
+        } else if (c.newPlay) {
+            EXPECT_FALSE(s->isPaused()) << "the play goes on";
+        }
+        EXPECT_TRUE(userdata->getTutorialShown(c.itemId)) << "flagged, shown or not";
+        UserData stored;
+        stored.initializeDeviceStorage();
+        EXPECT_TRUE(stored.getTutorialShown(c.itemId)) << "and written to the device record";
+    }
+}
+
+TEST_F(RabbitGameSceneRoadsTest, AContinueDeclinedOrFailedLeavesTheFailureWindowWithBothButtons) {
+    server.game().answer("api/stage/play_continue", {{"result_code", 101}, {"result_message", "コンティニューできません"}});
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    loseEveryLife(s);
+    ASSERT_TRUE(waitFor([&] { return window<GameStageFailedWindow>(s) != nullptr; }, 900));
+    const auto failed = window<GameStageFailedWindow>(s);
+    seconds(1);
+    struct Case {
+        const char* name;
+        int rubies;
+        bool lostConnection;
+        std::vector<const char*> answers;  // the buttons of each question, in turn
+        std::size_t continuesSent;
+    };
+    const Case cases[] = {
+        {"too few rubies and the ruby offer declined", 0, false, {"buttonNO"}, 0},
+        {"the price declined", 10, false, {"buttonNO"}, 0},
+        {"the continue refused", 10, false, {"buttonYES", "buttonOK"}, 1},
+        {"the continue's request failed", 10, true, {"buttonYES", "buttonOK"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        userdata->syncRemoteProperties({{"vmoney", c.rubies}, {"fvmoney", 0}});
+        if (c.lostConnection) server.breakNext(testsupport::GameServer::Fault::Close);
+        failed->getLayout()->button("buttonContinue")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+        for (const char* answer : c.answers) {
+            ASSERT_TRUE(waitFor([&] { return !popups().empty(); }, 600)) << answer;
+            press(answer);
+            frames(20);
+        }
+        ASSERT_TRUE(waitFor([&] { return popups().empty(); }, 600));
+        frames(5);
+        EXPECT_EQ(window<GameStageFailedWindow>(s), failed) << "the failure window stays";
+        EXPECT_EQ(s.body()->player()->life(), 0) << "no revive";
+        EXPECT_EQ(sent("api/stage/play_continue").size(), c.continuesSent);
+        EXPECT_FALSE(s.isLeaving());
+    }
+    failed->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    EXPECT_EQ(sent("api/stage/abort").size(), 1u) << "abandon still leaves";
 }
 
 }  // namespace
