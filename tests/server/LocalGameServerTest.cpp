@@ -203,6 +203,26 @@ TEST_F(LocalGameServerTest, ProgressAndAnOpenPlaySurviveARestart) {
     EXPECT_EQ(server->playerCount(), 1);
 }
 
+TEST_F(LocalGameServerTest, ARetryWhoseAnswerWasLostIsTakenOnItsRepeatEvenAfterARestart) {
+    signUp();
+    settle(user.player_load());
+    settle(user.stage_start("s1"));
+    ASSERT_EQ(settle(user.stage_again("s1", 20, 0, {{"pestle", 1}}, log))["result_code"], 0);
+    // The answer never reached the game: it still plays the old play and sends the same retry.
+    const std::string newPlay = *user.nextPlayId();
+    const auto kept = *server->player(*user.userID());
+    start();
+    Json repeat = settle(user.stage_again_repeat("s1", newPlay, 20, 0, {{"pestle", 1}}, log));
+    EXPECT_EQ(repeat["result_code"], 0) << repeat.dump();
+    EXPECT_EQ(repeat["current_stamina"], kept.stamina);
+    const auto player = *server->player(*user.userID());
+    EXPECT_EQ((Json{player.stamina, player.items, player.plays.size()}), (Json{kept.stamina, kept.items, kept.plays.size()}))
+        << "charged, spent and opened once";
+    EXPECT_EQ(settle(user.stage_again("s1", 20, 0, {}, log))["result_code"], 721) << "another retry of the closed play";
+    user.setPlayId(newPlay);
+    EXPECT_EQ(settle(user.stage_finish("s1", 18, 0, {}, log))["result_code"], 0) << "the new play is the open one";
+}
+
 TEST_F(LocalGameServerTest, StaminaRunsOutAndHealsByTheClock) {
     signUp();
     settle(user.player_load());
