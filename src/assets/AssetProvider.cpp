@@ -41,6 +41,13 @@ void trace(const std::string& line) { platform::Log::debug("[AssetProvider] " + 
 
 void warn(const std::string& line) { platform::Log::warning("[AssetProvider] " + line); }
 
+// A missing picture draws as the red placeholder; the warning says which one, so a run's log
+// shows what a screen lacks.
+std::shared_ptr<platform::Texture> standIn(const std::string& name) {
+    warn("no picture " + name + " is deployed: a placeholder stands in");
+    return AssetProvider::placeholder();
+}
+
 void traceFile(const std::string& words, const std::filesystem::path& file) {
     std::string w = words;
     if (w.size() < TRACE_WORD_WIDTH) w.append(TRACE_WORD_WIDTH - w.size(), ' ');
@@ -465,7 +472,7 @@ AssetProvider::Point AssetProvider::pivotOf(const std::string& name) const {
 
 std::shared_ptr<platform::Image> AssetProvider::getImage(const std::string& name, int frame) const {
     auto texture = findPicture(frameName(name, frame));
-    auto image = std::make_shared<platform::Image>(texture ? texture : placeholder());
+    auto image = std::make_shared<platform::Image>(texture ? texture : standIn(frameName(name, frame)));
     Point pivot = pivotOf(name);
     image->setPivot(pivot.x, pivot.y);
     return image;
@@ -473,12 +480,12 @@ std::shared_ptr<platform::Image> AssetProvider::getImage(const std::string& name
 
 std::shared_ptr<platform::Texture> AssetProvider::getTexture(const std::string& name) const {
     auto texture = findPicture(name);
-    return texture ? texture : placeholder();
+    return texture ? texture : standIn(name);
 }
 
 std::shared_ptr<platform::MovieClip> AssetProvider::getClip(const std::string& name) const {
     auto frames = picturesStartingWith(name);
-    if (frames.empty()) frames.push_back(placeholder());
+    if (frames.empty()) frames.push_back(standIn(name));
     auto clip = std::make_shared<platform::MovieClip>(std::move(frames));
     Point pivot = pivotOf(name);
     clip->setPivot(pivot.x, pivot.y);

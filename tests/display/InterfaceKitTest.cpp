@@ -11,6 +11,8 @@
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "support/kit/SampleSystemGroup.h"
+#include "support/kit/Snapshot.h"
 #include "utils/MathEx.h"
 
 namespace rabbit {
@@ -41,6 +43,19 @@ TEST_F(InterfaceKitTest, TheLoadingCurtainShowsItsLabelInTheCornerAndFreesItself
     curtain->dispose();
     EXPECT_EQ(parent->numChildren(), 0);
     EXPECT_TRUE(curtain->isDisposed());
+}
+
+TEST_F(InterfaceKitTest, TheLoadingCurtainDrawsItsLabelFromTheSystemGroup) {
+    AppInfo::currentView = AppInfo::View{0, 0, 714, 1280};
+    testsupport::Snapshot snapshot;
+    testsupport::SampleSystemGroup group;
+    auto parent = std::make_shared<platform::Sprite>();
+    auto curtain = std::make_shared<CurtainWithRunningUsagi>();
+    parent->addChild(curtain);
+    curtain->show();
+    auto picture = snapshot.take(*parent, "loading-curtain.png");
+    EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << "a picture of the curtain is missing";
+    curtain->dispose();
 }
 
 TEST_F(InterfaceKitTest, AboutOneLoadingCurtainInTwentyShowsASpecialRabbit) {

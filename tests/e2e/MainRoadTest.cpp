@@ -76,6 +76,7 @@ TEST_F(MainRoad, AFirstStartBootsThroughTheSplashToTheTitle) {
     EXPECT_TRUE(run.printed("rabbit: scene SplashScene at frame")) << run.output;
     EXPECT_TRUE(run.printed("[TitleScene] title (from the splash)")) << run.output;
     EXPECT_FALSE(run.printed("uncaught error")) << run.output;
+    EXPECT_FALSE(run.printed("a placeholder stands in")) << "a screen lacks a picture: " << run.output;
 
     // What the server saw: the rule file, the catalogue, then the boot group, the splash
     // picture and the title group, each file once; no call to the game server before the title.

@@ -79,6 +79,7 @@ TEST_F(StagePlay, AStageIsPlayedFromItsStartToItsFinishAndTheServerKeepsTheClear
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.printed("rabbit: scene RabbitGameScene at frame")) << run.output;
     EXPECT_FALSE(run.printed("uncaught error")) << run.output;
+    EXPECT_FALSE(run.printed("a placeholder stands in")) << "a screen lacks a picture: " << run.output;
     // The pictures first, so that a failure below still leaves them to be looked at: the play
     // with its HUD, the result window, the screen it left for.
     const auto playShot = picture("play.png"), resultShot = picture("result.png"), leftShot = picture("left.png");

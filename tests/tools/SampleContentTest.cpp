@@ -121,6 +121,29 @@ TEST_F(SampleContentTest, EveryFamilyLoadsInItsOwnProviderAndTheFirstScreensFind
     for (const auto& f : required) EXPECT_TRUE(seen.count(f)) << "no family " << f;
 }
 
+// A page whose picture its family does not hold shows the red placeholder in the tutorial window.
+TEST_F(SampleContentTest, EveryTutorialPageFindsItsPictureInItsFamily) {
+    AssetProvider common(client.get());
+    settle(common.loadFamily("GAME_COMMON", store));
+    auto tutorials = common.getJSON("TUTORIAL");
+    ASSERT_TRUE(tutorials && tutorials->is_object());
+    ASSERT_FALSE(tutorials->empty());
+    for (const auto& [key, entry] : tutorials->items()) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(entry.contains("family") && entry["family"].is_string());
+        ASSERT_TRUE(entry.contains("contents") && entry["contents"].is_array() && !entry["contents"].empty());
+        AssetProvider provider(client.get());
+        settle(provider.loadFamily(entry["family"].get<std::string>(), store));
+        for (const auto& page : entry["contents"]) {
+            const std::string image = page.value("image", "");
+            ASSERT_FALSE(image.empty());
+            auto texture = provider.getTexture(image);
+            EXPECT_FALSE(texture->width() == AssetProvider::PLACEHOLDER_SIZE && texture->height() == AssetProvider::PLACEHOLDER_SIZE)
+                << image << " is not a picture of " << entry["family"];
+        }
+    }
+}
+
 TEST_F(SampleContentTest, TheStageTreeHasFiveAreasEachWithStagesAndSpecialNodes) {
     AssetProvider provider(client.get());
     settle(provider.load("STAGE_TREE", store));
