@@ -246,9 +246,27 @@ void RabbitGameScene::setUpFailed(const platform::Error& error) {
                     .done([] {}, [this](const platform::Error& e) { setUpFailed(e); });
                 return;
             }
-            GameAssets::assets->dispose();
-            openStageSelect(node->areaId, node->nodeId);
+            leaveUnbuiltPlay();
         });
+}
+
+void RabbitGameScene::leaveUnbuiltPlay() {
+    auto leave = [this] {
+        GameAssets::assets->dispose();
+        openStageSelect(node->areaId, node->nodeId);
+    };
+    // A resumed play had begun: what it spent is in its record, not in a body that was never
+    // built, so it is not closed from here.
+    const auto& record = userdata->gameProgress();
+    if (record && record->state && *record->state != GameProgressSaveData::STATE_START) {
+        leave();
+        return;
+    }
+    // The server opened the play when it was started; cancelling one that never began gives its
+    // stamina back.
+    closingCall_ = std::make_shared<StageClosingCall>(*this, *userdata, unbuiltPlayLog_, StageClosingCall::Kind::Cancel,
+                                                      StageClosingCall::Play{node->nodeId, 0, 0, {}});
+    exclusiveCommand(closingCall_->run(), 1.0).done([leave](const std::optional<StageClosingCall::Result>&) { leave(); });
 }
 
 // --- Set-up ---

@@ -21,6 +21,7 @@
 #include "core/Terminal.h"
 #include "data/GameNodeRecordData.h"
 #include "data/UserData.h"
+#include "game/GameLog.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Promise.h"
@@ -177,6 +178,7 @@ private:
     platform::Promise<void> loadOnce();
     void initialize();
     void setUpFailed(const platform::Error& error);
+    void leaveUnbuiltPlay();
     void buildHud();
     void removePlay();
     void removeStatusBarListeners();
@@ -279,6 +281,8 @@ private:
     BackKeyListenerRef shopBackKey_;
     BackKeyListenerRef shopRunning_;
     std::shared_ptr<StageClosingCall> closingCall_;
+    // The empty log of a play given up before its body was built.
+    GameLog unbuiltPlayLog_;
     std::weak_ptr<UIWindow> tutorialWindow_;
     bool leaving_ = false;
     bool menuItemSettled_ = false;

@@ -238,33 +238,6 @@ TEST_F(RabbitGameSceneTest, AFailedDownloadIsConfirmedAndTheWholeLoadStartsAgain
     EXPECT_GE(group.server().requests(mapFile), 2u);
 }
 
-TEST_F(RabbitGameSceneTest, ASetUpThatCannotFinishOffersARetryAndTheWayBackWhichClearsTheRecord) {
-    GameProgressSaveData record;
-    record.init("A1_S02", "play-1");
-    userdata->setGameProgress(record);
-    userdata->writeGameProgressSaveData();
-    // The node relation table has no family for the first area at night.
-    auto night = std::make_shared<GameNode>("A1_S02", "AREA1", "A1_S01", TimeZone::NIGHT, 0, 0, "2", GameKind::NORMAL, 55, 5);
-    auto& s = open(night);
-    ASSERT_TRUE(settle(s));
-    ASSERT_EQ(popups().size(), 1u);
-    EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_DECIDE_Y_S));
-    press("buttonOK");
-    ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return !popups().empty(); }));
-    EXPECT_EQ(s.loadAttempts(), 2) << "tried again";
-    EXPECT_TRUE(s.isLoading());
-    press("buttonYAMERU");
-    frames(2);
-    auto* title = dynamic_cast<TitleScene*>(AbstractScene::current());
-    ASSERT_NE(title, nullptr) << "back towards the map";
-    EXPECT_EQ(title->initialState(), TitleScene::SELECT_AREA);
-    EXPECT_EQ(title->areaId(), std::optional<std::string>("AREA1"));
-    EXPECT_FALSE(userdata->gameProgress()) << "no suspended play is left";
-    UserData stored;
-    stored.initializeGameProgressSaveData();
-    EXPECT_FALSE(stored.gameProgress()) << "its file is gone";
-}
-
 // The stage screen that counts what its dispose leaves of the status bar's listeners.
 struct WatchedGameScene : RabbitGameScene {
     using RabbitGameScene::RabbitGameScene;
@@ -735,6 +708,50 @@ TEST_F(RabbitGameSceneRoadsTest, ARetryOfANodeWithATutorialShowsItAgain) {
         ASSERT_TRUE(settle(s));
         ASSERT_TRUE(waitFor([&] { return s.isPaused(); }, 300)) << "the node's tutorial pauses the play";
         EXPECT_EQ(tutorialWindows(), 1);
+    }
+}
+
+// A play the server opened and whose set-up never finished: going back cancels it, which gives
+// its stamina back; a resumed play that had begun is not closed from a body never built.
+TEST_F(RabbitGameSceneRoadsTest, ASetUpThatCannotFinishOffersARetryAndTheWayBackWhichCancelsAndClearsTheRecord) {
+    struct Case {
+        const char* state;
+        std::size_t cancels;
+    };
+    for (const Case c : {Case{GameProgressSaveData::STATE_START, 1u}, Case{GameProgressSaveData::STATE_NEUTRAL, 0u}}) {
+        SCOPED_TRACE(c.state);
+        const std::size_t before = sent("api/stage/cancel").size();
+        GameProgressSaveData record;
+        record.init("A1_S02", "play-1");
+        record.state = std::string(c.state);
+        userdata->setGameProgress(record);
+        userdata->writeGameProgressSaveData();
+        // The node relation table has no family for the first area at night.
+        auto night = std::make_shared<GameNode>("A1_S02", "AREA1", "A1_S01", TimeZone::NIGHT, 0, 0, "2", GameKind::NORMAL, 55, 5);
+        auto& s = open(night);
+        ASSERT_TRUE(settle(s));
+        ASSERT_EQ(popups().size(), 1u);
+        EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_DECIDE_Y_S));
+        press("buttonOK");
+        ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return !popups().empty(); }));
+        EXPECT_EQ(s.loadAttempts(), 2) << "tried again";
+        EXPECT_TRUE(s.isLoading());
+        press("buttonYAMERU");
+        ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+        auto* title = dynamic_cast<TitleScene*>(AbstractScene::current());
+        EXPECT_EQ(title->initialState(), TitleScene::SELECT_AREA);
+        EXPECT_EQ(title->areaId(), std::optional<std::string>("AREA1"));
+        EXPECT_FALSE(userdata->gameProgress()) << "no suspended play is left";
+        UserData stored;
+        stored.initializeGameProgressSaveData();
+        EXPECT_FALSE(stored.gameProgress()) << "its file is gone";
+        const auto cancels = sent("api/stage/cancel");
+        ASSERT_EQ(cancels.size() - before, c.cancels);
+        if (c.cancels) {
+            EXPECT_EQ(cancels.back()["player"].value("node_id", ""), "A1_S02");
+            EXPECT_EQ(cancels.back()["player"].value("play_id", ""), "play-1");
+        }
+        EXPECT_TRUE(sent("api/stage/abort").empty());
     }
 }
 
