@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "support/TestSupport.h"
 #include "support/assets/SampleContent.h"
 #include "support/level/GamePlay.h"
+#include "utils/MathEx.h"
 #include "support/level/LevelMapBuilder.h"
 
 namespace rabbit {
@@ -57,6 +59,9 @@ constexpr int W = 357, H = 640;
 class StagePlayRenderTest : public ::testing::Test {
 protected:
     StagePlayRenderTest() {
+        // The effects scatter at random, and a scattered puff can lie over a pixel a check reads:
+        // the same draws every run.
+        MathEx::setRandomSource([this] { return uniform(generator); });
         CustomBlendMode::registerAll();
         AppInfo::currentView = AppInfo::View{0, 0, 714, 1280};
         game = content.load({"GAME_COMMON"});
@@ -79,6 +84,7 @@ protected:
         Terminal::contentScaleFactor = previousScale;
         LevelMedia::set(previous);
         AppInfo::currentView.reset();
+        MathEx::setRandomSource({});
     }
     void start(const nlohmann::json& map) {
         RabbitGameBody::Options options;
@@ -131,6 +137,8 @@ protected:
         return std::find(names.begin(), names.end(), event) != names.end();
     }
 
+    std::mt19937 generator{1};
+    std::uniform_real_distribution<double> uniform{0, 1};
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock clock{loop};
     std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(W, H);
