@@ -30,4 +30,10 @@ std::optional<int> ResultCode::of(const nlohmann::json& answer) {
     return static_cast<int>(d);
 }
 
+std::string ResultCode::messageOf(const nlohmann::json& answer) {
+    if (!answer.is_object()) return {};
+    auto it = answer.find("result_message");
+    return it != answer.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace rabbit

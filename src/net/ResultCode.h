@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -16,6 +17,8 @@ public:
     // or as a number without a fraction); none when it is absent, not a number, has a fraction or
     // lies beyond an int, so that no such value is cut into a code it does not say (2^32 is not OK).
     static std::optional<int> of(const nlohmann::json& answer);
+    // The answer's "result_message" when it is a string; empty otherwise.
+    static std::string messageOf(const nlohmann::json& answer);
 
     static constexpr int OK = 0;
     // The stored identity is not accepted.

@@ -44,11 +44,6 @@ constexpr int FINISH_ERROR_ID = -2;
 
 int codeOf(const Json& answer) { return ValueConversion::toInt32(ValueConversion::member(answer, "result_code")); }
 
-std::string messageOf(const Json& answer) {
-    const Json* m = ValueConversion::member(answer, "result_message");
-    return m && m->is_string() ? m->get<std::string>() : std::string();
-}
-
 // Refusals of a finish that a later report may overcome: the server could not reach the store's
 // check, or failed itself. Every other refusal is the server's last word on this purchase.
 bool isPassingRefusal(int code) {
@@ -58,7 +53,7 @@ bool isPassingRefusal(int code) {
 
 std::string connectFailure(int code) { return Locales::text("connect_failure", code); }
 
-std::string refusal(const Json& answer) { return Locales::text("payment_network_error", messageOf(answer), codeOf(answer)); }
+std::string refusal(const Json& answer) { return Locales::text("payment_network_error", ResultCode::messageOf(answer), codeOf(answer)); }
 
 }  // namespace
 
@@ -262,7 +257,7 @@ platform::Promise<Record> PurchaseChain::send_birthday(Record r, const BirthdayE
         .then(
             [this, r](const Json& answer) {
                 return platform::delay(0).then([this, r, answer]() -> platform::Promise<Record> {
-                    if (codeOf(answer) != ResultCode::BIRTHDAY_OK) return endChainWith(messageOf(answer));
+                    if (codeOf(answer) != ResultCode::BIRTHDAY_OK) return endChainWith(ResultCode::messageOf(answer));
                     const Json* statuses = ValueConversion::member(answer, "product_status");
                     const Json* status = statuses ? ValueConversion::member(*statuses, r.product_key) : nullptr;
                     if (status && status->is_string() && status->get<std::string>() == ProductStatus::CANNOT_BUY)
@@ -293,7 +288,7 @@ platform::Promise<Record> PurchaseChain::phase_payment_start(Record r) {
         return own(scene_.connect(r.userdata->payment_start(r.product_key)))
             .then(
                 [this, r](const Json& answer) -> platform::Promise<Record> {
-                    if (codeOf(answer) != ResultCode::OK) return endChainWith(messageOf(answer));
+                    if (codeOf(answer) != ResultCode::OK) return endChainWith(ResultCode::messageOf(answer));
                     return platform::Promise<Record>::resolved(Record{r.userdata, r.product_key, "", 0, std::nullopt});
                 },
                 [this](const platform::Error&) { return endChainWith(connectFailure(ErrorCode::PAYMENT_START_NETWORK_ERROR)); });

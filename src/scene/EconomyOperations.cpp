@@ -21,11 +21,6 @@ using Json = nlohmann::json;
 
 int codeOf(const Json& answer) { return ValueConversion::toInt32(ValueConversion::member(answer, "result_code")); }
 
-std::string messageOf(const Json& answer) {
-    const Json* m = ValueConversion::member(answer, "result_message");
-    return m && m->is_string() ? m->get<std::string>() : std::string();
-}
-
 std::string connectFailure(const platform::Error& e) { return Locales::text("connect_failure", e.code()); }
 
 }  // namespace
@@ -47,7 +42,7 @@ EconomyOperations::Answer EconomyOperations::call(platform::Promise<Json> reques
         .then(
             [this](const Json& answer) -> Answer {
                 if (codeOf(answer) == ResultCode::OK) return Answer::resolved(answer);
-                return say<Json>(messageOf(answer));
+                return say<Json>(ResultCode::messageOf(answer));
             },
             [this](const platform::Error& e) { return say<Json>(connectFailure(e)); });
 }
@@ -69,7 +64,7 @@ EconomyOperations::Answer EconomyOperations::stageStart(std::shared_ptr<UserData
                         if (!healed) return Answer::resolved(std::nullopt);
                         return stageStart(userdata, stageId);
                     });
-                if (code != ResultCode::OK) return say<Json>(messageOf(answer));
+                if (code != ResultCode::OK) return say<Json>(ResultCode::messageOf(answer));
                 // The play is recorded on the device before it begins, so that an interruption
                 // finds it.
                 GameProgressSaveData record;
@@ -144,7 +139,7 @@ platform::Promise<std::optional<std::string>> EconomyOperations::game_signup(std
             [this, initializer](const Json& answer) -> Id {
                 // Held until the answer: the sign-up stops once its initializer is gone.
                 initializer->chainEnded();
-                if (codeOf(answer) != ResultCode::OK) return say<std::string>(messageOf(answer));
+                if (codeOf(answer) != ResultCode::OK) return say<std::string>(ResultCode::messageOf(answer));
                 const Json* id = ValueConversion::member(answer, "user_id");
                 if (id && id->is_string()) return Id::resolved(id->get<std::string>());
                 if (id && id->is_number_integer()) return Id::resolved(id->dump());

@@ -119,12 +119,6 @@ std::shared_ptr<DesignedSprite> designComponent(const std::string& name) {
     return UIDesigner::getComponent(name, *design, *SystemAssets::assets);
 }
 
-// The server's message of an answer; empty when it sent none.
-std::string resultMessageOf(const nlohmann::json& answer) {
-    auto it = answer.find("result_message");
-    return it != answer.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 std::optional<std::string> itemIdOf(const std::any& data) {
     if (const auto* j = std::any_cast<nlohmann::json>(&data)) {
         if (j->is_object() && j->contains(GameEventDataParams::ITEM_ID) && (*j)[GameEventDataParams::ITEM_ID].is_string())
@@ -863,7 +857,7 @@ void RabbitGameScene::openItemShop() {
         .then(
             [this, faded](const nlohmann::json& answer) {
                 return UIPromiseUtil::hideAllPromise(faded, answer).bind(lifetime()).then([this](const nlohmann::json& menu) {
-                    if (ResultCode::of(menu).value_or(-1) != ResultCode::OK) return sayInShop(resultMessageOf(menu));
+                    if (ResultCode::of(menu).value_or(-1) != ResultCode::OK) return sayInShop(ResultCode::messageOf(menu));
                     // The server has taken the items spent so far: the play counts anew from here.
                     gameBody->resetSpentItems();
                     return setupShopItemWindow(userdata, menu).then([](const std::string&) {});
@@ -989,7 +983,7 @@ platform::Promise<void> RabbitGameScene::buyCommodity(std::shared_ptr<const Comm
                [this, commodity](const nlohmann::json& answer) {
                    if (ResultCode::of(answer).value_or(-1) == ResultCode::OK)
                        return sayInShop(Locales::text("buy_finish_with_name", commodity->name));
-                   return sayInShop(resultMessageOf(answer));
+                   return sayInShop(ResultCode::messageOf(answer));
                },
                [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); }, 1.0)
         .then([this] {
@@ -1003,7 +997,7 @@ platform::Promise<void> RabbitGameScene::reloadShopItemMenu() {
     return exclusiveCommandWithListener(
         connect(userdata->shop_item_menu()),
         [this](const nlohmann::json& answer) {
-            if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return sayInShop(resultMessageOf(answer), true);
+            if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return sayInShop(ResultCode::messageOf(answer), true);
             if (shopItemWindow) shopItemWindow->setup(answer);
             return platform::Promise<void>::resolved();
         },
