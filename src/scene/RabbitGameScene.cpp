@@ -244,6 +244,11 @@ void RabbitGameScene::setUpFailed(const platform::Error& error) {
         });
 }
 
+bool RabbitGameScene::resumesBegunPlay() const {
+    const auto& record = userdata->gameProgress();
+    return record && record->state && *record->state != GameProgressSaveData::STATE_START;
+}
+
 void RabbitGameScene::leaveUnbuiltPlay() {
     auto leave = [this] {
         GameAssets::assets->dispose();
@@ -251,8 +256,7 @@ void RabbitGameScene::leaveUnbuiltPlay() {
     };
     // A resumed play had begun: what it spent is in its record, not in a body that was never
     // built, so it is not closed from here.
-    const auto& record = userdata->gameProgress();
-    if (record && record->state && *record->state != GameProgressSaveData::STATE_START) {
+    if (resumesBegunPlay()) {
         leave();
         return;
     }
@@ -284,8 +288,7 @@ void RabbitGameScene::initialize() {
 
     auto map = GameAssets::assets->getJSON(node->nodeId);
     if (!map) throw std::runtime_error("[RabbitGameScene] the level map " + node->nodeId + " is not loaded");
-    const auto& record = userdata->gameProgress();
-    const bool restore = record && record->state && *record->state != GameProgressSaveData::STATE_START;
+    const bool restore = resumesBegunPlay();
     // The play takes its touches anywhere on the view, not only where a picture lies: a clear
     // area under everything it draws.
     auto touchArea = std::make_shared<platform::Quad>(AppInfo::STAGE_MAX_WIDTH, AppInfo::STAGE_HEIGHT, 0x000000);
@@ -295,7 +298,7 @@ void RabbitGameScene::initialize() {
     RabbitGameBody::Options options;
     options.factory = std::make_shared<PlayActorFactory>();
     gameBody = std::make_unique<RabbitGameBody>(gameScreenBackground, gameScreenForeground, *node, *map,
-                                                restore ? &*record : nullptr, std::move(options));
+                                                restore ? &*userdata->gameProgress() : nullptr, std::move(options));
     listenToBody();
     auto* player = gameBody->player();
     lives->setValue(player->life());

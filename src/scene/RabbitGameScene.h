@@ -179,6 +179,8 @@ private:
     void initialize();
     void setUpFailed(const platform::Error& error);
     void leaveUnbuiltPlay();
+    // The suspended-play record holds a play that had begun: the body is restored from it.
+    bool resumesBegunPlay() const;
     void buildHud();
     void removePlay();
     void removeStatusBarListeners();
