@@ -457,12 +457,7 @@ struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
         RemoteRequest::setHttpClient(nullptr);
         client.reset();
     }
-    std::vector<nlohmann::json> sent(const std::string& path) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& r : server.requests())
-            if (r.path == path) out.push_back(r.json);
-        return out;
-    }
+    std::vector<nlohmann::json> sent(const std::string& path) const { return server.bodiesTo(path); }
     template <class W> std::shared_ptr<W> window(RabbitGameScene& s) const {
         for (auto& c : s.windows()->children())
             if (auto w = std::dynamic_pointer_cast<W>(c); w && !w->isClosing()) return w;

@@ -190,12 +190,7 @@ struct RabbitGameShopTest : ::testing::Test {
                 if (auto at = t.find(kind); at != std::string::npos) out.push_back(t.substr(at + 2));
         return out;
     }
-    std::vector<Json> sent(const std::string& path) const {
-        std::vector<Json> out;
-        for (const auto& r : server.requests())
-            if (r.path == path) out.push_back(r.json);
-        return out;
-    }
+    std::vector<Json> sent(const std::string& path) const { return server.bodiesTo(path); }
     static std::string says(const std::string& text) { return "says: " + text; }
     static std::string asks(const std::string& text) { return "asks: " + text; }
     // The first line of the failed-request message: the error number after it differs by fault.

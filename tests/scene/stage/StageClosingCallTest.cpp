@@ -97,12 +97,7 @@ struct StageClosingCallTest : ::testing::Test {
         }
         return confirmed;
     }
-    std::vector<Json> sent(const std::string& path) const {
-        std::vector<Json> out;
-        for (const auto& r : server.requests())
-            if (r.path == path) out.push_back(r.json);
-        return out;
-    }
+    std::vector<Json> sent(const std::string& path) const { return server.bodiesTo(path); }
 };
 
 struct Case {

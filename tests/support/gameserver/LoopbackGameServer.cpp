@@ -18,6 +18,13 @@ std::vector<GameServer::Received> LoopbackGameServer::requests() const {
     return game_.requests();
 }
 
+std::vector<nlohmann::json> LoopbackGameServer::bodiesTo(const std::string& path) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : requests())
+        if (r.path == path) out.push_back(r.json);
+    return out;
+}
+
 std::size_t LoopbackGameServer::requestCount() const {
     std::lock_guard lock(mutex_);
     return game_.requests().size();

@@ -32,6 +32,8 @@ public:
 
     GameServer& game() { return game_; }
     std::vector<GameServer::Received> requests() const;
+    // The bodies of the requests to one endpoint ("api/stage/finish"), in the order they came.
+    std::vector<nlohmann::json> bodiesTo(const std::string& path) const;
     std::size_t requestCount() const;
     void breakNext(GameServer::Fault fault, int count = 1);
 
