@@ -63,7 +63,8 @@ platform::Promise<StageClosingCall::Result> StageClosingCall::attempt(std::share
     return (s->scene->connect(send(*s))).bind(s->scene->lifetime())
         .then([s](const Answer& answer) -> platform::Promise<Result> {
             const int code = ResultCode::of(answer).value_or(-1);
-            const std::string message = answer.value("result_message", std::string());
+            // Read leniently: a message of another type must not turn a taken call into a failed one.
+            const std::string message = ResultCode::messageOf(answer);
             if (code == ResultCode::OK || (code == ResultCode::PLAY_ID_FAILURE && s->kind != Kind::Again)) {
                 if (code != ResultCode::OK)
                     platform::Log::warning(std::string("[StageClosingCall] the server does not know the play of the ") +

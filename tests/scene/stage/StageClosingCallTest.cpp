@@ -180,6 +180,19 @@ TEST_F(StageClosingCallTest, EachAnswerRepeatsClosesOrGivesUpAsItShould) {
     }
 }
 
+TEST_F(StageClosingCallTest, AnAnswerWhoseMessageIsNoTextIsReadByItsCode) {
+    server.game().on("api/stage/finish", [](const testsupport::GameServer::Received&) {
+        return Json{{"result_code", 0}, {"result_message", 5}};
+    });
+    StageClosingCall call(*AbstractScene::current(), user, log, Kind::Finish, {"s1", 42, 1, {}});
+    auto result = call.run();
+    const auto confirmed = runToEnd(result);
+    ASSERT_TRUE(result.isFulfilled());
+    EXPECT_EQ(result.value().outcome, Outcome::Closed);
+    EXPECT_EQ(call.attempts(), 1) << "taken, not sent again";
+    EXPECT_TRUE(confirmed.empty());
+}
+
 TEST_F(StageClosingCallTest, RepeatsSendTheSameCountsAndLogAndRefusedCountsGoAgainAsZeros) {
     {
         std::lock_guard<std::mutex> lock(mutex);
