@@ -147,17 +147,6 @@ void spend(Player& p, const std::map<std::string, int>& spent, Play* play) {
     }
 }
 
-Json logOf(const Json& request) {
-    auto it = request.find("log");
-    if (it == request.end() || it->is_null()) return Json::array();
-    if (!it->is_array()) refuse(BAD_REQUEST, "the member log must be an array");
-    return *it;
-}
-
-void appendLog(Play& play, const Json& log) {
-    for (const auto& e : log) play.log.push_back(e);
-}
-
 // Takes the free rubies first; refuses when the wallet cannot pay or the client counted otherwise.
 void pay(Player& p, int price, const Json& player, bool floorAtZero) {
     const int total = p.vmoney + p.fvmoney;
@@ -171,6 +160,51 @@ void pay(Player& p, int price, const Json& player, bool floorAtZero) {
     const int fromFree = std::min(price, p.fvmoney);
     p.fvmoney -= fromFree;
     p.vmoney -= price - fromFree;
+}
+
+// Each endpoint family below adds its paths to the rules' table (path to rule, the same type as
+// PlayerRules' own), with the helpers only it uses beside it.
+using Economy = PlayerRules::Economy;
+using Tree = std::shared_ptr<const rabbit::StageTree>;
+using Request = GameProtocol::Received;
+using RuleTable = std::map<std::string, std::function<Json(const Request&, Player&, double)>>;
+
+// ---- player/: the load and the progress list ----
+
+// The server settings object "etc".
+Json settingsOf(const Economy& e) {
+    return {{"stamina_shop", {{"recovery_time", e.recoveryTime}, {"price", e.staminaPrice}}},
+            {"disable", {{"gift_code", 0}, {"announce", 0}}}};
+}
+
+void playerRules(RuleTable& r, const Economy& e) {
+    r["api/player/load"] = [e](const Request&, Player& p, double now) {
+        Json a = staminaOf(p, wallet(p, ok(now)));
+        a["num_stars"] = p.numStars;
+        a["num_items"] = itemsOf(p);
+        a["profile"] = p.profile;
+        a["mail_unread"] = p.mailUnread;
+        a["etc"] = settingsOf(e);
+        return a;
+    };
+    r["api/player/progress"] = [](const Request&, Player& p, double now) {
+        Json a = ok(now);
+        a["progress"] = p.progress;
+        return a;
+    };
+}
+
+// ---- stage/ plays: start, again, finish, cancel, abort and continue ----
+
+Json logOf(const Json& request) {
+    auto it = request.find("log");
+    if (it == request.end() || it->is_null()) return Json::array();
+    if (!it->is_array()) refuse(BAD_REQUEST, "the member log must be an array");
+    return *it;
+}
+
+void appendLog(Play& play, const Json& log) {
+    for (const auto& e : log) play.log.push_back(e);
 }
 
 void putProgress(Player& p, const Json& entry) {
@@ -201,298 +235,163 @@ int starsOf(const Player& p) {
     return stars;
 }
 
-std::vector<std::string> unpackIds(const std::string& packed) {
-    std::vector<std::string> out;
-    std::stringstream in(rabbit::decompress(packed));
-    for (std::string id; std::getline(in, id, ',');)
-        if (!id.empty()) out.push_back(id);
-    return out;
+// The stage node a call names: a stage of the tree, or any id without a tree.
+std::shared_ptr<const rabbit::GameNode> gameNode(const Tree& tree, const std::string& nodeId) {
+    if (!tree) return nullptr;
+    auto node = std::dynamic_pointer_cast<const rabbit::GameNode>(tree->getNodeById(nodeId));
+    if (!node) refuse(BAD_REQUEST, "no stage " + nodeId);
+    return node;
 }
 
-// The percent escapes of a URI component undone.
-std::string uriDecoded(const std::string& text) { return GameProtocol::percentDecode(text, false); }
-
-// Whole years from a "YYYY-MM-DD" birthday to today's date (the calendar's, not the game clock's);
-// -1 for a text that is no real date, one in the future, or one before 1901.
-int ageOf(const std::string& birthday) {
-    int y = 0, m = 0, d = 0;
-    char dash1 = 0, dash2 = 0;
-    std::istringstream in(birthday);
-    if (birthday.size() != 10 || !(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-') return -1;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (y <= 1900 || m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return -1;
-    const std::time_t t = std::time(nullptr);
-    std::tm today{};
-    gmtime_r(&t, &today);
-    const int ty = today.tm_year + 1900, tm = today.tm_mon + 1, td = today.tm_mday;
-    if (y > ty || (y == ty && (m > tm || (m == tm && d > td)))) return -1;
-    return ty - y - ((tm < m || (tm == m && td < d)) ? 1 : 0);
-}
-
-// The client's age groups: 1 under sixteen, 2 under twenty, 3 adult; 0 while unknown.
-int ageGroupOf(const std::optional<std::string>& birthday) {
-    if (!birthday) return 0;
-    const int age = ageOf(*birthday);
-    if (age < 0) return 0;
-    return age < AGE_SIXTEEN ? 1 : age < AGE_TWENTY ? 2 : 3;
-}
-
-}  // namespace
-
-const char* const PlayerRules::ITEM_KEYS[5] = {"ITEM_KASHIWA", "ITEM_ISOBE", "ITEM_ICE", "ITEM_TSUKIMI", "ITEM_KINAKO"};
-
-std::vector<PlayerRules::Commodity> PlayerRules::defaultCommodities() {
-    return {{"all_1", "アイテムセット", 0, "ICON_ALL", 20, {ITEM_KEYS, ITEM_KEYS + 5}},
-            {"skim_1", "かしわもち", 1, "ICON_SKIM", 5, {"ITEM_KASHIWA"}},
-            {"balloon_1", "いそべもち", 2, "ICON_BALLOON", 5, {"ITEM_ISOBE"}},
-            {"skate_1", "アイスもち", 3, "ICON_SKATE", 5, {"ITEM_ICE"}},
-            {"cloud_1", "つきみもち", 4, "ICON_CLOUD", 5, {"ITEM_TSUKIMI"}},
-            {"pestle_1", "きなこもち", 5, "ICON_PESTLE", 5, {"ITEM_KINAKO"}}};
-}
-
-std::vector<PlayerRules::Product> PlayerRules::defaultProducts() {
-    return {{"ruby_10", "ルビー10個", 0, "SHOP", "RUBY_1", "¥120", 10},
-            {"ruby_55", "ルビー55個", 1, "SHOP", "RUBY_2", "¥600", 55},
-            {"ruby_120", "ルビー120個", 2, "SHOP", "RUBY_3", "¥1,200", 120}};
-}
-
-PlayerRules::PlayerRules(Economy economy, std::shared_ptr<const rabbit::StageTree> tree)
-    : economy_(std::move(economy)), tree_(std::move(tree)), rules_(rules()) {}
-
-Player PlayerRules::newPlayer(const std::string& userID, const std::string& uuid, double now) const {
-    Player p;
-    p.userID = userID;
-    p.uuid = uuid;
-    p.vmoney = economy_.startVmoney;
-    p.fvmoney = economy_.startFvmoney;
-    p.stamina = economy_.startStamina;
-    p.maxStamina = economy_.maxStamina;
-    p.healTime = std::floor(now);
-    for (const char* k : ITEM_KEYS) p.items[k] = economy_.startItems;
-    p.profile = {{"name", "うさぎ"}};
-    p.mailUnread = 1;
-    return p;
-}
-
-Json PlayerRules::welcomeMail() {
-    return {{"m1", {{"title", "ようこそ"}, {"present_flag", 1}, {"message", "ルビーを5個プレゼント!"}, {"rubies", 5}}}};
-}
-
-Json PlayerRules::settings() const {
-    return {{"stamina_shop", {{"recovery_time", economy_.recoveryTime}, {"price", economy_.staminaPrice}}},
-            {"disable", {{"gift_code", 0}, {"announce", 0}}}};
-}
-
-Json PlayerRules::handshakeAnswer(const Player& p) const {
-    Json a = {{"result_code", 0}, {"result_message", ""}, {"etc", settings()}, {"system", p.system}};
-    if (const Play* open = p.openPlay()) a["interrupted"] = {{"node_id", open->nodeId}, {"play_id", open->playId}};
-    return a;
-}
-
-void PlayerRules::heal(Player& p, double now) const {
-    const double t = std::floor(now);
-    if (p.stamina >= p.maxStamina) {
-        p.healTime = t;
-        return;
+// The open play the call names by node and play id.
+Play& openPlay(const Economy& e, Player& p, const Json& player) {
+    const std::string playId = textMember(player, "play_id");
+    const std::string nodeId = textMember(player, "node_id");
+    Play* play = p.findPlay(playId);
+    if (play && play->isOpen() && play->nodeId == nodeId) return *play;
+    if (e.checkPlays) refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
+    if (!play) {
+        p.plays.push_back(Play{});
+        play = &p.plays.back();
+        play->playId = playId;
     }
-    if (economy_.recoveryTime <= 0 || t <= p.healTime) return;
-    const long long healed =
-        std::min<long long>(static_cast<long long>((t - p.healTime) / economy_.recoveryTime), p.maxStamina - p.stamina);
-    p.stamina += static_cast<int>(healed);
-    p.healTime += static_cast<double>(healed) * economy_.recoveryTime;
+    play->nodeId = nodeId;
+    play->state = Play::OPEN;
+    return *play;
 }
 
-std::vector<std::string> PlayerRules::endpoints() const {
-    std::vector<std::string> out;
-    for (const auto& [path, rule] : rules_) out.push_back(path);
-    return out;
+// A closing call that came again after its answer was lost: the same success, nothing changed.
+bool alreadyClosed(const Economy& e, Player& p, const Json& player, const char* state) {
+    if (!e.checkPlays) return false;
+    const Play* play = p.findPlay(textMember(player, "play_id"));
+    return play && play->state == state && play->nodeId == textMember(player, "node_id");
 }
 
-Json PlayerRules::answer(const std::string& path, const Request& request, Player& player, double now) const {
-    auto it = rules_.find(path);
-    if (it == rules_.end()) refuse(BAD_REQUEST, "no handler for " + path);
-    if (!request.json.is_object()) refuse(BAD_REQUEST, "the request is not an object");
-    // Worked on a copy, so a refusal half-way leaves the player as it was.
-    Player changed = player;
-    heal(changed, now);
-    Json a = it->second(request, changed, now);
-    player = std::move(changed);
+void startPlay(const Economy& e, Player& p, const std::string& nodeId, const std::string& playId, double now) {
+    if (playId.empty() || (e.checkPlays && p.findPlay(playId))) refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
+    if (p.stamina <= 0) refuse(STAMINA_SHORTAGE, "スタミナが足りません");
+    if (p.stamina >= p.maxStamina) p.healTime = std::floor(now);
+    --p.stamina;
+    if (Play* open = p.openPlay()) {
+        open->state = Play::REPLACED;
+        open->closed = now;
+    }
+    Play play;
+    play.playId = playId;
+    play.nodeId = nodeId;
+    play.started = now;
+    p.plays.push_back(play);
+}
+
+// The clear of a play merged into the node's progress: the better of each value.
+Json recordClear(const Economy& e, const Tree& tree, Player& p, const std::string& nodeId, int time, int miss) {
+    auto node = gameNode(tree, nodeId);
+    const int target = node ? node->targetTime : e.fallbackTargetTime;
+    const Json* before = p.progressOf(nodeId);
+    Json entry = {{"node_id", nodeId},
+                  {"node_kind", "GAME"},
+                  {"clear_time", before && truthy(before, "achievement_clear")
+                                     ? std::min(time, before->value("clear_time", time))
+                                     : time},
+                  {"num_miss", before && truthy(before, "achievement_clear")
+                                   ? std::min(miss, before->value("num_miss", miss))
+                                   : miss},
+                  {"achievement_clear", 1},
+                  {"achievement_no_miss", miss == 0 || truthy(before, "achievement_no_miss") ? 1 : 0},
+                  {"achievement_target_time", time <= target || truthy(before, "achievement_target_time") ? 1 : 0}};
+    putProgress(p, entry);
+    p.numStars = starsOf(p);
+    return entry;
+}
+
+void clearOf(const Json& player, int& time, int& miss) {
+    time = countMember(player, "clear_time");
+    miss = countMember(player, "num_miss");
+}
+
+// Closes a cleared play (finish or again): the items it spent and its log taken from the request,
+// its time and misses kept, and the clear merged into the node's progress, whose entry it returns.
+Json closeCleared(const Economy& e, const Tree& tree, const Request& q, Player& p, Play& play, const char* state,
+                  int time, int miss, double now) {
+    spend(p, spentOf(q.json), &play);
+    appendLog(play, logOf(q.json));
+    play.clearTime = time;
+    play.numMiss = miss;
+    play.state = state;
+    play.closed = now;
+    return recordClear(e, tree, p, play.nodeId, time, miss);
+}
+
+// A clear that opens the next play of the same node at once.
+Json stageAgain(const Economy& e, const Tree& tree, const Request& q, Player& p, double now) {
+    const Json& player = objectMember(q.json, "player");
+    const std::string next = textMember(player, "new_play_id");
+    // The same retry again, its answer lost on the way: the play it opened is the answer, and
+    // nothing is recorded or charged twice. Another new play id after the close is refused.
+    if (alreadyClosed(e, p, player, Play::AGAIN)) {
+        // While a play is open nothing starts after it but the play its retry opens.
+        const std::string playId = textMember(player, "play_id");
+        auto closed = std::find_if(p.plays.begin(), p.plays.end(), [&](const Play& x) { return x.playId == playId; });
+        auto opened = std::next(closed);
+        if (opened == p.plays.end() || opened->playId != next || opened->nodeId != closed->nodeId ||
+            opened->started != closed->closed)
+            refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
+        Json a = staminaOf(p, ok(now));
+        a["progress"] = Json::array({*p.progressOf(closed->nodeId)});
+        a["num_stars"] = p.numStars;
+        a["num_items"] = itemsOf(p);
+        return a;
+    }
+    Play& play = openPlay(e, p, player);
+    int time = 0, miss = 0;
+    clearOf(player, time, miss);
+    const std::string nodeId = play.nodeId;
+    Json entry = closeCleared(e, tree, q, p, play, Play::AGAIN, time, miss, now);
+    startPlay(e, p, nodeId, next, now);
+    Json a = staminaOf(p, ok(now));
+    a["progress"] = Json::array({entry});
+    a["num_stars"] = p.numStars;
+    a["num_items"] = itemsOf(p);
     return a;
 }
 
-std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
-    std::map<std::string, Rule> r;
-    const Economy& e = economy_;
-    const auto tree = tree_;
-
-    auto loadAnswer = [this](const Player& p, double now) {
-        Json a = staminaOf(p, wallet(p, ok(now)));
-        a["num_stars"] = p.numStars;
-        a["num_items"] = itemsOf(p);
-        a["profile"] = p.profile;
-        a["mail_unread"] = p.mailUnread;
-        a["etc"] = settings();
-        return a;
-    };
-    // The stage node a call names: a stage of the tree, or any id without a tree.
-    auto gameNode = [tree](const std::string& nodeId) -> std::shared_ptr<const rabbit::GameNode> {
-        if (!tree) return nullptr;
-        auto node = std::dynamic_pointer_cast<const rabbit::GameNode>(tree->getNodeById(nodeId));
-        if (!node) refuse(BAD_REQUEST, "no stage " + nodeId);
-        return node;
-    };
-    auto nodeOfKind = [tree](const std::string& nodeId, const rabbit::NodeKind& kind) {
-        if (!tree) return rabbit::StageTree::NodePtr();
-        auto node = tree->getNodeById(nodeId);
-        if (!node || &node->nodeKind != &kind) refuse(BAD_REQUEST, "no " + kind.toString() + " node " + nodeId);
-        return node;
-    };
-    // The open play the call names by node and play id.
-    auto openPlay = [e](Player& p, const Json& player) -> Play& {
-        const std::string playId = textMember(player, "play_id");
-        const std::string nodeId = textMember(player, "node_id");
-        Play* play = p.findPlay(playId);
-        if (play && play->isOpen() && play->nodeId == nodeId) return *play;
-        if (e.checkPlays) refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
-        if (!play) {
-            p.plays.push_back(Play{});
-            play = &p.plays.back();
-            play->playId = playId;
-        }
-        play->nodeId = nodeId;
-        play->state = Play::OPEN;
-        return *play;
-    };
-    // A closing call that came again after its answer was lost: the same success, nothing changed.
-    auto alreadyClosed = [e](Player& p, const Json& player, const char* state) {
-        if (!e.checkPlays) return false;
-        const Play* play = p.findPlay(textMember(player, "play_id"));
-        return play && play->state == state && play->nodeId == textMember(player, "node_id");
-    };
-    auto startPlay = [e](Player& p, const std::string& nodeId, const std::string& playId, double now) {
-        if (playId.empty() || (e.checkPlays && p.findPlay(playId))) refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
-        if (p.stamina <= 0) refuse(STAMINA_SHORTAGE, "スタミナが足りません");
-        if (p.stamina >= p.maxStamina) p.healTime = std::floor(now);
-        --p.stamina;
-        if (Play* open = p.openPlay()) {
-            open->state = Play::REPLACED;
-            open->closed = now;
-        }
-        Play play;
-        play.playId = playId;
-        play.nodeId = nodeId;
-        play.started = now;
-        p.plays.push_back(play);
-    };
-    // The clear of a play merged into the node's progress: the better of each value.
-    auto recordClear = [e, gameNode](Player& p, const std::string& nodeId, int time, int miss) {
-        auto node = gameNode(nodeId);
-        const int target = node ? node->targetTime : e.fallbackTargetTime;
-        const Json* before = p.progressOf(nodeId);
-        Json entry = {{"node_id", nodeId},
-                      {"node_kind", "GAME"},
-                      {"clear_time", before && truthy(before, "achievement_clear")
-                                         ? std::min(time, before->value("clear_time", time))
-                                         : time},
-                      {"num_miss", before && truthy(before, "achievement_clear")
-                                       ? std::min(miss, before->value("num_miss", miss))
-                                       : miss},
-                      {"achievement_clear", 1},
-                      {"achievement_no_miss", miss == 0 || truthy(before, "achievement_no_miss") ? 1 : 0},
-                      {"achievement_target_time", time <= target || truthy(before, "achievement_target_time") ? 1 : 0}};
-        putProgress(p, entry);
-        p.numStars = starsOf(p);
-        return entry;
-    };
-    auto clearOf = [](const Json& player, int& time, int& miss) {
-        time = countMember(player, "clear_time");
-        miss = countMember(player, "num_miss");
-    };
-
-    r["api/player/load"] = [loadAnswer](const Request&, Player& p, double now) { return loadAnswer(p, now); };
-    r["api/player/progress"] = [](const Request&, Player& p, double now) {
+Json stageFinish(const Economy& e, const Tree& tree, const Request& q, Player& p, double now) {
+    const Json& player = objectMember(q.json, "player");
+    int time = 0, miss = 0;
+    clearOf(player, time, miss);
+    const std::string message = "クリア!";
+    if (alreadyClosed(e, p, player, Play::FINISHED)) {
         Json a = ok(now);
-        a["progress"] = p.progress;
-        return a;
-    };
-
-    r["api/stage/start"] = [gameNode, startPlay](const Request& q, Player& p, double now) {
-        const Json& player = objectMember(q.json, "player");
-        const std::string nodeId = textMember(player, "node_id");
-        gameNode(nodeId);
-        startPlay(p, nodeId, textMember(player, "play_id"), now);
-        return staminaOf(p, ok(now));
-    };
-    r["api/stage/again"] = [openPlay, alreadyClosed, startPlay, recordClear, clearOf](const Request& q, Player& p, double now) {
-        const Json& player = objectMember(q.json, "player");
-        const std::string next = textMember(player, "new_play_id");
-        // The same retry again, its answer lost on the way: the play it opened is the answer, and
-        // nothing is recorded or charged twice. Another new play id after the close is refused.
-        if (alreadyClosed(p, player, Play::AGAIN)) {
-            // While a play is open nothing starts after it but the play its retry opens.
-            const std::string playId = textMember(player, "play_id");
-            auto closed = std::find_if(p.plays.begin(), p.plays.end(), [&](const Play& x) { return x.playId == playId; });
-            auto opened = std::next(closed);
-            if (opened == p.plays.end() || opened->playId != next || opened->nodeId != closed->nodeId ||
-                opened->started != closed->closed)
-                refuse(PLAY_ID_FAILURE, "プレイIDが正しくありません");
-            Json a = staminaOf(p, ok(now));
-            a["progress"] = Json::array({*p.progressOf(closed->nodeId)});
-            a["num_stars"] = p.numStars;
-            a["num_items"] = itemsOf(p);
-            return a;
-        }
-        Play& play = openPlay(p, player);
-        int time = 0, miss = 0;
-        clearOf(player, time, miss);
-        const std::string nodeId = play.nodeId;
-        spend(p, spentOf(q.json), &play);
-        appendLog(play, logOf(q.json));
-        play.clearTime = time;
-        play.numMiss = miss;
-        play.state = Play::AGAIN;
-        play.closed = now;
-        Json entry = recordClear(p, nodeId, time, miss);
-        startPlay(p, nodeId, next, now);
-        Json a = staminaOf(p, ok(now));
-        a["progress"] = Json::array({entry});
-        a["num_stars"] = p.numStars;
-        a["num_items"] = itemsOf(p);
-        return a;
-    };
-    r["api/stage/finish"] = [openPlay, alreadyClosed, recordClear, clearOf](const Request& q, Player& p, double now) {
-        const Json& player = objectMember(q.json, "player");
-        int time = 0, miss = 0;
-        clearOf(player, time, miss);
-        const std::string message = "クリア!";
-        if (alreadyClosed(p, player, Play::FINISHED)) {
-            Json a = ok(now);
-            a["progress"] = Json::array({*p.progressOf(textMember(player, "node_id"))});
-            a["num_stars"] = p.numStars;
-            a["num_items"] = itemsOf(p);
-            a["message"] = message;
-            return a;
-        }
-        Play& play = openPlay(p, player);
-        spend(p, spentOf(q.json), &play);
-        appendLog(play, logOf(q.json));
-        play.clearTime = time;
-        play.numMiss = miss;
-        play.state = Play::FINISHED;
-        play.closed = now;
-        Json entry = recordClear(p, play.nodeId, time, miss);
-        Json a = ok(now);
-        a["progress"] = Json::array({entry});
+        a["progress"] = Json::array({*p.progressOf(textMember(player, "node_id"))});
         a["num_stars"] = p.numStars;
         a["num_items"] = itemsOf(p);
         a["message"] = message;
         return a;
-    };
-    r["api/stage/cancel"] = [openPlay, alreadyClosed](const Request& q, Player& p, double now) {
+    }
+    Play& play = openPlay(e, p, player);
+    Json entry = closeCleared(e, tree, q, p, play, Play::FINISHED, time, miss, now);
+    Json a = ok(now);
+    a["progress"] = Json::array({entry});
+    a["num_stars"] = p.numStars;
+    a["num_items"] = itemsOf(p);
+    a["message"] = message;
+    return a;
+}
+
+void stagePlayRules(RuleTable& r, const Economy& e, const Tree& tree) {
+    r["api/stage/start"] = [e, tree](const Request& q, Player& p, double now) {
         const Json& player = objectMember(q.json, "player");
-        if (!alreadyClosed(p, player, Play::CANCELLED)) {
-            Play& play = openPlay(p, player);
+        const std::string nodeId = textMember(player, "node_id");
+        gameNode(tree, nodeId);
+        startPlay(e, p, nodeId, textMember(player, "play_id"), now);
+        return staminaOf(p, ok(now));
+    };
+    r["api/stage/again"] = [e, tree](const Request& q, Player& p, double now) { return stageAgain(e, tree, q, p, now); };
+    r["api/stage/finish"] = [e, tree](const Request& q, Player& p, double now) { return stageFinish(e, tree, q, p, now); };
+    r["api/stage/cancel"] = [e](const Request& q, Player& p, double now) {
+        const Json& player = objectMember(q.json, "player");
+        if (!alreadyClosed(e, p, player, Play::CANCELLED)) {
+            Play& play = openPlay(e, p, player);
             play.state = Play::CANCELLED;
             play.closed = now;
             // Leaving before the first jump gives the stamina back.
@@ -500,10 +399,10 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         }
         return staminaOf(p, ok(now));
     };
-    r["api/stage/abort"] = [openPlay, alreadyClosed](const Request& q, Player& p, double now) {
+    r["api/stage/abort"] = [e](const Request& q, Player& p, double now) {
         const Json& player = objectMember(q.json, "player");
-        if (!alreadyClosed(p, player, Play::ABORTED)) {
-            Play& play = openPlay(p, player);
+        if (!alreadyClosed(e, p, player, Play::ABORTED)) {
+            Play& play = openPlay(e, p, player);
             spend(p, spentOf(q.json), &play);
             appendLog(play, logOf(q.json));
             play.state = Play::ABORTED;
@@ -513,11 +412,11 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["num_items"] = itemsOf(p);
         return a;
     };
-    r["api/stage/play_continue"] = [openPlay, gameNode](const Request& q, Player& p, double now) {
+    r["api/stage/play_continue"] = [e, tree](const Request& q, Player& p, double now) {
         const Json& player = objectMember(q.json, "player");
-        Play& play = openPlay(p, player);
+        Play& play = openPlay(e, p, player);
         const int asked = countMember(player, "use_vmoney");
-        auto node = gameNode(play.nodeId);
+        auto node = gameNode(tree, play.nodeId);
         const int price = node ? node->retryVMoney : asked;
         if (asked != price) refuse(TOKEN_DISCREPANCY, "コンティニューの価格が一致しません");
         pay(p, price, player, true);
@@ -525,9 +424,21 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         ++play.continues;
         return wallet(p, ok(now));
     };
-    r["api/stage/unlock"] = [nodeOfKind](const Request& q, Player& p, double now) {
+}
+
+// ---- stage/ nodes: the gates, presents and events of the tree ----
+
+rabbit::StageTree::NodePtr nodeOfKind(const Tree& tree, const std::string& nodeId, const rabbit::NodeKind& kind) {
+    if (!tree) return rabbit::StageTree::NodePtr();
+    auto node = tree->getNodeById(nodeId);
+    if (!node || &node->nodeKind != &kind) refuse(BAD_REQUEST, "no " + kind.toString() + " node " + nodeId);
+    return node;
+}
+
+void stageNodeRules(RuleTable& r, const Economy& e, const Tree& tree) {
+    r["api/stage/unlock"] = [tree](const Request& q, Player& p, double now) {
         const std::string nodeId = textMember(objectMember(q.json, "player"), "node_id");
-        auto lock = std::dynamic_pointer_cast<const rabbit::LockNode>(nodeOfKind(nodeId, rabbit::NodeKind::LOCK));
+        auto lock = std::dynamic_pointer_cast<const rabbit::LockNode>(nodeOfKind(tree, nodeId, rabbit::NodeKind::LOCK));
         if (lock && p.numStars < lock->threshold) refuse(STAR_SHORTAGE, "星が足りません");
         Json entry = {{"node_id", nodeId}, {"node_kind", "LOCK"}, {"unlock", 1}};
         putProgress(p, entry);
@@ -535,16 +446,16 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["progress"] = Json::array({entry});
         return a;
     };
-    r["api/stage/gift"] = [e, nodeOfKind](const Request& q, Player& p, double now) {
+    r["api/stage/gift"] = [e, tree](const Request& q, Player& p, double now) {
         const std::string nodeId = textMember(objectMember(q.json, "player"), "node_id");
-        auto gift = std::dynamic_pointer_cast<const rabbit::GiftNode>(nodeOfKind(nodeId, rabbit::NodeKind::GIFT));
+        auto gift = std::dynamic_pointer_cast<const rabbit::GiftNode>(nodeOfKind(tree, nodeId, rabbit::NodeKind::GIFT));
         Json entry = {{"node_id", nodeId}, {"node_kind", "GIFT"}, {"gift", 1}};
         if (!truthy(p.progressOf(nodeId), "gift")) {
             const rabbit::GoodsKind& kind = gift ? gift->itemKind : rabbit::GoodsKind::ITEM_KASHIWA;
             const int count = gift ? gift->numItems : 1;
             std::vector<std::string> keys;
             if (&kind == &rabbit::GoodsKind::ALL_ITEM)
-                keys.assign(ITEM_KEYS, ITEM_KEYS + 5);
+                keys.assign(PlayerRules::ITEM_KEYS, PlayerRules::ITEM_KEYS + 5);
             else if (&kind == &rabbit::GoodsKind::RUBY)
                 p.fvmoney += count;
             else if (&kind == &rabbit::GoodsKind::NINJIN)
@@ -561,15 +472,20 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["num_items"] = itemsOf(p);
         return a;
     };
-    r["api/stage/event"] = [nodeOfKind](const Request& q, Player& p, double now) {
+    r["api/stage/event"] = [tree](const Request& q, Player& p, double now) {
         const std::string nodeId = textMember(objectMember(q.json, "player"), "node_id");
-        nodeOfKind(nodeId, rabbit::NodeKind::EVENT);
+        nodeOfKind(tree, nodeId, rabbit::NodeKind::EVENT);
         Json entry = {{"node_id", nodeId}, {"node_kind", "EVENT"}, {"event", 1}};
         putProgress(p, entry);
         Json a = ok(now);
         a["progress"] = Json::array({entry});
         return a;
     };
+}
+
+// ---- stage_data/: one node's tree data and plays ----
+
+void stageDataRules(RuleTable& r, const Tree& tree) {
     r["api/stage_data/detail"] = [tree](const Request& q, Player& p, double now) {
         // With a node id, that node's tree data and progress; without, the progress of every node.
         Json a = ok(now);
@@ -604,7 +520,11 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["detail"] = detail;
         return a;
     };
+}
 
+// ---- shop_stamina/: a full refill for rubies ----
+
+void shopStaminaRules(RuleTable& r, const Economy& e) {
     r["api/shop_stamina/buy"] = [e](const Request& q, Player& p, double now) {
         const Json& player = objectMember(q.json, "player");
         if (countMember(player, "use_vmoney") != e.staminaPrice) refuse(TOKEN_DISCREPANCY, "価格が一致しません");
@@ -614,34 +534,41 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         p.healTime = std::floor(now);
         return staminaOf(p, wallet(p, ok(now)));
     };
-    auto menuAnswer = [e](const Player& p, double now) {
-        Json a = ok(now);
-        Json menu = Json::object(), status = Json::object();
-        const int total = p.vmoney + p.fvmoney;
-        for (const auto& c : e.commodities) {
-            menu[c.key] = {{"name", c.name}, {"index", c.index}, {"icon_id", c.iconId}, {"price", c.price}, {"contents", c.contents}};
-            const bool full = std::any_of(c.contents.begin(), c.contents.end(), [&](const std::string& k) {
-                auto it = p.items.find(k);
-                return it != p.items.end() && it->second >= e.itemCap;
-            });
-            status[c.key] = full ? "FULL" : total < c.price ? "LESS" : "CAN_BUY";
-        }
-        a["menu"] = menu;
-        a["commodity_status"] = status;
-        a["num_items"] = itemsOf(p);
-        return wallet(p, a);
-    };
-    r["api/shop_item/menu"] = [menuAnswer](const Request& q, Player& p, double now) {
+}
+
+// ---- shop_item/: the item shop's menu and its purchases ----
+
+Json itemMenuAnswer(const Economy& e, const Player& p, double now) {
+    Json a = ok(now);
+    Json menu = Json::object(), status = Json::object();
+    const int total = p.vmoney + p.fvmoney;
+    for (const auto& c : e.commodities) {
+        menu[c.key] = {{"name", c.name}, {"index", c.index}, {"icon_id", c.iconId}, {"price", c.price}, {"contents", c.contents}};
+        const bool full = std::any_of(c.contents.begin(), c.contents.end(), [&](const std::string& k) {
+            auto it = p.items.find(k);
+            return it != p.items.end() && it->second >= e.itemCap;
+        });
+        status[c.key] = full ? "FULL" : total < c.price ? "LESS" : "CAN_BUY";
+    }
+    a["menu"] = menu;
+    a["commodity_status"] = status;
+    a["num_items"] = itemsOf(p);
+    return wallet(p, a);
+}
+
+void shopItemRules(RuleTable& r, const Economy& e) {
+    r["api/shop_item/menu"] = [e](const Request& q, Player& p, double now) {
         // The items spent so far in the open play are settled here: the client counts anew after.
         const auto spent = spentOf(q.json);
         Play* play = p.openPlay();
         spend(p, spent, play);
-        return menuAnswer(p, now);
+        return itemMenuAnswer(e, p, now);
     };
     r["api/shop_item/buy"] = [e](const Request& q, Player& p, double now) {
         const Json& player = objectMember(q.json, "player");
         const std::string key = textMember(player, "commodity_id");
-        auto c = std::find_if(e.commodities.begin(), e.commodities.end(), [&](const Commodity& x) { return x.key == key; });
+        auto c = std::find_if(e.commodities.begin(), e.commodities.end(),
+                              [&](const PlayerRules::Commodity& x) { return x.key == key; });
         if (c == e.commodities.end()) refuse(PRODUCT_IS_UNAVAILABLE, "この商品はありません");
         if (countMember(player, "use_vmoney") != c->price) refuse(TOKEN_DISCREPANCY, "価格が一致しません");
         for (const auto& k : c->contents)
@@ -652,12 +579,46 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["num_items"] = itemsOf(p);
         return a;
     };
+}
 
-    auto product = [e](const std::string& key) -> const Product& {
-        auto it = std::find_if(e.products.begin(), e.products.end(), [&](const Product& x) { return x.key == key; });
-        if (it == e.products.end()) refuse(PRODUCT_IS_UNAVAILABLE, "この商品はありません");
-        return *it;
-    };
+// ---- payment_android/: the ruby store, its age check and the purchase settle ----
+
+// The percent escapes of a URI component undone.
+std::string uriDecoded(const std::string& text) { return GameProtocol::percentDecode(text, false); }
+
+// Whole years from a "YYYY-MM-DD" birthday to today's date (the calendar's, not the game clock's);
+// -1 for a text that is no real date, one in the future, or one before 1901.
+int ageOf(const std::string& birthday) {
+    int y = 0, m = 0, d = 0;
+    char dash1 = 0, dash2 = 0;
+    std::istringstream in(birthday);
+    if (birthday.size() != 10 || !(in >> y >> dash1 >> m >> dash2 >> d) || dash1 != '-' || dash2 != '-') return -1;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y <= 1900 || m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return -1;
+    const std::time_t t = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&t, &today);
+    const int ty = today.tm_year + 1900, tm = today.tm_mon + 1, td = today.tm_mday;
+    if (y > ty || (y == ty && (m > tm || (m == tm && d > td)))) return -1;
+    return ty - y - ((tm < m || (tm == m && td < d)) ? 1 : 0);
+}
+
+// The client's age groups: 1 under sixteen, 2 under twenty, 3 adult; 0 while unknown.
+int ageGroupOf(const std::optional<std::string>& birthday) {
+    if (!birthday) return 0;
+    const int age = ageOf(*birthday);
+    if (age < 0) return 0;
+    return age < AGE_SIXTEEN ? 1 : age < AGE_TWENTY ? 2 : 3;
+}
+
+const PlayerRules::Product& productOf(const Economy& e, const std::string& key) {
+    auto it = std::find_if(e.products.begin(), e.products.end(), [&](const PlayerRules::Product& x) { return x.key == key; });
+    if (it == e.products.end()) refuse(PRODUCT_IS_UNAVAILABLE, "この商品はありません");
+    return *it;
+}
+
+void paymentRules(RuleTable& r, const Economy& e) {
     r["api/payment_android/menu"] = [e](const Request& q, Player& p, double now) {
         int code = 0;
         if (auto it = q.json.find("birthday"); it != q.json.end() && !it->is_null()) {
@@ -679,13 +640,13 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["age_group"] = ageGroupOf(p.birthday);
         return a;
     };
-    r["api/payment_android/start"] = [product](const Request& q, Player&, double now) {
-        product(textMember(objectMember(q.json, "payment"), "product_key"));
+    r["api/payment_android/start"] = [e](const Request& q, Player&, double now) {
+        productOf(e, textMember(objectMember(q.json, "payment"), "product_key"));
         return ok(now);
     };
-    r["api/payment_android/finish"] = [product](const Request& q, Player& p, double now) {
+    r["api/payment_android/finish"] = [e](const Request& q, Player& p, double now) {
         const Json& payment = objectMember(q.json, "payment");
-        const Product& x = product(textMember(payment, "product_key"));
+        const PlayerRules::Product& x = productOf(e, textMember(payment, "product_key"));
         const std::string key = uriDecoded(textMember(payment, "payment_key"));
         const std::string receipt = uriDecoded(textMember(payment, "original_reciept"));
         if (key.empty() || receipt.empty()) refuse(PURCHASE_RECEIPT_INCORRECT, "購入情報が正しくありません");
@@ -695,12 +656,29 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         p.vmoney += x.rubies;
         return wallet(p, ok(now));
     };
+}
+
+// ---- sns/: a post the player made ----
+
+void snsRules(RuleTable& r) {
     r["api/sns/posted_notify"] = [](const Request& q, Player& p, double now) {
         if (auto it = q.json.find("type"); it != q.json.end() && !it->is_null()) wholeOf(*it, "type");
         ++p.posts;
         return ok(now);
     };
+}
 
+// ---- friends/: the friend list and the profile ----
+
+std::vector<std::string> unpackIds(const std::string& packed) {
+    std::vector<std::string> out;
+    std::stringstream in(rabbit::decompress(packed));
+    for (std::string id; std::getline(in, id, ',');)
+        if (!id.empty()) out.push_back(id);
+    return out;
+}
+
+void friendsRules(RuleTable& r) {
     r["api/friends/get_list"] = [](const Request&, Player& p, double now) {
         Json list = Json::array();
         for (const auto& id : p.friends)
@@ -754,15 +732,20 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["profile"] = p.profile;
         return a;
     };
+}
+
+// ---- mail/: the inbox and its presents ----
+
+void mailRules(RuleTable& r) {
     r["api/mail/inbox"] = [](const Request&, Player& p, double now) {
         Json a = ok(now);
-        a["mail_list"] = {{"m1", {{"title", welcomeMail()["m1"]["title"]}, {"present_flag", 1}}}};
+        a["mail_list"] = {{"m1", {{"title", PlayerRules::welcomeMail()["m1"]["title"]}, {"present_flag", 1}}}};
         a["mail_unread"] = p.mailUnread;
         return a;
     };
     r["api/mail/receive"] = [](const Request& q, Player& p, double now) {
         const std::string id = textMember(q.json, "mail_id");
-        const Json mails = welcomeMail();
+        const Json mails = PlayerRules::welcomeMail();
         if (!mails.contains(id)) refuse(BAD_REQUEST, "no mail " + id);
         // The present comes with the first reading only.
         const bool present = p.mailUnread != 0;
@@ -774,7 +757,11 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
         a["num_items"] = itemsOf(p);
         return a;
     };
+}
 
+// ---- tool/: the takeover of a player by another device ----
+
+void toolRules(RuleTable& r) {
     r["api/tool/json_record"] = [](const Request&, Player&, double now) {
         Json a = ok(now);
         a["relation_code"] = "AB12CD34";
@@ -800,7 +787,102 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
     };
     r["api/tool/register"] = [](const Request&, Player&, double now) { return ok(now); };
     r["api/tool/self_certificate"] = [](const Request&, Player&, double now) { return ok(now); };
-    (void)loadAnswer;
+}
+
+}  // namespace
+
+const char* const PlayerRules::ITEM_KEYS[5] = {"ITEM_KASHIWA", "ITEM_ISOBE", "ITEM_ICE", "ITEM_TSUKIMI", "ITEM_KINAKO"};
+
+std::vector<PlayerRules::Commodity> PlayerRules::defaultCommodities() {
+    return {{"all_1", "アイテムセット", 0, "ICON_ALL", 20, {ITEM_KEYS, ITEM_KEYS + 5}},
+            {"skim_1", "かしわもち", 1, "ICON_SKIM", 5, {"ITEM_KASHIWA"}},
+            {"balloon_1", "いそべもち", 2, "ICON_BALLOON", 5, {"ITEM_ISOBE"}},
+            {"skate_1", "アイスもち", 3, "ICON_SKATE", 5, {"ITEM_ICE"}},
+            {"cloud_1", "つきみもち", 4, "ICON_CLOUD", 5, {"ITEM_TSUKIMI"}},
+            {"pestle_1", "きなこもち", 5, "ICON_PESTLE", 5, {"ITEM_KINAKO"}}};
+}
+
+std::vector<PlayerRules::Product> PlayerRules::defaultProducts() {
+    return {{"ruby_10", "ルビー10個", 0, "SHOP", "RUBY_1", "¥120", 10},
+            {"ruby_55", "ルビー55個", 1, "SHOP", "RUBY_2", "¥600", 55},
+            {"ruby_120", "ルビー120個", 2, "SHOP", "RUBY_3", "¥1,200", 120}};
+}
+
+PlayerRules::PlayerRules(Economy economy, std::shared_ptr<const rabbit::StageTree> tree)
+    : economy_(std::move(economy)), tree_(std::move(tree)), rules_(rules()) {}
+
+Player PlayerRules::newPlayer(const std::string& userID, const std::string& uuid, double now) const {
+    Player p;
+    p.userID = userID;
+    p.uuid = uuid;
+    p.vmoney = economy_.startVmoney;
+    p.fvmoney = economy_.startFvmoney;
+    p.stamina = economy_.startStamina;
+    p.maxStamina = economy_.maxStamina;
+    p.healTime = std::floor(now);
+    for (const char* k : ITEM_KEYS) p.items[k] = economy_.startItems;
+    p.profile = {{"name", "うさぎ"}};
+    p.mailUnread = 1;
+    return p;
+}
+
+Json PlayerRules::welcomeMail() {
+    return {{"m1", {{"title", "ようこそ"}, {"present_flag", 1}, {"message", "ルビーを5個プレゼント!"}, {"rubies", 5}}}};
+}
+
+Json PlayerRules::settings() const { return settingsOf(economy_); }
+
+Json PlayerRules::handshakeAnswer(const Player& p) const {
+    Json a = {{"result_code", 0}, {"result_message", ""}, {"etc", settings()}, {"system", p.system}};
+    if (const Play* open = p.openPlay()) a["interrupted"] = {{"node_id", open->nodeId}, {"play_id", open->playId}};
+    return a;
+}
+
+void PlayerRules::heal(Player& p, double now) const {
+    const double t = std::floor(now);
+    if (p.stamina >= p.maxStamina) {
+        p.healTime = t;
+        return;
+    }
+    if (economy_.recoveryTime <= 0 || t <= p.healTime) return;
+    const long long healed =
+        std::min<long long>(static_cast<long long>((t - p.healTime) / economy_.recoveryTime), p.maxStamina - p.stamina);
+    p.stamina += static_cast<int>(healed);
+    p.healTime += static_cast<double>(healed) * economy_.recoveryTime;
+}
+
+std::vector<std::string> PlayerRules::endpoints() const {
+    std::vector<std::string> out;
+    for (const auto& [path, rule] : rules_) out.push_back(path);
+    return out;
+}
+
+Json PlayerRules::answer(const std::string& path, const Request& request, Player& player, double now) const {
+    auto it = rules_.find(path);
+    if (it == rules_.end()) refuse(BAD_REQUEST, "no handler for " + path);
+    if (!request.json.is_object()) refuse(BAD_REQUEST, "the request is not an object");
+    // Worked on a copy, so a refusal half-way leaves the player as it was.
+    Player changed = player;
+    heal(changed, now);
+    Json a = it->second(request, changed, now);
+    player = std::move(changed);
+    return a;
+}
+
+// The table of every endpoint family.
+std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
+    std::map<std::string, Rule> r;
+    playerRules(r, economy_);
+    stagePlayRules(r, economy_, tree_);
+    stageNodeRules(r, economy_, tree_);
+    stageDataRules(r, tree_);
+    shopStaminaRules(r, economy_);
+    shopItemRules(r, economy_);
+    paymentRules(r, economy_);
+    snsRules(r);
+    friendsRules(r);
+    mailRules(r);
+    toolRules(r);
     return r;
 }
 

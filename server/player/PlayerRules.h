@@ -102,6 +102,8 @@ public:
 
 private:
     using Rule = std::function<Json(const Request&, Player&, double)>;
+    // Path to rule: the tables of the endpoint families (player, stage, stage_data, the shops,
+    // payment, sns, friends, mail, tool) put together.
     std::map<std::string, Rule> rules() const;
 
     Economy economy_;
