@@ -6,6 +6,7 @@
 #include <limits>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/type_ptr.hpp>
@@ -326,36 +327,38 @@ std::shared_ptr<Texture3D> makeTexture(const Context& ctx, const tinygltf::Model
     return tex;
 }
 
-}  // namespace
-
-std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::string& assetName) {
-    ZipArchive zip = ZipArchive::open(zipBytes, assetName);
-    Context ctx{assetName, &zip};
-    Manifest mf = readManifest(ctx);
-
+// The glTF entry of the archive: the one the manifest names, or else the only .glb entry.
+std::string modelEntry(const Context& ctx, const Manifest& mf) {
     std::string glbName = mf.model;
     if (glbName.empty()) {
-        for (const std::string& e : zip.entries()) {
+        for (const std::string& e : ctx.zip->entries()) {
             if (e.size() > 4 && e.compare(e.size() - 4, 4, ".glb") == 0) {
                 if (!glbName.empty()) ctx.fail("the archive holds more than one .glb file and no manifest names one");
                 glbName = e;
             }
         }
     }
-    if (glbName.empty() || !zip.contains(glbName)) ctx.fail("the archive holds no model file" + (glbName.empty() ? "" : " '" + glbName + "'"));
-    Bytes glb = zip.read(glbName);
+    if (glbName.empty() || !ctx.zip->contains(glbName)) ctx.fail("the archive holds no model file" + (glbName.empty() ? "" : " '" + glbName + "'"));
+    return glbName;
+}
 
+// The binary glTF document of that entry, its pictures decoded out of the archive.
+tinygltf::Model readDocument(const Context& ctx, const std::string& glbName) {
+    Bytes glb = ctx.zip->read(glbName);
     tinygltf::TinyGLTF reader;
-    reader.SetFsCallbacks({zipFileExists, zipExpandPath, zipReadFile, zipWriteFile, const_cast<ZipArchive*>(&zip)});
-    reader.SetImageLoader(decodeImage, &ctx);
+    reader.SetFsCallbacks({zipFileExists, zipExpandPath, zipReadFile, zipWriteFile, const_cast<ZipArchive*>(ctx.zip)});
+    reader.SetImageLoader(decodeImage, const_cast<Context*>(&ctx));
     tinygltf::Model gm;
     std::string err, warn;
     if (glb.size() > std::numeric_limits<unsigned int>::max()) ctx.fail("model file too large");
     if (!reader.LoadBinaryFromMemory(&gm, &err, &warn, glb.data(), static_cast<unsigned int>(glb.size()), "")) {
         ctx.fail("'" + glbName + "' is not a readable binary glTF file: " + (err.empty() ? warn : err));
     }
+    return gm;
+}
 
-    // Materials, shared by every mesh that uses them.
+// Materials, shared by every mesh that uses them.
+std::vector<std::shared_ptr<Material3D>> readMaterials(const Context& ctx, const tinygltf::Model& gm) {
     std::map<int, std::shared_ptr<Texture3D>> textures;
     std::vector<std::shared_ptr<Material3D>> materials;
     for (const tinygltf::Material& gmat : gm.materials) {
@@ -369,8 +372,115 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
         if (pbr.baseColorTexture.index >= 0) tex = makeTexture(ctx, gm, pbr.baseColorTexture.index, textures);
         materials.push_back(std::make_shared<Material3D>(gmat.name, base, tex));
     }
+    return materials;
+}
 
-    // Nodes, first as plain objects; meshes replace them below.
+// The joints and weights of a skinned primitive's `n` vertices, weights normalised.
+void readSkinWeights(const Context& ctx, const tinygltf::Model& gm, const tinygltf::Mesh& mesh, int joints, int weights,
+                     std::size_t n, MeshGeometry& geometry) {
+    if (joints < 0 || weights < 0) ctx.fail("mesh '" + mesh.name + "' is skinned but has no joints or weights");
+    // Joints are kept as 16-bit numbers; whether each names a joint of the skin is
+    // checked once the skins are read.
+    std::vector<std::uint32_t> js =
+        readWholeNumbers(ctx, gm, joints, 4, std::size_t{1} << 16, "joints",
+                         "mesh '" + mesh.name + "': a vertex names a missing joint");
+    std::vector<float> ws = readAccessor(ctx, gm, weights, 4, "weights");
+    if (js.size() != n * 4 || ws.size() != n * 4) ctx.fail("mesh '" + mesh.name + "': skin counts differ");
+    for (std::size_t v = 0; v < n; ++v) {
+        geometry.joints.emplace_back(static_cast<std::uint16_t>(js[v * 4]), static_cast<std::uint16_t>(js[v * 4 + 1]),
+                                     static_cast<std::uint16_t>(js[v * 4 + 2]), static_cast<std::uint16_t>(js[v * 4 + 3]));
+        glm::vec4 w(ws[v * 4], ws[v * 4 + 1], ws[v * 4 + 2], ws[v * 4 + 3]);
+        float sum = w.x + w.y + w.z + w.w;
+        geometry.weights.push_back(sum > 0 ? w / sum : glm::vec4(1, 0, 0, 0));
+    }
+}
+
+// One primitive of a mesh: its vertices appended to the geometry, its triangles as a part of its
+// own, and its material as that part's.
+void readPrimitive(const Context& ctx, const tinygltf::Model& gm, const tinygltf::Mesh& mesh, const tinygltf::Primitive& prim,
+                   bool skinned, const std::vector<std::shared_ptr<Material3D>>& materials, MeshGeometry& geometry,
+                   std::vector<std::shared_ptr<Material3D>>& parts) {
+    if (prim.mode != GLTF_TRIANGLES && prim.mode != -1)
+        ctx.fail("mesh '" + mesh.name + "': only triangle lists are supported");
+    auto attr = [&](const char* key) {
+        auto it = prim.attributes.find(key);
+        return it == prim.attributes.end() ? -1 : it->second;
+    };
+    if (attr("POSITION") < 0) ctx.fail("mesh '" + mesh.name + "' has no positions");
+    std::vector<float> pos = readAccessor(ctx, gm, attr("POSITION"), 3, "positions");
+    std::size_t n = pos.size() / 3;
+    std::size_t base = geometry.positions.size();
+    std::vector<float> nor = attr("NORMAL") >= 0 ? readAccessor(ctx, gm, attr("NORMAL"), 3, "normals") : std::vector<float>(n * 3, 0.0f);
+    std::vector<float> uv = attr("TEXCOORD_0") >= 0 ? readAccessor(ctx, gm, attr("TEXCOORD_0"), 2, "texture coordinates") : std::vector<float>(n * 2, 0.0f);
+    if (nor.size() != n * 3 || uv.size() != n * 2) ctx.fail("mesh '" + mesh.name + "': attribute counts differ");
+    for (std::size_t v = 0; v < n; ++v) {
+        geometry.positions.push_back(mirror(glm::vec3(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2])));
+        geometry.normals.push_back(mirror(glm::vec3(nor[v * 3], nor[v * 3 + 1], nor[v * 3 + 2])));
+        geometry.uvs.emplace_back(uv[v * 2], uv[v * 2 + 1]);
+    }
+    if (skinned) readSkinWeights(ctx, gm, mesh, attr("JOINTS_0"), attr("WEIGHTS_0"), n, geometry);
+    MeshGeometry::Part part;
+    if (prim.indices >= 0) {
+        part.indices = readIndices(ctx, gm, prim.indices, n);
+    } else {
+        part.indices.resize(n);
+        for (std::size_t v = 0; v < n; ++v) part.indices[v] = static_cast<std::uint32_t>(v);
+    }
+    if (part.indices.size() % 3) ctx.fail("mesh '" + mesh.name + "': a triangle list of " + std::to_string(part.indices.size()) + " indices");
+    for (auto& idx : part.indices) idx += static_cast<std::uint32_t>(base);
+    if (prim.material >= 0) {
+        if (static_cast<std::size_t>(prim.material) >= materials.size()) ctx.fail("mesh '" + mesh.name + "' names a missing material");
+        parts.push_back(materials[static_cast<std::size_t>(prim.material)]);
+    } else {
+        parts.push_back(nullptr);
+    }
+    part.material = static_cast<int>(parts.size()) - 1;
+    geometry.parts.push_back(std::move(part));
+}
+
+// The mesh node of a node with a mesh: every primitive of the mesh, one part each.
+std::shared_ptr<Mesh3D> readMesh(const Context& ctx, const tinygltf::Model& gm, const tinygltf::Node& gn, const std::string& name,
+                                 const std::vector<std::shared_ptr<Material3D>>& materials) {
+    if (static_cast<std::size_t>(gn.mesh) >= gm.meshes.size()) ctx.fail("node '" + name + "' names a missing mesh");
+    const tinygltf::Mesh& mesh = gm.meshes[static_cast<std::size_t>(gn.mesh)];
+    auto geometry = std::make_shared<MeshGeometry>();
+    std::vector<std::shared_ptr<Material3D>> parts;
+    for (const tinygltf::Primitive& prim : mesh.primitives) readPrimitive(ctx, gm, mesh, prim, gn.skin >= 0, materials, *geometry, parts);
+    return std::make_shared<Mesh3D>(name, geometry, parts, nullptr, ctx.asset);
+}
+
+// A node's transform: its matrix, or its translation, rotation and scale, mirrored into our space.
+void readTransform(const Context& ctx, const tinygltf::Node& gn, Object3D& node) {
+    glm::vec3 t(0.0f), s(1.0f);
+    glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
+    if (gn.matrix.size() == 16) {
+        glm::mat4 m = glm::make_mat4(toFloats<16>(ctx, gn.matrix, "a node's matrix").data());
+        glm::vec3 skew;
+        glm::vec4 persp;
+        glm::decompose(m, s, r, t, skew, persp);
+    } else {
+        if (gn.translation.size() == 3) {
+            auto f = toFloats<3>(ctx, gn.translation, "a node's translation");
+            t = glm::vec3(f[0], f[1], f[2]);
+        }
+        if (gn.rotation.size() == 4) {
+            auto f = toFloats<4>(ctx, gn.rotation, "a node's rotation");
+            r = glm::normalize(glm::quat(f[3], f[0], f[1], f[2]));
+        }
+        if (gn.scale.size() == 3) {
+            auto f = toFloats<3>(ctx, gn.scale, "a node's scale");
+            s = glm::vec3(f[0], f[1], f[2]);
+        }
+    }
+    node.setPosition(mirror(t));
+    node.setOrientation(mirror(r));
+    node.setScale3(s);
+}
+
+// The scene nodes, one per glTF node and in its order: a mesh node for a node with a mesh, a
+// plain object otherwise, each with its transform.
+std::vector<std::shared_ptr<Object3D>> readNodes(const Context& ctx, const tinygltf::Model& gm,
+                                                 const std::vector<std::shared_ptr<Material3D>>& materials) {
     const std::size_t nodeCount = gm.nodes.size();
     std::vector<std::shared_ptr<Object3D>> nodes(nodeCount);
     for (std::size_t i = 0; i < nodeCount; ++i) {
@@ -378,119 +488,49 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
         std::string name = gn.name;
         if (name.empty() && gn.mesh >= 0 && static_cast<std::size_t>(gn.mesh) < gm.meshes.size())
             name = gm.meshes[static_cast<std::size_t>(gn.mesh)].name;
-        if (gn.mesh >= 0) {
-            if (static_cast<std::size_t>(gn.mesh) >= gm.meshes.size()) ctx.fail("node '" + name + "' names a missing mesh");
-            const tinygltf::Mesh& mesh = gm.meshes[static_cast<std::size_t>(gn.mesh)];
-            auto geometry = std::make_shared<MeshGeometry>();
-            std::vector<std::shared_ptr<Material3D>> parts;
-            for (const tinygltf::Primitive& prim : mesh.primitives) {
-                if (prim.mode != GLTF_TRIANGLES && prim.mode != -1)
-                    ctx.fail("mesh '" + mesh.name + "': only triangle lists are supported");
-                auto attr = [&](const char* key) {
-                    auto it = prim.attributes.find(key);
-                    return it == prim.attributes.end() ? -1 : it->second;
-                };
-                if (attr("POSITION") < 0) ctx.fail("mesh '" + mesh.name + "' has no positions");
-                std::vector<float> pos = readAccessor(ctx, gm, attr("POSITION"), 3, "positions");
-                std::size_t n = pos.size() / 3;
-                std::size_t base = geometry->positions.size();
-                std::vector<float> nor = attr("NORMAL") >= 0 ? readAccessor(ctx, gm, attr("NORMAL"), 3, "normals") : std::vector<float>(n * 3, 0.0f);
-                std::vector<float> uv = attr("TEXCOORD_0") >= 0 ? readAccessor(ctx, gm, attr("TEXCOORD_0"), 2, "texture coordinates") : std::vector<float>(n * 2, 0.0f);
-                if (nor.size() != n * 3 || uv.size() != n * 2) ctx.fail("mesh '" + mesh.name + "': attribute counts differ");
-                for (std::size_t v = 0; v < n; ++v) {
-                    geometry->positions.push_back(mirror(glm::vec3(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2])));
-                    geometry->normals.push_back(mirror(glm::vec3(nor[v * 3], nor[v * 3 + 1], nor[v * 3 + 2])));
-                    geometry->uvs.emplace_back(uv[v * 2], uv[v * 2 + 1]);
-                }
-                if (gn.skin >= 0) {
-                    if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0)
-                        ctx.fail("mesh '" + mesh.name + "' is skinned but has no joints or weights");
-                    // Joints are kept as 16-bit numbers; whether each names a joint of the skin is
-                    // checked once the skins are read.
-                    std::vector<std::uint32_t> js =
-                        readWholeNumbers(ctx, gm, attr("JOINTS_0"), 4, std::size_t{1} << 16, "joints",
-                                         "mesh '" + mesh.name + "': a vertex names a missing joint");
-                    std::vector<float> ws = readAccessor(ctx, gm, attr("WEIGHTS_0"), 4, "weights");
-                    if (js.size() != n * 4 || ws.size() != n * 4) ctx.fail("mesh '" + mesh.name + "': skin counts differ");
-                    for (std::size_t v = 0; v < n; ++v) {
-                        geometry->joints.emplace_back(static_cast<std::uint16_t>(js[v * 4]), static_cast<std::uint16_t>(js[v * 4 + 1]),
-                                                      static_cast<std::uint16_t>(js[v * 4 + 2]), static_cast<std::uint16_t>(js[v * 4 + 3]));
-                        glm::vec4 w(ws[v * 4], ws[v * 4 + 1], ws[v * 4 + 2], ws[v * 4 + 3]);
-                        float sum = w.x + w.y + w.z + w.w;
-                        geometry->weights.push_back(sum > 0 ? w / sum : glm::vec4(1, 0, 0, 0));
-                    }
-                }
-                MeshGeometry::Part part;
-                if (prim.indices >= 0) {
-                    part.indices = readIndices(ctx, gm, prim.indices, n);
-                } else {
-                    part.indices.resize(n);
-                    for (std::size_t v = 0; v < n; ++v) part.indices[v] = static_cast<std::uint32_t>(v);
-                }
-                if (part.indices.size() % 3) ctx.fail("mesh '" + mesh.name + "': a triangle list of " + std::to_string(part.indices.size()) + " indices");
-                for (auto& idx : part.indices) idx += static_cast<std::uint32_t>(base);
-                if (prim.material >= 0) {
-                    if (static_cast<std::size_t>(prim.material) >= materials.size()) ctx.fail("mesh '" + mesh.name + "' names a missing material");
-                    parts.push_back(materials[static_cast<std::size_t>(prim.material)]);
-                } else {
-                    parts.push_back(nullptr);
-                }
-                part.material = static_cast<int>(parts.size()) - 1;
-                geometry->parts.push_back(std::move(part));
-            }
-            nodes[i] = std::make_shared<Mesh3D>(name, geometry, parts, nullptr, assetName);
-        } else {
+        if (gn.mesh >= 0)
+            nodes[i] = readMesh(ctx, gm, gn, name, materials);
+        else
             nodes[i] = std::make_shared<Object3D>(name);
-        }
-        // Transform.
-        glm::vec3 t(0.0f), s(1.0f);
-        glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
-        if (gn.matrix.size() == 16) {
-            glm::mat4 m = glm::make_mat4(toFloats<16>(ctx, gn.matrix, "a node's matrix").data());
-            glm::vec3 skew;
-            glm::vec4 persp;
-            glm::decompose(m, s, r, t, skew, persp);
-        } else {
-            if (gn.translation.size() == 3) {
-                auto f = toFloats<3>(ctx, gn.translation, "a node's translation");
-                t = glm::vec3(f[0], f[1], f[2]);
-            }
-            if (gn.rotation.size() == 4) {
-                auto f = toFloats<4>(ctx, gn.rotation, "a node's rotation");
-                r = glm::normalize(glm::quat(f[3], f[0], f[1], f[2]));
-            }
-            if (gn.scale.size() == 3) {
-                auto f = toFloats<3>(ctx, gn.scale, "a node's scale");
-                s = glm::vec3(f[0], f[1], f[2]);
-            }
-        }
-        nodes[i]->setPosition(mirror(t));
-        nodes[i]->setOrientation(mirror(r));
-        nodes[i]->setScale3(s);
+        readTransform(ctx, gn, *nodes[i]);
     }
-    // Skins (after all nodes exist: joints may be anywhere).
-    for (std::size_t i = 0; i < nodeCount; ++i) {
+    return nodes;
+}
+
+// The skin of a mesh node: its joints, which may be any nodes, and their bind matrices; every
+// vertex must name one of its joints.
+void readSkin(const Context& ctx, const tinygltf::Model& gm, const tinygltf::Skin& gs,
+              const std::vector<std::shared_ptr<Object3D>>& nodes, Mesh3D& mesh) {
+    auto skin = std::make_unique<Skin>();
+    std::vector<float> ibm;
+    if (gs.inverseBindMatrices >= 0) ibm = readAccessor(ctx, gm, gs.inverseBindMatrices, 16, "inverse bind matrices");
+    if (!ibm.empty() && ibm.size() != gs.joints.size() * 16) ctx.fail("skin '" + gs.name + "': bind matrices and joints differ");
+    for (std::size_t j = 0; j < gs.joints.size(); ++j) {
+        int jn = gs.joints[j];
+        if (jn < 0 || static_cast<std::size_t>(jn) >= nodes.size()) ctx.fail("skin '" + gs.name + "' names a missing joint");
+        skin->joints.push_back(nodes[static_cast<std::size_t>(jn)]);
+        skin->inverseBind.push_back(ibm.empty() ? glm::mat4(1.0f) : mirror(glm::make_mat4(ibm.data() + j * 16)));
+    }
+    for (const glm::u16vec4& js : mesh.geometry().joints)
+        if (std::max({js.x, js.y, js.z, js.w}) >= skin->joints.size()) ctx.fail("mesh '" + mesh.name() + "': a vertex names a missing joint");
+    mesh.setSkin(std::move(skin));
+}
+
+// Skins (after all nodes exist: joints may be anywhere).
+void readSkins(const Context& ctx, const tinygltf::Model& gm, const std::vector<std::shared_ptr<Object3D>>& nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
         const tinygltf::Node& gn = gm.nodes[i];
         if (gn.skin < 0) continue;
         auto* mesh = dynamic_cast<Mesh3D*>(nodes[i].get());
         if (!mesh) continue;
         if (static_cast<std::size_t>(gn.skin) >= gm.skins.size()) ctx.fail("node '" + gn.name + "' names a missing skin");
-        const tinygltf::Skin& gs = gm.skins[static_cast<std::size_t>(gn.skin)];
-        auto skin = std::make_unique<Skin>();
-        std::vector<float> ibm;
-        if (gs.inverseBindMatrices >= 0) ibm = readAccessor(ctx, gm, gs.inverseBindMatrices, 16, "inverse bind matrices");
-        if (!ibm.empty() && ibm.size() != gs.joints.size() * 16) ctx.fail("skin '" + gs.name + "': bind matrices and joints differ");
-        for (std::size_t j = 0; j < gs.joints.size(); ++j) {
-            int jn = gs.joints[j];
-            if (jn < 0 || static_cast<std::size_t>(jn) >= nodeCount) ctx.fail("skin '" + gs.name + "' names a missing joint");
-            skin->joints.push_back(nodes[static_cast<std::size_t>(jn)]);
-            skin->inverseBind.push_back(ibm.empty() ? glm::mat4(1.0f) : mirror(glm::make_mat4(ibm.data() + j * 16)));
-        }
-        for (const glm::u16vec4& js : mesh->geometry().joints)
-            if (std::max({js.x, js.y, js.z, js.w}) >= skin->joints.size()) ctx.fail("mesh '" + mesh->name() + "': a vertex names a missing joint");
-        mesh->setSkin(std::move(skin));
+        readSkin(ctx, gm, gm.skins[static_cast<std::size_t>(gn.skin)], nodes, *mesh);
     }
-    // Hierarchy.
+}
+
+// The node tree: each node's children put under it. Returns which nodes have a parent.
+std::vector<bool> readHierarchy(const Context& ctx, const tinygltf::Model& gm, const std::vector<std::shared_ptr<Object3D>>& nodes) {
+    const std::size_t nodeCount = nodes.size();
     std::vector<bool> hasParent(nodeCount, false);
     for (std::size_t i = 0; i < nodeCount; ++i) {
         for (int c : gm.nodes[i].children) {
@@ -500,63 +540,84 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
             nodes[i]->addChild(nodes[static_cast<std::size_t>(c)]);
         }
     }
+    return hasParent;
+}
 
-    // Animations.
+// One channel of an animation, its keys mirrored into our space; none for a channel that moves
+// no node of the file or that animates what our models do not use.
+std::optional<AnimationChannel> readChannel(const Context& ctx, const tinygltf::Model& gm, const tinygltf::Animation& ga,
+                                            const tinygltf::AnimationChannel& gc,
+                                            const std::vector<std::shared_ptr<Object3D>>& nodes) {
+    if (gc.sampler < 0 || static_cast<std::size_t>(gc.sampler) >= ga.samplers.size()) ctx.fail("animation '" + ga.name + "' names a missing sampler");
+    if (gc.target_node < 0 || static_cast<std::size_t>(gc.target_node) >= nodes.size()) return std::nullopt;
+    const tinygltf::AnimationSampler& gs = ga.samplers[static_cast<std::size_t>(gc.sampler)];
+    AnimationChannel ch;
+    ch.target = nodes[static_cast<std::size_t>(gc.target_node)];
+    if (gc.target_path == "translation") ch.path = AnimationChannel::Path::Translation;
+    else if (gc.target_path == "rotation") ch.path = AnimationChannel::Path::Rotation;
+    else if (gc.target_path == "scale") ch.path = AnimationChannel::Path::Scale;
+    else return std::nullopt;  // morph weights: not used by our models
+    ch.interpolation = gs.interpolation == "STEP" ? AnimationChannel::Interpolation::Step : AnimationChannel::Interpolation::Linear;
+    ch.times = readAccessor(ctx, gm, gs.input, 1, "animation times");
+    const int comps = ch.path == AnimationChannel::Path::Rotation ? 4 : 3;
+    std::vector<float> out = readAccessor(ctx, gm, gs.output, comps, "animation values");
+    const bool cubic = gs.interpolation == "CUBICSPLINE";
+    std::size_t perKey = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents around the value
+    if (out.size() != ch.times.size() * perKey * static_cast<std::size_t>(comps))
+        ctx.fail("animation '" + ga.name + "': times and values differ");
+    // The times are finite (readAccessor refuses the rest), so this order check means what it says.
+    if (!std::is_sorted(ch.times.begin(), ch.times.end())) ctx.fail("animation '" + ga.name + "': times go backwards");
+    for (std::size_t k = 0; k < ch.times.size(); ++k) {
+        const float* v = out.data() + (k * perKey + (cubic ? 1 : 0)) * static_cast<std::size_t>(comps);
+        if (ch.path == AnimationChannel::Path::Rotation) {
+            glm::quat q = mirror(glm::normalize(glm::quat(v[3], v[0], v[1], v[2])));
+            ch.values.emplace_back(q.x, q.y, q.z, q.w);
+        } else if (ch.path == AnimationChannel::Path::Translation) {
+            ch.values.emplace_back(mirror(glm::vec3(v[0], v[1], v[2])), 0.0f);
+        } else {
+            ch.values.emplace_back(v[0], v[1], v[2], 0.0f);
+        }
+    }
+    return ch;
+}
+
+// One animation as a clip: its channels with keys, from the first key of any of them to the last.
+AnimationClip readClip(const Context& ctx, const tinygltf::Model& gm, const tinygltf::Animation& ga,
+                       const std::vector<std::shared_ptr<Object3D>>& nodes, double frameRate) {
+    AnimationClip clip;
+    clip.name = ga.name;
+    bool any = false;
+    for (const tinygltf::AnimationChannel& gc : ga.channels) {
+        std::optional<AnimationChannel> ch = readChannel(ctx, gm, ga, gc, nodes);
+        if (!ch || ch->times.empty()) continue;
+        if (std::fabs(ch->times.front() * frameRate) > MAX_FRAME || std::fabs(ch->times.back() * frameRate) > MAX_FRAME)
+            ctx.fail("animation '" + ga.name + "': keys lie beyond frame " + std::to_string(static_cast<std::int64_t>(MAX_FRAME)));
+        clip.start = any ? std::min(clip.start, ch->times.front()) : ch->times.front();
+        clip.end = any ? std::max(clip.end, ch->times.back()) : ch->times.back();
+        any = true;
+        clip.channels.push_back(std::move(*ch));
+    }
+    return clip;
+}
+
+// The animations at the manifest's frame rate, with the timeline its labels refer to.
+std::shared_ptr<AnimationLibrary> readAnimations(const Context& ctx, const tinygltf::Model& gm,
+                                                 const std::vector<std::shared_ptr<Object3D>>& nodes, const Manifest& mf) {
     auto library = std::make_shared<AnimationLibrary>();
     library->frameRate = mf.frameRate > 0 ? mf.frameRate : 60.0;
-    for (const tinygltf::Animation& ga : gm.animations) {
-        AnimationClip clip;
-        clip.name = ga.name;
-        bool any = false;
-        for (const tinygltf::AnimationChannel& gc : ga.channels) {
-            if (gc.sampler < 0 || static_cast<std::size_t>(gc.sampler) >= ga.samplers.size()) ctx.fail("animation '" + ga.name + "' names a missing sampler");
-            if (gc.target_node < 0 || static_cast<std::size_t>(gc.target_node) >= nodeCount) continue;
-            const tinygltf::AnimationSampler& gs = ga.samplers[static_cast<std::size_t>(gc.sampler)];
-            AnimationChannel ch;
-            ch.target = nodes[static_cast<std::size_t>(gc.target_node)];
-            if (gc.target_path == "translation") ch.path = AnimationChannel::Path::Translation;
-            else if (gc.target_path == "rotation") ch.path = AnimationChannel::Path::Rotation;
-            else if (gc.target_path == "scale") ch.path = AnimationChannel::Path::Scale;
-            else continue;  // morph weights: not used by our models
-            ch.interpolation = gs.interpolation == "STEP" ? AnimationChannel::Interpolation::Step : AnimationChannel::Interpolation::Linear;
-            ch.times = readAccessor(ctx, gm, gs.input, 1, "animation times");
-            const int comps = ch.path == AnimationChannel::Path::Rotation ? 4 : 3;
-            std::vector<float> out = readAccessor(ctx, gm, gs.output, comps, "animation values");
-            const bool cubic = gs.interpolation == "CUBICSPLINE";
-            std::size_t perKey = cubic ? 3 : 1;  // cubic keys carry in- and out-tangents around the value
-            if (out.size() != ch.times.size() * perKey * static_cast<std::size_t>(comps))
-                ctx.fail("animation '" + ga.name + "': times and values differ");
-            // The times are finite (readAccessor refuses the rest), so this order check means what it says.
-            if (!std::is_sorted(ch.times.begin(), ch.times.end())) ctx.fail("animation '" + ga.name + "': times go backwards");
-            for (std::size_t k = 0; k < ch.times.size(); ++k) {
-                const float* v = out.data() + (k * perKey + (cubic ? 1 : 0)) * static_cast<std::size_t>(comps);
-                if (ch.path == AnimationChannel::Path::Rotation) {
-                    glm::quat q = mirror(glm::normalize(glm::quat(v[3], v[0], v[1], v[2])));
-                    ch.values.emplace_back(q.x, q.y, q.z, q.w);
-                } else if (ch.path == AnimationChannel::Path::Translation) {
-                    ch.values.emplace_back(mirror(glm::vec3(v[0], v[1], v[2])), 0.0f);
-                } else {
-                    ch.values.emplace_back(v[0], v[1], v[2], 0.0f);
-                }
-            }
-            if (ch.times.empty()) continue;
-            if (std::fabs(ch.times.front() * library->frameRate) > MAX_FRAME || std::fabs(ch.times.back() * library->frameRate) > MAX_FRAME)
-                ctx.fail("animation '" + ga.name + "': keys lie beyond frame " + std::to_string(static_cast<std::int64_t>(MAX_FRAME)));
-            clip.start = any ? std::min(clip.start, ch.times.front()) : ch.times.front();
-            clip.end = any ? std::max(clip.end, ch.times.back()) : ch.times.back();
-            any = true;
-            clip.channels.push_back(std::move(ch));
-        }
-        library->clips.push_back(std::move(clip));
-    }
+    for (const tinygltf::Animation& ga : gm.animations) library->clips.push_back(readClip(ctx, gm, ga, nodes, library->frameRate));
     if (!mf.timeline.empty()) {
         library->timeline = library->findClip(mf.timeline);
         if (library->timeline < 0) ctx.fail("the manifest's timeline '" + mf.timeline + "' is not an animation of the model");
     }
     if (!mf.labels.empty() && library->clips.empty()) ctx.fail("the manifest labels frames of a model without animations");
+    return library;
+}
 
-    // The model root holds the scene's root nodes.
-    auto model = std::make_shared<Model3D>(assetName, library, mf.frameRate);
+// The model root holds the scene's root nodes.
+void addRoots(const Context& ctx, const tinygltf::Model& gm, const std::vector<std::shared_ptr<Object3D>>& nodes,
+              const std::vector<bool>& hasParent, Model3D& model) {
+    const std::size_t nodeCount = nodes.size();
     std::vector<int> roots;
     if (!gm.scenes.empty()) {
         int sceneIndex = gm.defaultScene >= 0 && static_cast<std::size_t>(gm.defaultScene) < gm.scenes.size() ? gm.defaultScene : 0;
@@ -567,18 +628,38 @@ std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::stri
     }
     for (int r : roots) {
         if (r < 0 || static_cast<std::size_t>(r) >= nodeCount || hasParent[static_cast<std::size_t>(r)]) ctx.fail("the scene names a node that is not a root");
-        model->addChild(nodes[static_cast<std::size_t>(r)]);
+        model.addChild(nodes[static_cast<std::size_t>(r)]);
     }
-    // Every mesh plays the model's labels.
-    if (!library->clips.empty()) {
-        for (auto& node : nodes) {
-            if (auto* mesh = dynamic_cast<Mesh3D*>(node.get())) {
-                auto animator = std::make_unique<Animator>(*mesh, library);
-                for (const auto& l : mf.labels) animator->addLabel(l.name, l.first, l.last);
-                mesh->setAnimator(std::move(animator));
-            }
+}
+
+// Every mesh plays the model's labels.
+void addAnimators(const std::vector<std::shared_ptr<Object3D>>& nodes, const std::shared_ptr<AnimationLibrary>& library,
+                  const Manifest& mf) {
+    if (library->clips.empty()) return;
+    for (auto& node : nodes) {
+        if (auto* mesh = dynamic_cast<Mesh3D*>(node.get())) {
+            auto animator = std::make_unique<Animator>(*mesh, library);
+            for (const auto& l : mf.labels) animator->addLabel(l.name, l.first, l.last);
+            mesh->setAnimator(std::move(animator));
         }
     }
+}
+
+}  // namespace
+
+std::shared_ptr<Model3D> ModelLoader3D::parse(ByteView zipBytes, const std::string& assetName) {
+    ZipArchive zip = ZipArchive::open(zipBytes, assetName);
+    Context ctx{assetName, &zip};
+    const Manifest mf = readManifest(ctx);
+    const tinygltf::Model gm = readDocument(ctx, modelEntry(ctx, mf));
+    const std::vector<std::shared_ptr<Material3D>> materials = readMaterials(ctx, gm);
+    const std::vector<std::shared_ptr<Object3D>> nodes = readNodes(ctx, gm, materials);
+    readSkins(ctx, gm, nodes);
+    const std::vector<bool> hasParent = readHierarchy(ctx, gm, nodes);
+    auto library = readAnimations(ctx, gm, nodes, mf);
+    auto model = std::make_shared<Model3D>(assetName, library, mf.frameRate);
+    addRoots(ctx, gm, nodes, hasParent, *model);
+    addAnimators(nodes, library, mf);
     return model;
 }
 
