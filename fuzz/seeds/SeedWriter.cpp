@@ -16,7 +16,7 @@
 #include "data/EncryptedStorageWriter.h"
 #include "data/GameProgressSaveDataWriter.h"
 #include "data/RecordContainer.h"
-#include "game/GameProgressSaveData.h"
+#include "data/GameProgressSaveData.h"
 #include "net/URLDefines.h"
 #include "platform/codec/Base64.h"
 #include "platform/codec/Hex.h"

@@ -183,7 +183,7 @@ TEST_F(RabbitTest, TheStartUpStepsRunInOrderEachAfterThePreviousOne) {
     EXPECT_TRUE(rabbit.running());
     EXPECT_TRUE(rabbit.renderStepRegistered());
     // The layer tree is built on the trees' roots and the first scene is the boot scene.
-    EXPECT_EQ(MasterViewport::root, &rabbit);
+    EXPECT_EQ(MasterViewport::uncaughtErrors, &rabbit.uncaughtErrorEvents());
     EXPECT_EQ(MasterViewport::backgroundRoot->parent(), g.bgRoot.get());
     EXPECT_EQ(MasterViewport::windowLayer->parent(), g.fgRoot.get());
     EXPECT_NE(dynamic_cast<BootScene*>(AbstractScene::current()), nullptr);
@@ -323,7 +323,7 @@ TEST_F(RabbitTest, AFailedStartUpStepLeavesTheScreenEmptyAndSendsNoReport) {
     startUp(g);
     loop.advanceFrames(2);
     EXPECT_EQ(g.calls, (std::vector<std::string>{"createScene3D", "setUpCamera", "createBackgroundTree"}));
-    EXPECT_EQ(MasterViewport::root, nullptr);
+    EXPECT_EQ(MasterViewport::uncaughtErrors, nullptr);
     EXPECT_EQ(AbstractScene::current(), nullptr);
     EXPECT_FALSE(rabbit.running());
     EXPECT_FALSE(rabbit.renderStepRegistered());

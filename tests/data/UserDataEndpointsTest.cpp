@@ -10,7 +10,7 @@
 #include "data/GiftNodeRecordData.h"
 #include "data/LockNodeRecordData.h"
 #include "data/UserData.h"
-#include "game/GameLog.h"
+#include "data/GameLog.h"
 #include "locales/Locales.h"
 #include "net/RemoteRequest.h"
 #include "platform/crypto/Uuid.h"

@@ -9,7 +9,7 @@
 #include "data/UserData.h"
 #include "game/GameEvent.h"
 #include "game/GameEventDataParams.h"
-#include "game/GameProgressSaveData.h"
+#include "data/GameProgressSaveData.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/player/Player.h"
 #include "game/level/GoalData.h"

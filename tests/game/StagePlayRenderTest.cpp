@@ -28,7 +28,7 @@
 #include "game/actor/effect/RadialLight.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/actor/player/Player.h"
-#include "game/actor/player/controller/MotionController.h"
+#include "animation/controller/MotionController.h"
 #include "game/level/AssetLevelMedia.h"
 #include "game/level/GoalData.h"
 #include "game/level/Level.h"

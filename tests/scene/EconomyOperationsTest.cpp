@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/UserData.h"
-#include "game/GameLog.h"
+#include "data/GameLog.h"
 #include "locales/Locales.h"
 #include "support/kit/ShopScene.h"
 #include "platform/display/TextField.h"

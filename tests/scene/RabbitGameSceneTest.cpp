@@ -19,7 +19,7 @@
 #include "display/CurtainWithRunningUsagi.h"
 #include "game/GameEvent.h"
 #include "game/GameEventDataParams.h"
-#include "game/GameProgressSaveData.h"
+#include "data/GameProgressSaveData.h"
 #include "game/RabbitGameBody.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/level/Level.h"

@@ -11,7 +11,7 @@
 #include "core/AppInfo.h"
 #include "data/GameNodeRecordData.h"
 #include "data/UserData.h"
-#include "game/GameLog.h"
+#include "data/GameLog.h"
 #include "locales/Locales.h"
 #include "net/RemoteRequest.h"
 #include "net/RequestHash.h"

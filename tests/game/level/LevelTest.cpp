@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameProgressSaveData.h"
+#include "data/GameProgressSaveData.h"
 #include "game/level/GoalData.h"
 #include "game/level/Level.h"
 #include "game/level/LevelData.h"

@@ -8,7 +8,7 @@
 
 #include "core/MasterViewport.h"
 #include "data/UserData.h"
-#include "game/GameLog.h"
+#include "data/GameLog.h"
 #include "net/RemoteRequest.h"
 #include "platform/display/DisplayEvents.h"
 #include "platform/files/Settings.h"

@@ -61,7 +61,7 @@ struct ItemWindowTest : ::testing::Test {
     void setStock(const Json& counts) { userdata.syncRemoteProperties(Json{{"num_items", counts}}); }
 
     void open(Json spent = Json::object(), std::vector<std::string> forbidden = {}) {
-        w = std::make_shared<ItemWindow>(userdata, player, std::move(spent), floatLayer, std::move(forbidden));
+        w = std::make_shared<ItemWindow>(userdata, [this] { return player.item().has_value(); }, std::move(spent), floatLayer, std::move(forbidden));
         w->addEventListener(WindowEvent::TOUCH, [this](platform::Event& e) {
             results.push_back(e.dataAs<std::string>() ? *e.dataAs<std::string>() : "?");
         });

@@ -11,7 +11,7 @@
 #include "game/GameEvent.h"
 #include "game/GameEventDataParams.h"
 #include "game/actor/player/Guide.h"
-#include "game/actor/player/controller/NormalController.h"
+#include "animation/controller/NormalController.h"
 #include "game/level/GoalData.h"
 #include "game/level/Level.h"
 #include "game/level/StepData.h"

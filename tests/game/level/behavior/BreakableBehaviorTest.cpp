@@ -2,7 +2,7 @@
 // pictures, the sounds (frozen or not), the slide on breakable ice, a saved state.
 #include <gtest/gtest.h>
 
-#include "game/GameProgressSaveData.h"
+#include "data/GameProgressSaveData.h"
 #include "game/level/behavior/BreakableBehavior.h"
 #include "game/level/behavior/BreakableIceBehavior.h"
 #include "support/level/StepPlayFixture.h"

@@ -1,0 +1,51 @@
+#include "animation/controller/IsobeController.h"
+
+#include "animation/controller/MotionControllerFactory.h"
+
+namespace rabbit {
+
+const MotionController::Profile& IsobeController::profile() {
+    static const Profile table{
+        MESH_NAME,
+        {
+            {FALL_L, 2332, 2364},
+            {FALL_S, 2272, 2302},
+            {JUMPDOWN_L, 604, 636},
+            {JUMPDOWN_S, 554, 574},
+            {JUMPUP_L, 492, 524},
+            {JUMPUP_S, 450, 462},
+            {LANDING, 666, 734},
+            {PANIC, 794, 856},
+            {READY, 150, 270},
+            {READY_L, 1566, 1686},
+            {READY_TAIL, 300, 420},
+            {RUN_BIPED_L, 886, 916},
+            {RUN_QUADRUPED_L, 1716, 1746},
+            {SHAKEHEAD, 0, 0},
+            {TURN, 0, 0},
+            {WAIT_KYORO, 1148, 1336},
+            {WAIT_L, 0, 120},
+            {WAIT_LOOKBACK, 946, 1118},
+            {WAIT_SCRATCH, 1366, 1536},
+            {WAIT_SLEEP_E, 2126, 2242},
+            {WAIT_SLEEP_L, 1976, 2096},
+            {WAIT_SLEEP_S, 1776, 1946},
+        },
+        Pose::fromLabel(READY_TAIL),
+        EyePicture::offsetX(1.0f),
+        EyePicture::offsetX(0.5f),
+        {},
+        {WAIT_LOOKBACK, WAIT_SCRATCH, WAIT_KYORO},
+    };
+    return table;
+}
+
+const std::vector<MotionController::LabelRange>& IsobeController::labelTable() { return profile().labels; }
+
+IsobeController::IsobeController(std::shared_ptr<platform::Model3D> model) : MotionController(std::move(model), profile()) {}
+
+void IsobeController::registerClass() {
+    MotionControllerFactory::registerClass<IsobeController>(CLASS_NAME);
+}
+
+}  // namespace rabbit

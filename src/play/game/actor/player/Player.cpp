@@ -1,0 +1,1257 @@
+#include "game/actor/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/MasterViewport.h"
+#include "core/Terminal.h"
+#include "game/GameEvent.h"
+#include "game/GameEventDataParams.h"
+#include "game/IRabbitGameBody.h"
+#include "game/actor/ActorManager.h"
+#include "game/actor/IPlayActorFactory.h"
+#include "game/actor/IStepView.h"
+#include "game/actor/player/Guide.h"
+#include "game/actor/player/PlayerColor.h"
+#include "animation/controller/MotionController.h"
+#include "game/level/GoalData.h"
+#include "game/level/Level.h"
+#include "game/level/LevelMedia.h"
+#include "game/level/StepData.h"
+#include "game/level/behavior/IStepBehavior.h"
+#include "input/TouchInput.h"
+#include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene3d/Mesh3D.h"
+#include "platform/scene3d/Model3D.h"
+#include "platform/scene3d/Scene3D.h"
+#include "utils/MathEx.h"
+
+namespace rabbit {
+
+namespace {
+
+constexpr const char* BODY_STANDBY = "standby";
+constexpr const char* BODY_GRAPPLE = "grapple";
+constexpr const char* BODY_JUMP = "jump";
+constexpr const char* BODY_NEUTRAL = "neutral";
+constexpr const char* BODY_CLEAR = "clear";
+
+// Ground distance and angle: y counts 1.5 times.
+double groundDistance(double x1, double y1, double x2, double y2) {
+    return MathEx::distance(x1, y1 * Actor::COMP, x2, y2 * Actor::COMP);
+}
+double groundAngle(double x1, double y1, double x2, double y2) {
+    return MathEx::angle(x1, y1 * Actor::COMP, x2, y2 * Actor::COMP);
+}
+
+}  // namespace
+
+Player::Player(const GameProgressSaveData* gameProgress) {
+    if (gameProgress) tmpGameProgress_ = std::make_unique<GameProgressSaveData>(*gameProgress);
+}
+
+Player::~Player() = default;
+
+const std::map<std::string, Player::Work>& Player::works() {
+    static const std::map<std::string, Work> table = {
+        {STATE_STAND, &Player::act_stand},
+        {STATE_GRAPPLE, &Player::act_grapple},
+        {STATE_STAND_TO_FALL, &Player::act_stand_to_fall},
+        {STATE_GRAPPLE_TO_FALL, &Player::act_grapple_to_fall},
+        {STATE_JUMP, &Player::act_jump},
+        {STATE_MISS, &Player::act_miss},
+        {STATE_EATEN, &Player::act_eaten},
+        {STATE_ABDUCTED, &Player::act_abducted},
+        {STATE_WARP, &Player::act_warp},
+        {STATE_FALL, &Player::act_fall},
+        {STATE_GOAL, &Player::act_goal},
+        {STATE_ENTER, &Player::act_enter},
+        {STATE_HOVER, &Player::act_hover},
+        {STATE_LANDING, &Player::act_landing},
+        {STATE_WAKEUP, &Player::act_wakeup},
+    };
+    return table;
+}
+
+std::string Player::getModelNameForItem(const std::optional<std::string>& item) {
+    if (!item) return MODEL_NORMAL;
+    if (*item == StepData::ITEM_BALLOON) return MODEL_BALLOON;
+    if (*item == StepData::ITEM_SKIM) return "USAGI_0021";
+    if (*item == StepData::ITEM_CLOUD) return "USAGI_0031";
+    if (*item == StepData::ITEM_SKATE) return "USAGI_0041";
+    if (*item == StepData::ITEM_PESTLE) return "USAGI_0051";
+    return MODEL_NORMAL;
+}
+
+Point Player::predictLanding(double x, double y, double jvx, double jvy, double jvz) {
+    double px = x, py = y - 1, pz = -10;
+    // A flight lasts a few hundred steps; the cap only guards against speeds that never land.
+    for (int n = 0; n < 100000; ++n) {
+        px += jvx;
+        py += jvy;
+        pz += jvz;
+        const double k = std::min(JUMP_AIRDRAG_DELTA * n, JUMP_AIRDRAG_MAX);
+        jvz += JUMP_GRAVITY - k * jvz;
+        if (pz > -10) break;
+    }
+    return {px, py};
+}
+
+// --- Helpers ---
+
+Level& Player::level() const {
+    Level* l = scene() ? scene()->level() : nullptr;
+    if (!l) throw platform::Error::named("IllegalOperationError", "[Player] the rabbit is in no play with a level");
+    return *l;
+}
+
+void Player::play(const char* soundId) const { LevelMedia::get().playSound(soundId); }
+
+void Player::event(const char* type, std::any data) const {
+    if (scene()) scene()->dispatchGameEvent(type, std::move(data));
+}
+
+void Player::requestAutosave(const char* state) const {
+    if (!state) return event(GameEvent::AUTOSAVE_REQUIRED);
+    event(GameEvent::AUTOSAVE_REQUIRED, nlohmann::json{{GameEventDataParams::GAME_PROGRESS_STATE, state}});
+}
+
+void Player::action(const char* label, int blend) const {
+    if (controller_) controller_->action(label, blend);
+}
+
+void Player::setControllerRotation(double value) const {
+    if (controller_) controller_->setRotation(value);
+}
+
+std::string Player::currentLabel() const {
+    return controller_ && controller_->usagi() ? controller_->usagi()->currentLabel() : std::string();
+}
+
+IActor& Player::addEffect(std::unique_ptr<IActor> effect, double x, double y, double z) {
+    effect->setX(x);
+    effect->setY(y);
+    effect->setZ(z);
+    return addObject(std::move(effect));
+}
+
+bool Player::switched(const std::function<void()>& f) {
+    const std::uint64_t before = stateSerial_;
+    f();
+    return stateSerial_ != before;
+}
+
+bool Player::canWear(const std::string& modelName) const {
+    // A media without models plays with no model at all; one that has them must have this one.
+    return !controller_ || LevelMedia::get().getModel3D(modelName) != nullptr;
+}
+
+bool Player::changeCharacter(const std::string& modelName, bool withEffects) {
+    std::shared_ptr<MotionController> next = LevelMedia::get().getModel3D(modelName);
+    if (!next && controller_) {
+        platform::Log::error("[Player] the model " + modelName + " is not loaded in the system group; the rabbit keeps " +
+                             modelName_);
+        return false;
+    }
+    if (controller_) {
+        if (scene3d_ && controller_->model()) scene3d_->removeChild(controller_->model().get());
+        controller_->dispose();
+    }
+    modelName_ = modelName;
+    controller_ = std::move(next);
+    if (controller_) {
+        controller_->initialize();
+        controller_->openEyes();
+        if (scene()) controller_->setColor(PlayerColor::getColor(scene()->timeZone(), modelName));
+        const double s = Terminal::contentScaleFactor;
+        if (scene3d_ && controller_->model()) scene3d_->addChild(controller_->model());
+        if (controller_->model()) {
+            controller_->model()->setScale(static_cast<float>(2 * (714 * s / 480)));
+            controller_->model()->setVisible(modelVisible_);
+        }
+        draw();
+        controller_->action(MotionController::WAIT_L);
+        controller_->setRotation(jumpAngle_);
+    }
+    if (withEffects && scene()) scene()->actorFactory().circleSmoke(*this, radius_, 10);
+    return true;
+}
+
+// --- Actor ---
+
+Rect Player::getXYBounds() const {
+    Rect r{x_ - 30, y_ - 20, 60, 40};
+    if (playerState_ == STATE_GRAPPLE) r.height += 400;
+    return r;
+}
+
+void Player::initialize() {
+    registerActor(ActorManager::PRIO_PLAYER);
+    registerGraphic(ActorManager::LAYER_MAIN);
+    scene3d_ = MasterViewport::scene3d;
+    playerState_ = prevPlayerState_ = STATE_ENTER;
+    life_ = 3;
+    missCount_ = 0;
+    jumpAngle_ = 64;
+    x_ = 0;
+    y_ = 1280;
+    z_ = -10;
+    radius_ = 30;
+    height_ = 100;
+    normalizePosition();
+    vx_ = vy_ = vz_ = slipX_ = slipY_ = 0;
+    fallDelayCount_ = 0;
+    jumpedFromCloud_ = false;
+    respawnStep_ = nullptr;
+    respawnPoint_.reset();
+    respawnBlinkTime_ = 0;
+    respawnStatus_ = {};
+    paralizeCount_ = 0;
+    jumpPowerRate_ = 1;
+    isJumpAfterGoal_ = false;
+
+    IPlayActorFactory& factory = scene()->actorFactory();
+    shadow_ = &addObject(factory.newShadow(*this));
+    guide_ = &dynamic_cast<Guide&>(addObject(std::make_unique<Guide>()));
+    guide_->hide();
+
+    if (!tmpGameProgress_) {
+        landingStep_ = level().getBeginStep();
+        changeCharacter(MODEL_NORMAL, false);
+        changePlayerState(STATE_ENTER, false);
+    } else {
+        auto record = std::move(tmpGameProgress_);
+        resume(*record);
+    }
+}
+
+void Player::main() {
+    IRabbitGameBody* body = scene();
+    if (!body) return;
+    const std::string bodyState = body->state();
+    if (bodyState == "applyitem" || bodyState == "applyitemFromMenu") {
+        // The item cut scenes hold the rabbit still; its counter stands.
+        show();
+        return;
+    }
+    if (controller_) controller_->update();
+    normalizePosition();
+    if (state_) {
+        State running = state_;
+        running();
+    }
+    if (skateTimer_ > 0 && !level().lock) {
+        if (--skateTimer_ == 0) {
+            body->defreeze();
+            if (landingStep_) landingStep_->behavior().onDefreezedDuringPlayerLanding(*this);
+        }
+    }
+    ++count_;
+}
+
+void Player::draw() {
+    Actor::draw();
+    if (!controller_ || !controller_->model()) return;
+    const double s = Terminal::contentScaleFactor;
+    auto& model = *controller_->model();
+    model.setX(static_cast<float>(x_ * s));
+    model.setZ(static_cast<float>(-(y_ + 15 + z_ - 960) * s * 1.5 - 300 * (714 * s / 480)));
+}
+
+void Player::scroll(double dx, double dy) {
+    Actor::scroll(dx, dy);
+    preX_ -= dx;
+    preY_ -= dy;
+    // The item cloud is no step of the level, so the level's scroll does not move it.
+    if (cloudData_) cloudData_->scroll(dx, dy);
+}
+
+void Player::dispose() {
+    if (controller_) {
+        if (scene3d_ && controller_->model()) scene3d_->removeChild(controller_->model().get());
+        controller_->dispose();
+        controller_.reset();
+    }
+    CylinderActor::dispose();
+}
+
+// --- State switching ---
+
+void Player::changePlayerState(const std::string& next, bool execute) {
+    auto it = works().find(next);
+    if (it == works().end()) throw platform::Error("Unexpected player state : " + next);
+    prevPlayerState_ = playerState_;
+    playerState_ = next;
+    ++stateSerial_;
+    show();
+    if (guide_) guide_->hide();
+    const std::string& prev = prevPlayerState_;
+    if (next == STATE_STAND) {
+        if ((prev == STATE_MISS || prev == STATE_EATEN) && !item_) {
+            action(MotionController::SHAKEHEAD);
+        } else if (prev != STATE_LANDING) {
+            action(MotionController::WAIT_L);
+        }
+    } else if (next == STATE_GRAPPLE) {
+        action(MotionController::READY, 10);
+    } else if (next == STATE_JUMP) {
+        if (prev == STATE_JUMP) {
+            action(item_ == StepData::ITEM_SKIM ? MotionController::JUMP_WATER : MotionController::JUMPUP_L);
+        } else {
+            action(MotionController::JUMPUP_S);
+        }
+    } else if (next == STATE_ENTER) {
+        action(MotionController::RUN_QUADRUPED_L);
+    } else if (next == STATE_HOVER || next == STATE_FALL || next == STATE_ABDUCTED) {
+        action(MotionController::PANIC);
+    } else if (next == STATE_LANDING) {
+        if (prev == STATE_JUMP || prev == STATE_WARP) {
+            action(MotionController::LANDING);
+        } else if (prev == STATE_GRAPPLE) {
+            action(MotionController::WAIT_L);
+        }
+    } else if (next == STATE_WARP) {
+        action(MotionController::JUMPUP_S);
+    }
+    Work work = it->second;
+    changeState([this, work] { (this->*work)(); }, execute);
+}
+
+void Player::startFallIfStanding() {
+    // A rabbit waking up on a step that is gone falls like a standing one instead of waiting
+    // for a wake-up that can never end.
+    if (playerState_ == STATE_STAND || playerState_ == STATE_WAKEUP) {
+        fallDelayCount_ = 0;
+        changePlayerState(STATE_STAND_TO_FALL);
+    } else if (playerState_ == STATE_GRAPPLE) {
+        fallDelayCount_ = 0;
+        changePlayerState(STATE_GRAPPLE_TO_FALL);
+    }
+}
+
+// --- Standing and aiming ---
+
+void Player::standWork(bool inFallDelay) {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) vz_ = 0;
+    const TouchInput& input = body.input();
+    if (body.state() == BODY_STANDBY && input.down() &&
+        MathEx::distance(input.touch().x, input.touch().y, x_, y_) < MIN_TAIL_DISTANCE) {
+        play("SE_PLAYER_GRAPPLE");
+        respawnBlinkTime_ = 0;
+        graphic().setVisible(true);
+        changePlayerState(inFallDelay ? STATE_GRAPPLE_TO_FALL : STATE_GRAPPLE, false);
+        body.changeState(BODY_GRAPPLE);
+        return;
+    }
+    if (switched([this] {
+            traceLandingStep();
+            applyStepGimmick();
+        })) {
+        return;
+    }
+    if (landingStep_) {
+        const bool dizzy = landingStep_->behavior().dizzily();
+        const bool exempt = item_ == StepData::ITEM_SKIM || (item_ && dizzy);
+        if (count_ > 0 && count_ % NUM_FRAMES_WAIT_INTERVAL == 0 &&
+            (exempt || count_ < NUM_FRAMES_FALL_ASLEEP - NUM_FRAMES_WAIT_MAX_LENGTH)) {
+            if (controller_) controller_->playWaitMotion();
+        }
+        if (!exempt && dizzy && !item_) {
+            if (count_ == NUM_FRAMES_FALL_ASLEEP) {
+                action(MotionController::WAIT_DIZZY_S);
+                if (controller_) controller_->dizzyEyes();
+            }
+            if (count_ == NUM_FRAMES_FALL_ASLEEP + MotionController::WAIT_DIZZY_S_LENGTH) slept_ = true;
+        } else if (!exempt && !dizzy) {
+            if (count_ == NUM_FRAMES_FALL_ASLEEP) {
+                action(MotionController::WAIT_SLEEP_S);
+                if (controller_) controller_->closeEyes();
+            }
+            if (count_ == NUM_FRAMES_FALL_ASLEEP + MotionController::WAIT_SLEEP_S_LENGTH) slept_ = true;
+            const int phase = count_ % SLEEP_EFFECT_CYCLE;
+            if (slept_ && phase % SLEEP_EFFECT_INTERVAL == 0 && phase <= 2 * SLEEP_EFFECT_INTERVAL) {
+                static constexpr const char* MARKS[] = {"sleep1", "sleep2", "sleep3"};
+                const double theta = (jumpAngle_ + SLEEP_EFFECT_EMITTER_ANGLE) * MathEx::PI / 180;
+                addEffect(body.actorFactory().newReelCommonEffect(MARKS[phase / SLEEP_EFFECT_INTERVAL]),
+                          x_ + std::cos(theta) * SLEEP_EFFECT_EMITTER_DISTANCE,
+                          y_ + std::sin(theta) * SLEEP_EFFECT_EMITTER_DISTANCE, -30);
+            }
+        }
+    }
+    blink(true);
+    pushedByGhosts();
+    standingOverGoalLine();
+}
+
+void Player::grappleWork(bool inFallDelay) {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) vz_ = 0;
+    const TouchInput& input = body.input();
+    const double tx = input.touch().x;
+    const double ty = input.touch().y;
+    double facing = groundAngle(x_, y_, tx, ty);
+    double p = groundDistance(x_, y_, tx, ty);
+    const double delta = MathEx::deltaAngle(64, facing);
+    if (delta < -DIRECTION_RANGE) {
+        facing = 64 + DIRECTION_RANGE;
+        p = x_ - tx;
+    } else if (delta > DIRECTION_RANGE) {
+        facing = 64 - DIRECTION_RANGE;
+        p = tx - x_;
+    }
+    p = std::min(p, MAX_TAIL_DISTANCE);
+    jumpAngle_ = facing;
+    const double tailX = x_ + MathEx::vx(facing, p);
+    const double tailY = y_ + MathEx::vy(facing, p) / COMP;
+    const double jvx = (x_ - tailX) / JUMP_SPEED_DIV * jumpPowerRate_;
+    const double jvy = (y_ - tailY) / JUMP_SPEED_DIV * jumpPowerRate_;
+    const double d = groundDistance(tailX, tailY, x_, y_);
+    const double jvz = std::max(-d / 18 - 10, -JUMP_POWER) * jumpPowerRate_;
+    setControllerRotation(facing);
+    if (!inFallDelay && controller_) controller_->grapple(p / MAX_TAIL_DISTANCE);
+
+    const double s = MathEx::distance(tailX, tailY, x_, y_);
+    if (s >= MIN_TAIL_DISTANCE) {
+        const double dir = MathEx::angle(0, 0, jvx, jvy);
+        if (item_ == StepData::ITEM_BALLOON) {
+            guide_->setX(x_ + MathEx::vx(dir, 1100));
+            guide_->setY(y_ + MathEx::vy(dir, 1100));
+        } else {
+            const Point end = predictLanding(x_, y_, jvx, jvy, jvz);
+            guide_->setX(end.x);
+            guide_->setY(end.y);
+        }
+        guide_->setZ(-10);
+        guide_->show(x_, y_, dir);
+    } else {
+        guide_->hide();
+    }
+    blink(false);
+
+    if (!input.down()) {
+        if (s < MIN_TAIL_DISTANCE) {
+            body.changeState(BODY_NEUTRAL);
+            changePlayerState(inFallDelay ? STATE_STAND_TO_FALL : STATE_STAND, false);
+            return;
+        }
+        releaseJump(jvx, jvy, jvz);
+        return;
+    }
+    if (switched([this] {
+            traceLandingStep();
+            applyStepGimmick();
+        })) {
+        return;
+    }
+    standingOverGoalLine();
+}
+
+void Player::releaseJump(double jvx, double jvy, double jvz) {
+    addJumpSmoke();
+    addShockWave(0.7);
+    skimCount_ = 0;
+    if (cloudData_ && landingStep_ == cloudData_.get()) {
+        // The cloud carries one jump: it bursts under the take-off.
+        spendItemTemp();
+        burstCloud();
+        jumpedFromCloud_ = true;
+    } else {
+        jumpedFromCloud_ = false;
+    }
+    vx_ = jvx;
+    vy_ = jvy;
+    vz_ = jvz;
+    play("SE_PLAYER_JUMP");
+    z_ = -10;
+    scene()->changeState(BODY_JUMP);
+    changePlayerState(STATE_JUMP);
+}
+
+// --- Carried and the step's gimmick ---
+
+void Player::traceLandingStep() {
+    Level& lv = level();
+    if (!landingStep_) {
+        StepData* s = lv.getUnderStep(*this);
+        if (s && z_ > s->top() && s->behavior().isLandable()) slipIntoAnotherStep(*s);
+        return;
+    }
+    if (lv.lock) return;
+    StepData& s = *landingStep_;
+    x_ += s.x - s.preX;
+    y_ += s.y - s.preY;
+    z_ = s.top() - 0.2;
+    shadow_->setZ(s.top() - 0.1);
+}
+
+void Player::applyStepGimmick() {
+    Level& lv = level();
+    if (!landingStep_) {
+        if (skateTimer_ > 0) {
+            x_ += slipX_;
+            y_ += slipY_;
+            slipX_ /= 1.02;
+            slipY_ /= 1.02;
+            vx_ = slipX_;
+            vy_ = slipY_;
+            if (StepData* s = lv.getUnderStep(*this)) {
+                const double o = s->intersectActor(*this);
+                if (o != 0) {
+                    const double a = groundAngle(x_, y_, s->x, s->y);
+                    x_ -= MathEx::vx(a, o);
+                    y_ -= MathEx::vy(a, o) / COMP;
+                }
+            }
+        } else {
+            StepData* s = lv.getUnderStep(*this);
+            if (s && s->behavior().isLandable()) {
+                s->behavior().onPlayerLanding(*this);
+                return;
+            }
+            if (count_ > 0) startFallIfStanding();
+        }
+    } else {
+        StepData& s = *landingStep_;
+        if (skateTimer_ <= 0 && item_ == StepData::ITEM_SKATE) {
+            // The ice ran out under the standing rabbit: the skate goes.
+            removeItem(false);
+            fixSpentItemIfAble();
+            if (s.isRespawnable()) requestAutosave();
+        }
+        if (count_ > 0 && (!s.containsActor(*this) || !s.behavior().isLandable())) {
+            s.behavior().onPlayerSlippingOut(*this);
+            awayFromLandingStep();
+        } else {
+            s.behavior().onLandedPlayerUpdate(*this);
+        }
+    }
+    guide_->scroll(preX_ - x_, preY_ - y_);
+    guide_->scrollTrajectory(preX_ - x_, preY_ - y_);
+}
+
+void Player::slipIntoAnotherStep(StepData& step) {
+    if (step.ghost) return;
+    IStepBehavior& b = step.behavior();
+    if (z_ >= step.top()) {
+        if (z_ - vz_ < step.top()) {
+            b.onPlayerLanding(*this);
+        } else {
+            b.onPlayerCollision(*this);
+        }
+    } else {
+        b.duringPlayerAbove(*this);
+    }
+}
+
+void Player::blink(bool withRespawnBlink) {
+    bool blinking = false;
+    if (withRespawnBlink && respawnBlinkTime_ > 0) {
+        --respawnBlinkTime_;
+        blinking = true;
+    }
+    if (item_ == StepData::ITEM_SKATE && skateTimer_ > 0 && skateTimer_ < FREEZE_BLINK_DURATION) blinking = true;
+    if (blinking) {
+        graphic().setVisible(!graphic().visible());
+        if (graphic().visible()) {
+            show();
+        } else {
+            hide();
+        }
+    } else {
+        graphic().setVisible(true);
+        show();
+    }
+}
+
+void Player::pushedByGhosts() {
+    for (StepData* s : level().getGhostTouchingSteps(*this)) s->behavior().duringPlayerTouchGhost(*this);
+}
+
+// --- Flight ---
+
+void Player::act_jump() {
+    IRabbitGameBody& body = *scene();
+    Level& lv = level();
+    if (count_ == 0) {
+        if (landingStep_) landingStep_->behavior().onPlayerJumping(*this);
+        awayFromLandingStep();
+        auto& status = body.currentLevelStatus();
+        if (status.is_object() && status.contains("colorSwitch_color")) {
+            if (status["colorSwitch_color"] == "red") {
+                status["colorSwitch_color"] = "blue";
+            } else if (status["colorSwitch_color"] == "blue") {
+                status["colorSwitch_color"] = "red";
+            }
+        }
+        floating_ = item_ == StepData::ITEM_BALLOON;
+    }
+    blink(false);
+    if (paralizeCount_ > 0) {
+        --paralizeCount_;
+        return;
+    }
+    if (floating_) {
+        floatWork();
+    } else {
+        x_ += vx_;
+        y_ += vy_;
+        z_ += vz_;
+        const double k = std::min(JUMP_AIRDRAG_DELTA * count_, JUMP_AIRDRAG_MAX);
+        vz_ += JUMP_GRAVITY - k * vz_;
+        const std::string label = currentLabel();
+        if (vz_ < 0 && (label == MotionController::JUMPDOWN_L || label == MotionController::JUMPDOWN_S)) {
+            action(MotionController::JUMPUP_S, 10);
+        } else if (vz_ > 0 && (label == MotionController::JUMPUP_L || label == MotionController::JUMPUP_S)) {
+            action(MotionController::JUMPDOWN_S, 10);
+        }
+        guide_->showOnlyMarker();
+    }
+
+    if (GoalData* goal = lv.getGoal(); goal && y_ <= goal->y) {
+        if (preY_ > goal->y) overGoalLine();
+        // Floating over the line ends the float; the rabbit keeps its ground speed.
+        if (floating_) startLandingFromFloating(vx_, vy_);
+        if (z_ >= goal->top()) {
+            if (!isJumpAfterGoal_ && y_ >= goal->y - GoalData::ONE_MORE_JUMP_BORDER) {
+                oneMoreJump();
+            } else {
+                z_ = goal->top();
+                vz_ = 0;
+                changePlayerState(STATE_GOAL);
+            }
+            return;
+        }
+    }
+
+    if (StepData* s = lv.getUnderStep(*this)) {
+        shadow_->setZ(std::max(z_, s->top()) - 1);
+        if (z_ >= s->top()) {
+            if (z_ - vz_ < s->top()) {
+                s->behavior().onPlayerLanding(*this);
+            } else {
+                if (z_ > s->z) z_ = s->z;
+                s->behavior().onPlayerCollision(*this);
+            }
+            return;
+        }
+        s->behavior().duringPlayerAbove(*this);
+    } else {
+        shadow_->setZ(-1);
+    }
+
+    if (z_ >= 0) {
+        if (!catchOnWaterByItem()) changePlayerState(STATE_MISS);
+        return;
+    }
+    pushedByGhosts();
+}
+
+bool Player::catchOnWaterByItem() {
+    IRabbitGameBody& body = *scene();
+    if (item_ == StepData::ITEM_SKIM) {
+        spendItemTemp();
+        if (skimCount_ >= SKIM_LIMIT) return false;
+        static constexpr const char* COMBO[] = {"SE_ACTION_COMBO_JUMP_1", "SE_ACTION_COMBO_JUMP_2",
+                                                "SE_ACTION_COMBO_JUMP_3", "SE_ACTION_COMBO_JUMP_4",
+                                                "SE_ACTION_COMBO_JUMP_5"};
+        addJumpSmoke();
+        body.actorFactory().splashParticles(*this, 10, 2, 6, 3, 5);
+        addShockWave(0.5);
+        play(COMBO[std::min(skimCount_, 4)]);
+        z_ = 0;
+        vx_ /= SKIM_SPEED_DIV;
+        vy_ /= SKIM_SPEED_DIV;
+        vz_ = std::min(SKIM_MIN_RISE - vz_, -SKIM_MIN_RISE);
+        ++skimCount_;
+        // A bounce, not a take-off: no step's jump hook, no colour flip.
+        changePlayerState(STATE_JUMP, false);
+        return true;
+    }
+    if (item_ == StepData::ITEM_SKATE) {
+        if (skateTimer_ <= 0) return false;
+        slipX_ = vx_ / 2;
+        slipY_ = vy_ / 2;
+        changePlayerState(STATE_LANDING);
+        return true;
+    }
+    if (item_ == StepData::ITEM_CLOUD && !jumpedFromCloud_) {
+        useCloud();
+        return true;
+    }
+    return false;
+}
+
+void Player::fixSpentItemIfAble() {
+    if (!landingStep_ || !landingStep_->behavior().isRespawnable()) return;
+    if (tempSpentItem_ && !item_) {
+        if (itemUsedFromMenu_) scene()->spendUsedItem(*tempSpentItem_);
+        itemUsedFromMenu_ = false;
+        tempSpentItem_.reset();
+    }
+    respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
+}
+
+void Player::removeItem(bool onLanding) {
+    IRabbitGameBody& body = *scene();
+    if (item_ == StepData::ITEM_SKATE) {
+        body.defreeze();
+        if (landingStep_) landingStep_->behavior().onDefreezedDuringPlayerLanding(*this);
+    }
+    platform::Log::debug("[Player] removeItem " + item_.value_or("(none)"));
+    item_.reset();
+    event(GameEvent::ITEM_END);
+    play("SE_ACTION_CHANGE_OVER");
+    changeCharacter(MODEL_NORMAL, true);
+    if (onLanding) action(MotionController::LANDING);
+}
+
+void Player::applyLandingItemRules(const StepData& step) {
+    if (!item_) return;
+    if (step.itemIsAvailable && itemUsedFromMenu_) {
+        // The step's own item is offered next; the menu item makes way for it.
+        removeItem();
+    } else if (tempSpentItem_ == item_) {
+        if (item_ == StepData::ITEM_BALLOON || (item_ == StepData::ITEM_CLOUD && jumpedFromCloud_) ||
+            (item_ == StepData::ITEM_SKATE && skateTimer_ <= 0)) {
+            removeItem();
+        }
+    }
+}
+
+bool Player::purchaseItem(const std::string& item, bool usedFromMenu) {
+    IRabbitGameBody& body = *scene();
+    const std::string model = getModelNameForItem(item);
+    if (!canWear(model)) {
+        // Taking the item half-way would leave a rabbit with no controller: refuse it whole.
+        platform::Log::error("[Player] the item " + item + " is refused: its model " + model +
+                             " is not loaded in the system group");
+        return false;
+    }
+    if (item_ == StepData::ITEM_SKATE) body.defreeze();
+    item_ = item;
+    tempSpentItem_.reset();
+    itemUsedFromMenu_ = usedFromMenu;
+    event(usedFromMenu ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
+          nlohmann::json{{GameEventDataParams::ITEM_ID, item}});
+    if (item == StepData::ITEM_SKATE) {
+        body.freeze();
+        skateTimer_ = FREEZE_DURATION;
+        spendItemTemp();
+        fixSpentItemIfAble();
+        if (landingStep_) landingStep_->behavior().onFreezedDuringPlayerLanding(*this);
+    }
+    respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
+    play("SE_ACTION_CHANGE");
+    changePlayerState(STATE_STAND, false);
+    changeCharacter(model, true);
+    if (item != StepData::ITEM_SKATE) requestAutosave();
+    return true;
+}
+
+void Player::cancelItem() {
+    if ((playerState_ != STATE_STAND && playerState_ != STATE_WAKEUP) || !item_) return;
+    tempSpentItem_ = item_;
+    removeItem(false);
+    fixSpentItemIfAble();
+    if (landingStep_ && landingStep_->isRespawnable()) requestAutosave();
+}
+
+bool Player::isDefreezing() const { return item_ != StepData::ITEM_SKATE || skateTimer_ < FREEZE_BLINK_DURATION; }
+
+void Player::useCloud() {
+    IRabbitGameBody& body = *scene();
+    if (cloudData_) burstCloud();
+    cloudData_ = std::make_unique<StepData>(
+        "cloud", nlohmann::json{{"x", x_}, {"y", y_}, {"px", x_}, {"py", y_}, {"preX", x_}, {"preY", y_},
+                                {"radius", CLOUD_RADIUS}, {"motion", StepData::MOVE_STOP}});
+    auto view = body.actorFactory().newStepView(*cloudData_);
+    cloud_ = view.get();
+    body.actors().addObject(std::move(view));
+    awayFromLandingStep();
+    landingStep_ = cloudData_.get();
+    spendItemTemp();
+    cloud_->spawn();
+    play("SE_ITEM_MOON_APPEAR");
+    changePlayerState(STATE_LANDING);
+}
+
+void Player::burstCloud() {
+    if (!cloudData_) return;
+    play("SE_ITEM_MOON_DISAPPEAR");
+    if (cloud_) cloud_->crash();
+    cloudData_->unbind();
+    cloud_ = nullptr;
+    burstClouds_.push_back(std::move(cloudData_));
+}
+
+void Player::floatWork() {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) {
+        play("SE_ITEM_BALLOON_FLOAT");
+        changeCharacter(MODEL_BALLOON_FLOATING, true);
+        vx_ /= 4;
+        vy_ /= 4;
+        vz_ = 0;
+        spendItemTemp();
+        floatTapCount_ = 0;
+        floatRotate_ = 0;
+    }
+    if (count_ < FLOAT_RISE_STEPS) {
+        vz_ -= FLOAT_LIFT;
+    } else {
+        const double drag = floatTapCount_ == 0 ? 1.01 : 1.03;
+        vx_ /= drag;
+        vy_ /= drag;
+        vz_ /= 1.03;
+        vz_ += 0.01 * floatTapCount_;
+        jumpAngle_ += floatRotate_;
+        floatRotate_ /= 1.01;
+        setControllerRotation(jumpAngle_);
+        if (StepData* begin = level().getBeginStep()) y_ = std::min(y_, begin->y);
+        const TouchInput& input = body.input();
+        if (input.press()) {
+            const double a = MathEx::angle(x_, COMP * y_ + z_, input.touch().x, COMP * input.touch().y);
+            vx_ += MathEx::vx(a - 128, FLOAT_TAP_PUSH);
+            vy_ += MathEx::vy(a - 128, FLOAT_TAP_PUSH);
+            addEffect(body.actorFactory().newBalloonSmoke(MathEx::vx(a, 10), MathEx::vy(a, 10)), x_, y_, z_);
+            play("SE_ITEM_BALLOON_MOVE");
+            floatRotate_ = std::clamp(floatRotate_ + vx_ / 2, -FLOAT_ROTATE_MAX, FLOAT_ROTATE_MAX);
+            ++floatTapCount_;
+        }
+    }
+    if (z_ < -15) {
+        guideForBalloon();
+    } else {
+        guide_->hide();
+    }
+    x_ += vx_;
+    y_ += vy_;
+    z_ += vz_;
+}
+
+void Player::guideForBalloon() {
+    guide_->setX(x_);
+    guide_->setY(y_);
+    guide_->setZ(-10);
+    guide_->showBalloonGuide(x_, y_, z_ + 10);
+}
+
+void Player::startLandingFromFloating(double vx, double vy) {
+    if (playerState_ != STATE_JUMP || item_ != StepData::ITEM_BALLOON) return;
+    vx_ = vx;
+    vy_ = vy;
+    vz_ = 0;
+    floating_ = false;
+    changeCharacter(MODEL_BALLOON, true);
+    action(MotionController::JUMPDOWN_L);
+}
+
+// --- Landing, hover, fall delay, fall ---
+
+void Player::act_landing() {
+    IRabbitGameBody& body = *scene();
+    const std::uint64_t serial = stateSerial_;
+    if (landingStep_) {
+        StepData& s = *landingStep_;
+        IStepBehavior& b = s.behavior();
+        if (b.hasLandingEffect()) {
+            b.addLandingEffect(*this);
+        } else {
+            const double mx = 2 * (s.x - s.preX + slipX_);
+            const double my = 2 * (s.y - s.preY + slipY_);
+            addSmoke(-7 + mx, my);
+            addSmoke(7 + mx, my);
+        }
+        z_ = s.top();
+        applyLandingItemRules(s);
+        if (s.isRespawnable()) fixSpentItemIfAble();
+        b.onPlayerStand(*this);
+    } else {
+        z_ = 0;
+        addSmoke(-7 + slipX_, slipY_);
+        addSmoke(7 + slipX_, slipY_);
+        body.changeState(BODY_NEUTRAL);
+    }
+    normalizePosition();
+    // A stand hook that sent the rabbit elsewhere (a bounce, a trap) keeps its say.
+    if (stateSerial_ == serial) changePlayerState(STATE_STAND);
+}
+
+void Player::act_hover() {
+    traceLandingStep();
+    if (!landingStep_) {
+        changePlayerState(STATE_STAND_TO_FALL);
+        return;
+    }
+    StepData& s = *landingStep_;
+    const double a = groundAngle(x_, y_, s.x, s.y);
+    x_ += MathEx::vx(a, 1);
+    y_ += MathEx::vy(a, 1) / COMP;
+    if (count_ == 0) play("SE_ACTION_HOVER");
+    if (count_ == HOVER_LENGTH) changePlayerState(STATE_LANDING);
+}
+
+void Player::fallDelayWork(bool grappling) {
+    if (fallDelayCount_ == 0) {
+        play("SE_ACTION_HOVER");
+        action(MotionController::PANIC);
+    }
+    awayFromLandingStep();
+    x_ += vx_;
+    y_ += vy_;
+    z_ += vz_;
+    vz_ += FALL_GRAVITY;
+    StepData* s = level().getUnderStep(*this);
+    bool done = false;
+    // A rabbit that slipped off its item cloud finds no step either and falls like any other.
+    if (!s && skateTimer_ <= 0) {
+        if (fallDelayCount_ > FALL_DELAY_MAX) {
+            changePlayerState(STATE_FALL);
+            done = true;
+        }
+    } else if (!s) {
+        z_ = 0;
+        changePlayerState(STATE_LANDING);
+        done = true;
+    } else if (fallDelayCount_ > 0) {
+        awayFromLandingStep();
+        slipIntoAnotherStep(*s);
+        done = true;
+    }
+    ++fallDelayCount_;
+    if (done) return;
+    if (grappling) {
+        grappleWork(true);
+    } else {
+        standWork(true);
+    }
+}
+
+void Player::act_fall() {
+    if (count_ == 0) {
+        vz_ = 0;
+        action(MotionController::PANIC);
+        awayFromLandingStep();
+        guide_->hide();
+        scene()->changeState(BODY_JUMP);
+    }
+    x_ += vx_;
+    y_ += vy_;
+    z_ += vz_;
+    vz_ += FALL_GRAVITY;
+    if (StepData* s = level().getUnderStep(*this)) {
+        if (switched([this, s] { slipIntoAnotherStep(*s); })) return;
+    }
+    if (count_ == FALL_LENGTH) {
+        guide_->hide();
+        if (item_ == StepData::ITEM_CLOUD) {
+            useCloud();
+        } else {
+            changePlayerState(STATE_MISS);
+        }
+        return;
+    }
+    shadow_->setZ(-1);
+}
+
+// --- Misses ---
+
+void Player::act_miss() {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) {
+        requestAutosave(GameProgressSaveData::STATE_MISS);
+        --life_;
+        ++missCount_;
+        body.miss();
+        play("SE_ACTION_FALL");
+        graphic().setVisible(false);
+        shadow_->graphic().setVisible(false);
+        if (item_ == StepData::ITEM_BALLOON) changeCharacter(MODEL_BALLOON, false);
+        hide();
+        body.addWaterDrop(x_, y_, 90, 60);
+        addEffect(body.actorFactory().newWaterImpact(), x_, y_, 0);
+        body.actorFactory().splashParticles(*this, 20, 0, 1.5, 6, 14);
+    }
+    if (count_ < 40) {
+        const double r = 2.5 * (count_ % 20 + 5 * (count_ / 20)) - 0.1 * count_;
+        body.addWaterDip(x_, y_, 3 * r, 2 * r, true);
+    }
+    if (count_ >= MISS_RESPAWN_COUNT && life_ > 0) respawn();
+}
+
+void Player::act_eaten() {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) {
+        requestAutosave(GameProgressSaveData::STATE_MISS_BY_EATEN);
+        --life_;
+        ++missCount_;
+        body.miss();
+        graphic().setVisible(false);
+        shadow_->graphic().setVisible(false);
+        if (item_ == StepData::ITEM_BALLOON) changeCharacter(MODEL_BALLOON, false);
+        awayFromLandingStep();
+    }
+    hide();
+    if (count_ >= MISS_RESPAWN_COUNT && life_ > 0) respawn();
+}
+
+void Player::act_abducted() {
+    if (count_ == 0) vx_ = vy_ = vz_ = 0;
+    if (z_ > 0) changePlayerState(STATE_MISS);
+}
+
+// --- Warp, goal, entry, waking ---
+
+void Player::act_warp() {
+    IRabbitGameBody& body = *scene();
+    IPlayActorFactory& factory = body.actorFactory();
+    if (count_ == 0) {
+        addJumpSmoke();
+        addShockWave(1.8);
+        addStarParticle(-12, -6);
+        addStarParticle(12, -6);
+        addStarParticle(-6, -12);
+        addStarParticle(6, -12);
+        vx_ = vy_ = vz_ = 0;
+    }
+    if (count_ >= 3) {
+        x_ += vx_;
+        y_ += vy_;
+        if (count_ < 40) {
+            z_ -= 30;
+            if (count_ % 4 == 0) {
+                const double r1 = MathEx::random(), r2 = MathEx::random(), r3 = MathEx::random(), r4 = MathEx::random();
+                addEffect(factory.newWarpParticle(-vx_ + r3 - 0.5, -4 * r4 - 3 + count_ / 5.0), x_ + (r1 - 0.5) * 60,
+                          y_ + z_ + (r2 - 0.5) * 30, 0);
+            }
+        }
+    }
+    if (count_ >= 80 && MathEx::distance(x_, y_, 0, 1280 - PADDING_BOTTOM) <= 10) {
+        if (!modelVisible_) {
+            show();
+            action(MotionController::JUMPDOWN_L);
+            awayFromLandingStep();
+            landingStep_ = level().getUnderStep(*this);
+        }
+        z_ += 30;
+    }
+}
+
+void Player::act_goal() {
+    IRabbitGameBody& body = *scene();
+    if (count_ == 0) {
+        requestAutosave(GameProgressSaveData::STATE_GOAL);
+        body.changeState(BODY_CLEAR);
+        respawnBlinkTime_ = 0;
+        graphic().setVisible(true);
+        show();
+        if (item_) {
+            play("SE_ACTION_CHANGE_OVER");
+            changeCharacter(MODEL_NORMAL, true);
+        }
+        action(MotionController::GOAL_LANDING);
+        vx_ = vy_ = vz_ = 0;
+        play("SE_FOOTSTEPS_NORMAL");
+    }
+    if (count_ == GOAL_MOTION_LENGTH) vy_ = -ENTER_SPEED;
+    y_ += vy_;
+}
+
+void Player::act_enter() {
+    vy_ = -ENTER_SPEED;
+    y_ += vy_;
+}
+
+void Player::act_wakeup() {
+    if (count_ == 0) {
+        slept_ = false;
+        const bool dizzy = !item_ && landingStep_ && landingStep_->behavior().dizzily();
+        action(dizzy ? MotionController::WAIT_DIZZY_E : MotionController::WAIT_SLEEP_E);
+        if (controller_) controller_->openEyes();
+    }
+    traceLandingStep();
+    if (playerState_ != STATE_WAKEUP) return;
+    applyStepGimmick();
+}
+
+// --- Goal line ---
+
+bool Player::standingOverGoalLine() {
+    GoalData* goal = level().getGoal();
+    if (isJumpAfterGoal_ || !goal || y_ > goal->y) return false;
+    overGoalLine();
+    oneMoreJump();
+    return true;
+}
+
+void Player::overGoalLine() {
+    event(GameEvent::OVER_GOAL,
+          nlohmann::json{{GameEventDataParams::PLAYER_COORD, {{"x", x_}, {"y", y_}, {"z", z_}}}});
+}
+
+void Player::oneMoreJump() {
+    GoalData* goal = level().getGoal();
+    z_ = (goal ? goal->top() : -10) - 0.1;
+    vz_ = -GOAL_JUMP_POWER;
+    vy_ = -GOAL_JUMP_POWER;
+    vx_ = 0;
+    setControllerRotation(64);
+    action(MotionController::JUMPUP_S);
+    play("SE_PLAYER_JUMP");
+    isJumpAfterGoal_ = true;
+    changePlayerState(STATE_JUMP, false);
+}
+
+// --- Respawn ---
+
+void Player::respawn(bool fromInteruption) {
+    IRabbitGameBody& body = *scene();
+    if (!respawnStep_) {
+        respawnStep_ = level().getBeginStep();
+        respawnPoint_ = Point{0, 0};
+    }
+    if (!respawnStep_) throw platform::Error("[Player] no step to respawn on");
+    StepData& rs = *respawnStep_;
+    const Point offset = respawnPoint_.value_or(Point{0, 0});
+    x_ = rs.x + offset.x;
+    y_ = rs.y + offset.y;
+    z_ = rs.top();
+    awayFromLandingStep();
+    landingStep_ = &rs;
+    slipX_ = slipY_ = 0;
+    graphic().setVisible(true);
+    shadow_->graphic().setVisible(true);
+    if (!fromInteruption) respawnBlinkTime_ = RESPAWN_BLINK;
+    item_ = respawnStatus_.item;
+    itemUsedFromMenu_ = respawnStatus_.itemUsedFromMenu;
+    tempSpentItem_ = respawnStatus_.tempSpentItem;
+    if (item_ == StepData::ITEM_SKATE) {
+        // The ice does not come back with a respawn.
+        removeItem(false);
+        fixSpentItemIfAble();
+        respawnStatus_ = {};
+    } else {
+        changeCharacter(getModelNameForItem(item_), false);
+    }
+    rs.behavior().onPlayerRespawning(*this);
+    if (!fromInteruption) {
+        body.respawn();
+        normalizePosition();
+    }
+    event(GameEvent::RESPAWNED);
+    rs.behavior().onPlayerStand(*this);
+    changePlayerState(STATE_STAND, false);
+}
+
+void Player::updateRespawnPoint(StepData& step) {
+    if (!step.isRespawnable()) return;
+    respawnStep_ = &step;
+    Point offset{x_ - step.x, y_ - step.y};
+    if (step.distance(x_, y_) > step.radius) {
+        const double a = groundAngle(step.x, step.y, x_, y_);
+        offset = {MathEx::vx(a, step.radius), MathEx::vy(a, step.radius) / COMP};
+    }
+    respawnPoint_ = offset;
+    if (item_ != StepData::ITEM_SKATE) requestAutosave();
+}
+
+std::int32_t Player::getRespawnStepUniqueId() const { return respawnStep_ ? respawnStep_->uniqueId : -1; }
+
+void Player::awayFromLandingStep() {
+    if (!landingStep_) return;
+    StepData* s = landingStep_;
+    landingStep_ = nullptr;
+    s->behavior().onPlayerAway(*this);
+    // Left without a jump (pushed off, a respawn, a cloud made anew): the cloud goes with it.
+    if (s == cloudData_.get()) burstCloud();
+}
+
+void Player::normalizePosition() {
+    preX_ = x_;
+    preY_ = y_;
+}
+
+void Player::resume(const GameProgressSaveData& record) {
+    IRabbitGameBody& body = *scene();
+    Level& lv = level();
+    life_ = record.life;
+    missCount_ = record.missCount;
+    respawnStep_ = lv.getStepFromUniqueId(record.respawnStepUniqueId);
+    auto finiteOr0 = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    if (respawnStep_) respawnPoint_ = Point{finiteOr0(record.respawnPoint_x), finiteOr0(record.respawnPoint_y)};
+    respawnStatus_ = {record.respawnStatus_item, record.respawnStatus_tempSpentItem,
+                      record.respawnStatus_itemUsedFromMenu};
+    item_ = record.usingItem;
+    tempSpentItem_ = record.tempSpentItem;
+    itemUsedFromMenu_ = record.itemPurchasedFromMenu;
+    StepData* begin = lv.getBeginStep();
+    x_ = finiteOr0(record.playerCoord_x) + (begin ? begin->x : 0);
+    y_ = finiteOr0(record.playerCoord_y) + (begin ? begin->y : 0);
+    z_ = 0;
+    graphic().setVisible(true);
+    shadow_->graphic().setVisible(true);
+    const std::string state = record.state.value_or(GameProgressSaveData::STATE_NEUTRAL);
+    if (state == GameProgressSaveData::STATE_MISS || state == GameProgressSaveData::STATE_MISS_BY_EATEN) {
+        changeCharacter(MODEL_NORMAL, false);
+        changePlayerState(state == GameProgressSaveData::STATE_MISS ? STATE_MISS : STATE_EATEN, false);
+        body.changeState(BODY_NEUTRAL);
+    } else if (state == GameProgressSaveData::STATE_GOAL) {
+        changeCharacter(MODEL_NORMAL, false);
+        changePlayerState(STATE_GOAL, false);
+        body.changeState(BODY_CLEAR);
+    } else {
+        body.changeState(BODY_NEUTRAL);
+        body.action();
+        respawn(true);
+    }
+}
+
+// --- Operations for the steps, the body and the screen ---
+
+void Player::rotateDelta(double value) {
+    jumpAngle_ += value;
+    setControllerRotation(jumpAngle_);
+}
+
+void Player::addJumpSmoke() { addEffect(scene()->actorFactory().newJumpSmoke(), x_, y_, z_); }
+
+void Player::addShockWave(double scale) { addEffect(scene()->actorFactory().newShockWave(scale), x_, y_, z_); }
+
+void Player::addStarParticle(double vx, double vy) {
+    addEffect(scene()->actorFactory().newStarParticle(vx, vy), x_, y_, z_);
+}
+
+void Player::addSmoke(double vx, double vy) { addEffect(scene()->actorFactory().newSmoke(vx, vy), x_, y_, z_); }
+
+void Player::spendItemTemp() {
+    if (!item_) return;
+    tempSpentItem_ = item_;
+    event(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, *item_}});
+}
+
+void Player::paralizeInAir(int steps) {
+    paralizeCount_ = steps;
+    action(MotionController::PESTLE);
+}
+
+void Player::cancelFloat() {
+    if (item_ != StepData::ITEM_BALLOON) return;
+    floating_ = false;
+    count_ = 0;
+}
+
+void Player::show() {
+    modelVisible_ = true;
+    if (controller_ && controller_->model()) controller_->model()->setVisible(true);
+}
+
+void Player::hide() {
+    modelVisible_ = false;
+    if (controller_ && controller_->model()) controller_->model()->setVisible(false);
+}
+
+bool Player::isSafe() const { return landingStep_ && landingStep_->behavior().isRespawnable(); }
+
+}  // namespace rabbit

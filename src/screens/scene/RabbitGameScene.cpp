@@ -1,0 +1,1149 @@
+#include "scene/RabbitGameScene.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <pugixml.hpp>
+
+#include "ComponentID.h"
+#include "assets/AssetProvider.h"
+#include "assets/GameAssets.h"
+#include "assets/SystemAssets.h"
+#include "core/AppInfo.h"
+#include "core/MasterViewport.h"
+#include "data/UserData.h"
+#include "display/CurtainWithRunningUsagi.h"
+#include "game/GameEvent.h"
+#include "game/GameEventDataParams.h"
+#include "data/GameProgressSaveData.h"
+#include "game/RabbitGameBody.h"
+#include "game/actor/PlayActorFactory.h"
+#include "game/actor/player/IPlayer.h"
+#include "game/level/AssetLevelMedia.h"
+#include "game/level/GoalData.h"
+#include "game/level/Level.h"
+#include "game/level/LevelMedia.h"
+#include "game/level/StepData.h"
+#include "game/ui/IceGauge.h"
+#include "game/ui/LevelProgressMeter.h"
+#include "game/ui/Lives.h"
+#include "game/ui/TutorialCursor.h"
+#include "input/TouchInput.h"
+#include "locales/Locales.h"
+#include "media/MusicPlayer.h"
+#include "media/SoundPlayer.h"
+#include "platform/display/DisplayEvents.h"
+#include "platform/display/Image.h"
+#include "platform/display/MovieClip.h"
+#include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene3d/Scene3D.h"
+#include "platform/tween/Easing.h"
+#include "scene/TitleScene.h"
+#include "scene/stage/ItemSlotRules.h"
+#include "scene/stage/StageClosingCall.h"
+#include "ui/window/GameStageFailedWindow.h"
+#include "ui/window/ItemWindow.h"
+#include "ui/UserPanel.h"
+#include "game/level/LevelMetadata.h"
+#include "ui/window/PauseWindow.h"
+#include "ui/window/ResultWindow.h"
+#include "ui/window/ShopItemWindow.h"
+#include "shop/Commodity.h"
+#include "shop/display/ShopItemListCellController.h"
+#include "ui/controll/ImageButton.h"
+#include "ui/utils/playSystemSound.h"
+#include "ui/window/WindowEvent.h"
+#include "ui/window/WithImageWindow.h"
+#include "utils/centering.h"
+#include "net/ResultCode.h"
+#include "stage/GameNode.h"
+#include "stage/StageTree.h"
+#include "ui/controll/ClipButton.h"
+#include "ui/controll/SimpleButtonController.h"
+#include "ui/controll/SpriteButton.h"
+#include "ui/design/DesignedSprite.h"
+#include "ui/design/UIDesigner.h"
+#include "ui/utils/DisplayProperty.h"
+#include "ui/utils/UIPromiseUtil.h"
+#include "ui/window/ButtonType.h"
+#include "ui/window/Dimmer.h"
+#include "utils/timeToString.h"
+
+namespace rabbit {
+
+using platform::Easing;
+using platform::Tween;
+
+namespace {
+
+std::shared_ptr<const GameNode> chooseNode(const UserData& userdata, std::shared_ptr<const GameNode> node, bool suspended) {
+    if (suspended && userdata.gameProgress()) {
+        auto tree = StageTree::getStageTree();
+        if (!tree) throw std::runtime_error("[RabbitGameScene] no stage tree to resume the play in");
+        auto found = std::dynamic_pointer_cast<const GameNode>(tree->getNodeById(userdata.gameProgress()->nodeId));
+        if (!found) throw std::runtime_error("[RabbitGameScene] the suspended play's node " +
+                                             userdata.gameProgress()->nodeId.value_or("(none)") + " is no game node");
+        return found;
+    }
+    if (!node) throw std::invalid_argument("[RabbitGameScene] a play needs its game node");
+    return node;
+}
+
+GameNodeRecordData recordOf(const UserData& userdata, const std::string& nodeId) {
+    auto record = std::dynamic_pointer_cast<const GameNodeRecordData>(userdata.getRecord(nodeId));
+    return record ? *record : GameNodeRecordData();
+}
+
+const nlohmann::json* tutorialEntry(const std::string& key) {
+    if (!GameAssets::assets) return nullptr;
+    auto tutorials = GameAssets::assets->getJSON(GameAssets::TUTORIAL);
+    if (!tutorials || !tutorials->is_object()) return nullptr;
+    auto it = tutorials->find(key);
+    return it != tutorials->end() && it->is_object() ? &*it : nullptr;
+}
+
+// The item icons of the slot, by item in hand.
+const char* offIconOf(const std::string& itemId) {
+    if (itemId == "skim") return ComponentID::BTN_ITEM_KASHIWA_OFF;
+    if (itemId == "pestle") return ComponentID::BTN_ITEM_KINAKO_OFF;
+    if (itemId == "cloud") return ComponentID::BTN_ITEM_TSUKIMI_OFF;
+    if (itemId == "balloon") return ComponentID::BTN_ITEM_ISOBE_OFF;
+    return nullptr;
+}
+
+std::shared_ptr<DesignedSprite> designComponent(const std::string& name) {
+    auto design = SystemAssets::assets->getXML(SystemAssets::DESIGN_UI);
+    if (!design) throw std::runtime_error("[RabbitGameScene] the system group has no " + std::string(SystemAssets::DESIGN_UI));
+    return UIDesigner::getComponent(name, *design, *SystemAssets::assets);
+}
+
+std::optional<std::string> itemIdOf(const std::any& data) {
+    if (const auto* j = std::any_cast<nlohmann::json>(&data)) {
+        if (j->is_object() && j->contains(GameEventDataParams::ITEM_ID) && (*j)[GameEventDataParams::ITEM_ID].is_string())
+            return (*j)[GameEventDataParams::ITEM_ID].get<std::string>();
+        if (j->is_string()) return j->get<std::string>();
+    }
+    if (const auto* s = std::any_cast<std::string>(&data)) return *s;
+    return std::nullopt;
+}
+
+}  // namespace
+
+RabbitGameScene::RabbitGameScene(std::shared_ptr<UserData> userdata_, std::shared_ptr<const GameNode> node_, bool retry,
+                                 bool suspended)
+    : userdata(std::move(userdata_)),
+      node(chooseNode(*userdata, std::move(node_), suspended)),
+      prevRecord(recordOf(*userdata, node->nodeId)),
+      retry_(retry),
+      drive([this] { return wallClock(); }) {
+    gameScreenBackground = std::make_shared<platform::Sprite>();
+    gameScreenForeground = std::make_shared<platform::Sprite>();
+    background->addChild(gameScreenBackground);
+    foreground->addChild(gameScreenForeground);
+    // What the play draws in front of the rabbit takes no touch: the foreground cancels the play's
+    // touches that begin on something touchable (the HUD, the windows), and that is not.
+    gameScreenForeground->setTouchable(false);
+
+    transitionBG = std::make_shared<CurtainWithRunningUsagi>();
+    background->addChild(transitionBG);
+    // The curtain's rabbit runs in the shared 3D scene, which nothing else steps while loading.
+    curtainFrame_ = platform::EventLoop::current().addFrameListener([] {
+        if (MasterViewport::scene3d) MasterViewport::scene3d->update();
+    });
+
+    if (!retry_) GameAssets::assets = std::make_shared<AssetProvider>();
+
+    preventBackKey_ = BackKeyListener::make([] {});
+    openPauseWindow_ = BackKeyListener::make([this] { openPauseWindow(); });
+    attachBackKey(preventBackKey_);
+
+    platform::Log::info("[RabbitGameScene] " + node->nodeId + (retry_ ? " (retry)" : "") + (suspended ? " (resumed)" : ""));
+    postLater([this] {
+        transitionBG->show();
+        loadAssets()
+            .bind(lifetime())
+            .then([this] { initialize(); })
+            .done([] {}, [this](const platform::Error& e) { setUpFailed(e); });
+    });
+}
+
+RabbitGameScene::~RabbitGameScene() {
+    if (!isDisposed()) RabbitGameScene::dispose();
+}
+
+double RabbitGameScene::wallClock() const { return std::floor(platform::EventLoop::current().now()); }
+
+void RabbitGameScene::attachBackKey(const BackKeyListenerRef& listener) { Terminal::attachBackKeyListener(listener); }
+
+void RabbitGameScene::detachBackKey(const BackKeyListenerRef& listener) { Terminal::detachBackKeyListener(listener); }
+
+// --- Loading ---
+
+platform::Promise<void> RabbitGameScene::loadOnce() {
+    ++loadAttempts_;
+    auto assets = std::shared_ptr<AssetProvider>(GameAssets::assets);
+    auto& store = *userdata;
+    auto nodeId = node->nodeId;
+    auto playNode = node;
+    auto token = lifetime();
+    return assets->load(nodeId, store)
+        .then([assets, &store] { return assets->loadFamily(GameAssets::FAMILY_COMMON, store); })
+        .then([assets, &store, playNode] {
+            auto relation = assets->getXML(GameAssets::NODE_RELATION);
+            if (!relation) throw std::runtime_error("[RabbitGameScene] the game group has no " + std::string(GameAssets::NODE_RELATION));
+            auto family = GameAssets::getFamilyNameByNode(*relation, *playNode);
+            if (!family)
+                throw std::runtime_error("[RabbitGameScene] " + std::string(GameAssets::NODE_RELATION) + " lists no family for " +
+                                         playNode->areaId + " " + playNode->timeZone.toString());
+            return assets->loadFamily(*family, store);
+        })
+        .then([assets, &store, nodeId] {
+            const auto* entry = tutorialEntry(nodeId);
+            if (!entry || !entry->contains("family") || !(*entry)["family"].is_string()) return platform::Promise<void>::resolved();
+            return assets->loadFamily((*entry)["family"].get<std::string>(), store);
+        })
+        .bind(token);
+}
+
+platform::Promise<void> RabbitGameScene::loadAssets() {
+    platform::Promise<void> once;
+    try {
+        once = loadOnce();
+    } catch (const std::exception& e) {
+        // A catalogue without the id is no download failure: set-up handles it.
+        return platform::Promise<void>::rejected(platform::Error(e.what()));
+    }
+    return once.otherwise([this](const platform::Error& e) -> platform::Promise<void> {
+        // Download failures carry their code; the player confirms and everything loads again.
+        if (e.code() == 0) return platform::Promise<void>::rejected(e);
+        platform::Log::warning("[RabbitGameScene] loading failed (" + std::to_string(e.code()) + "): " + e.message());
+        return showConfirmSmall(Locales::text("connect_failure", e.code()), false).bind(lifetime()).then([this] {
+            return loadAssets();
+        });
+    });
+}
+
+void RabbitGameScene::setUpFailed(const platform::Error& error) {
+    if (platform::CancelToken::isCancellation(error)) return;
+    platform::Log::error("[RabbitGameScene] the play could not be set up: " + error.message());
+    removePlay();
+    // Not a dead end: the player tries again or goes back to the map.
+    showAlert(ComponentID::DG_DECIDE_Y_S, std::nullopt, error.message(), false)
+        .bind(lifetime())
+        .done([this](const std::string& answer) {
+            if (answer == ButtonType::OK) {
+                loadAssets()
+                    .bind(lifetime())
+                    .then([this] { initialize(); })
+                    .done([] {}, [this](const platform::Error& e) { setUpFailed(e); });
+                return;
+            }
+            leaveUnbuiltPlay();
+        });
+}
+
+bool RabbitGameScene::resumesBegunPlay() const {
+    const auto& record = userdata->gameProgress();
+    return record && record->state && *record->state != GameProgressSaveData::STATE_START;
+}
+
+void RabbitGameScene::leaveUnbuiltPlay() {
+    auto leave = [this] {
+        GameAssets::assets->dispose();
+        openStageSelect(node->areaId, node->nodeId);
+    };
+    // A resumed play had begun: what it spent is in its record, not in a body that was never
+    // built, so it is not closed from here.
+    if (resumesBegunPlay()) {
+        leave();
+        return;
+    }
+    // The server opened the play when it was started; cancelling one that never began gives its
+    // stamina back.
+    closingCall_ = std::make_shared<StageClosingCall>(*this, *userdata, unbuiltPlayLog_, StageClosingCall::Kind::Cancel,
+                                                      StageClosingCall::Play{node->nodeId, 0, 0, {}});
+    exclusiveCommand(closingCall_->run(), 1.0).done([leave](const std::optional<StageClosingCall::Result>&) { leave(); });
+}
+
+// --- Set-up ---
+
+void RabbitGameScene::initialize() {
+    MusicPlayer::setVolume(1);
+    attachBackKey(openPauseWindow_);
+    if (transitionBG) {
+        platform::EventLoop::current().removeFrameListener(curtainFrame_);
+        curtainFrame_ = 0;
+        transitionBG->removeFromParent(true);
+        transitionBG.reset();
+    }
+    LevelMedia::set(std::make_shared<AssetLevelMedia>(GameAssets::assets, SystemAssets::assets));
+    buildHud();
+
+    drive.reset();
+    deactivate_ = Terminal::focusListener([] {});
+    activate_ = Terminal::focusListener([this] { drive.reset(); });
+    Terminal::registerFocusListeners(deactivate_, activate_);
+
+    auto map = GameAssets::assets->getJSON(node->nodeId);
+    if (!map) throw std::runtime_error("[RabbitGameScene] the level map " + node->nodeId + " is not loaded");
+    const bool restore = resumesBegunPlay();
+    // The play takes its touches anywhere on the view, not only where a picture lies: a clear
+    // area under everything it draws.
+    auto touchArea = std::make_shared<platform::Quad>(AppInfo::STAGE_MAX_WIDTH, AppInfo::STAGE_HEIGHT, 0x000000);
+    touchArea->setX(-AppInfo::STAGE_MAX_WIDTH / 2.0);
+    touchArea->setAlpha(0);
+    gameScreenBackground->addChildAt(touchArea, 0);
+    RabbitGameBody::Options options;
+    options.factory = std::make_shared<PlayActorFactory>();
+    gameBody = std::make_unique<RabbitGameBody>(gameScreenBackground, gameScreenForeground, *node, *map,
+                                                restore ? &*userdata->gameProgress() : nullptr, std::move(options));
+    listenToBody();
+    auto* player = gameBody->player();
+    lives->setValue(player->life());
+    if (auto item = player->item())
+        gameBody->dispatchGameEvent(player->isItemFromMenu() ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
+                                    nlohmann::json{{GameEventDataParams::ITEM_ID, *item}});
+    gameBody->input().addCanceller(foreground);
+    showStageName();
+
+    hudTween_ = Tween::seconds(HUD_APPEAR_SECONDS).to(DisplayProperty::alpha(hudLayer.get()), 1);
+    hudTween_.owner(tweens).play();
+    transitionIn(player->x(), player->y(), transitionLayer);
+    setUpDone_ = true;
+}
+
+void RabbitGameScene::buildHud() {
+    const AppInfo::View view = AppInfo::view();
+    const double left = view.x, right = view.x + view.width, bottom = view.y + view.height;
+    auto& system = *SystemAssets::assets;
+
+    btn_item = std::make_shared<ClipButton>(system.getClip(BTN_ITEM_USE));
+    btn_item->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openItemWindow(); });
+    forbidden = system.getImage(FORBIDDEN);
+    btn_pause = std::make_shared<ClipButton>(system.getClip(BTN_PAUSE));
+    btn_pause->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openPauseWindow(); });
+    lives = std::make_shared<Lives>(MAX_LIVES);
+    lives->setPosition(left + LIVES_LEFT, bottom - LIVES_BOTTOM);
+    levelProgressMeter = std::make_shared<LevelProgressMeter>();
+    levelProgressMeter->setPosition(right - METER_RIGHT, METER_Y);
+    playStatusPanel = system.getImage(GG_TIMER);
+    playStatusPanel->setPosition(left + TIMER_PANEL_LEFT, TIMER_PANEL_Y);
+    playStatusText = std::make_shared<platform::TextField>(
+        TIMER_TEXT_WIDTH, TIMER_TEXT_HEIGHT, "",
+        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, TIMER_TEXT_SIZE, TIMER_TEXT_COLOR, "left", "top"));
+    playStatusText->setPosition(left + TIMER_TEXT_LEFT, TIMER_TEXT_Y);
+    itemButtonContainer = std::make_shared<platform::Sprite>();
+    itemButtonContainer->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
+    itemButtonContainer->addChild(btn_item);
+    forbidden->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
+    btn_pause->setPosition(right - PAUSE_RIGHT, PAUSE_Y);
+    _isPaused = false;
+    btn_pause->setVisible(true);
+    userPanel = std::make_shared<UserPanel>(userdata, *this);
+    userPanel->setVisible(false);
+
+    gameWindowLayer = std::make_shared<platform::Sprite>();
+    transitionLayer = std::make_shared<platform::Sprite>();
+    hudLayer = std::make_shared<platform::Sprite>();
+    gameScreenBackground->setX(GAME_ORIGIN_X);
+    gameScreenForeground->setX(GAME_ORIGIN_X);
+    hudLayer->setAlpha(0);
+    foreground->addChild(gameWindowLayer);
+    foreground->addChild(userPanel);
+    foreground->addChild(transitionLayer);
+    foreground->addChild(hudLayer);
+    for (auto o : std::vector<std::shared_ptr<platform::DisplayObject>>{itemButtonContainer, forbidden, btn_pause, lives,
+                                                                         levelProgressMeter, playStatusPanel, playStatusText})
+        hudLayer->addChild(o);
+    lives->setTouchable(false);
+    playStatusPanel->setTouchable(false);
+    playStatusText->setTouchable(false);
+    transitionLayer->setTouchable(false);
+
+    // While the status bar's ruby shop or stamina refill is up, the play's windows step aside.
+    auto hideWindows = [this](platform::Event&) { UIPromiseUtil::hideAllPromise({gameWindowLayer}); };
+    auto showWindows = [this](platform::Event&) { UIPromiseUtil::appearAllPromise({gameWindowLayer}); };
+    statusBarListeners_ = {addEventListener("rubyShopOpened", hideWindows), addEventListener("staminaHealOpened", hideWindows),
+                           addEventListener("rubyShopClosed", showWindows), addEventListener("staminaHealClosed", showWindows)};
+}
+
+void RabbitGameScene::removeStatusBarListeners() {
+    for (auto id : statusBarListeners_) removeEventListener(id);
+    statusBarListeners_.clear();
+}
+
+std::string RabbitGameScene::stageNameOf(const GameNode& node) {
+    const std::string& area = node.areaId;
+    std::string digit = area.rfind("AREA", 0) == 0 && area.size() == 5 && area[4] >= '1' && area[4] <= '5' ? area.substr(4) : area;
+    return "STAGE " + digit + "-" + node.nodeName;
+}
+
+void RabbitGameScene::showStageName() {
+    stageNameText = std::make_shared<platform::TextField>(
+        STAGE_NAME_FIELD, STAGE_NAME_FIELD, stageNameOf(*node),
+        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, STAGE_NAME_SIZE, 0xFFFFFF, "center", "center"));
+    stageNameText->setWidth(AppInfo::STAGE_MIN_WIDTH);
+    stageNameText->alignPivot();
+    stageNameText->setPosition(GAME_ORIGIN_X, STAGE_NAME_Y);
+    stageNameText->setTouchable(false);
+    stageNameText->setScale(0);
+    foreground->addChild(stageNameText);
+    auto* name = stageNameText.get();
+    Tween::series({Tween::seconds(STAGE_NAME_GROW_SECONDS, Easing::backOut).to(DisplayProperty::scale(name), 1),
+                   Tween::wait(STAGE_NAME_HOLD_SECONDS),
+                   Tween::seconds(STAGE_NAME_BLOW_SECONDS, Easing::quartIn)
+                       .to(DisplayProperty::scale(name), STAGE_NAME_BLOW_SCALE)
+                       .to(DisplayProperty::alpha(name), 0)})
+        .onComplete([this] {
+            if (stageNameText) stageNameText->removeFromParent(true);
+            stageNameText.reset();
+        })
+        .owner(tweens)
+        .play();
+}
+
+// Takes away what a set-up that failed half-way had built, so that it can run again.
+void RabbitGameScene::removePlay() {
+    if (gameBody) {
+        gameBody->dispose();
+        gameBody.reset();
+    }
+    if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);
+    deactivate_.reset();
+    activate_.reset();
+    detachBackKey(openPauseWindow_);
+    resetItemIcon();
+    // The status bar and its listeners come again with the next set-up's HUD.
+    removeStatusBarListeners();
+    if (userPanel) userPanel->removeFromParent(true);
+    userPanel.reset();
+    for (auto* layer : {&gameWindowLayer, &transitionLayer, &hudLayer})
+        if (*layer) {
+            (*layer)->removeFromParent(true);
+            layer->reset();
+        }
+    if (stageNameText) stageNameText->removeFromParent(true);
+    stageNameText.reset();
+    gameScreenBackground->removeChildren(0, -1, true);
+    gameScreenForeground->removeChildren(0, -1, true);
+}
+
+void RabbitGameScene::listenToBody() {
+    auto& body = *gameBody;
+    body.addEventListener(GameEvent::MISS, [this](platform::Event&) { onMiss(); });
+    body.addEventListener(GameEvent::RESPAWNED, [this](platform::Event&) { onRespawned(); });
+    body.addEventListener(GameEvent::OVER_GOAL, [](platform::Event&) {
+        MusicPlayer::fadeOut(5);
+        if (GameAssets::assets) SoundPlayer::play(*GameAssets::assets, GameAssets::SE_ACTION_GOAL);
+    });
+    body.addEventListener(GameEvent::GOAL, [this](platform::Event&) { onGoal(); });
+    body.addEventListener(GameEvent::CUTSCENE_IN, [this](platform::Event&) { onCutsceneIn(); });
+    body.addEventListener(GameEvent::CUTSCENE_OUT, [this](platform::Event&) { onCutsceneOut(); });
+    body.addEventListener(GameEvent::PURCHASE_ITEM, [this](platform::Event& e) {
+        auto item = itemIdOf(e.data());
+        if (!item) return;
+        _isItemFromMenu = false;
+        forbidden->setVisible(false);
+        showItemIcon(*item);
+    });
+    body.addEventListener(GameEvent::PURCHASE_ITEM_FROM_MENU, [this](platform::Event& e) {
+        auto item = itemIdOf(e.data());
+        if (!item) return;
+        _isItemFromMenu = true;
+        showItemIcon(*item);
+    });
+    body.addEventListener(GameEvent::USE_ITEM, [this](platform::Event& e) {
+        if (auto item = itemIdOf(e.data())) onUseItem(*item);
+    });
+    body.addEventListener(GameEvent::ITEM_END, [this](platform::Event&) { resetItemIcon(); });
+    body.addEventListener(GameEvent::AUTOSAVE_REQUIRED, [this](platform::Event& e) { onAutosave(e.data()); });
+    body.addEventListener(GameEvent::CLEAR, [this](platform::Event&) { openResultWindow(); });
+    body.addEventListener(GameEvent::GAME_START, [this](platform::Event&) { onGameStart(); });
+    body.addEventListener(GameEvent::ITEM_TUTORIAL, [this](platform::Event& e) { onItemTutorial(e.data()); });
+}
+
+// --- The frame ---
+
+void RabbitGameScene::onUpdate() {
+    if (!gameBody) return;
+    if (shopItemWindow) shopItemWindow->update();
+    if (itemOffButtonController) itemOffButtonController->update();
+    if (itemGauge && gameBody->player()->item() == std::optional<std::string>("skate"))
+        itemGauge->setRateValue(gameBody->player()->getIceTimeLeftOnRate());
+    lastFrameSteps_ = 0;
+    if (!_isPaused)
+        lastFrameSteps_ = drive.run([this] {
+            gameBody->main();
+            if (MasterViewport::scene3d) MasterViewport::scene3d->update();
+        });
+    if (!gameBody) return;
+    gameBody->draw();
+    updateTimerText();
+    updateProgressMeter();
+    updateItemSlot();
+    updateTutorialHand();
+    if (itemWindow) itemWindow->update();
+}
+
+void RabbitGameScene::updateTimerText() {
+    std::string text = timeToString(std::floor(gameBody->time()));
+    if (prevRecord.clear) text += " / " + timeToString(std::floor(gameBody->targetTime()));
+    playStatusText->setText(text + "\n");
+}
+
+void RabbitGameScene::updateProgressMeter() {
+    auto* level = gameBody->level();
+    if (!level || !level->getBeginStep() || !level->getGoal()) return;
+    const double begin = level->getBeginStep()->py;
+    const double span = level->getGoal()->py - begin;
+    if (span == 0) return;
+    levelProgressMeter->progress((gameBody->player()->y() - begin) / span);
+}
+
+void RabbitGameScene::updateItemSlot() {
+    auto* player = gameBody->player();
+    ItemSlotRules::Situation s;
+    s.item = player->item();
+    s.fromMenu = _isItemFromMenu;
+    s.bodyState = gameBody->state();
+    s.safe = player->isSafe();
+    s.floating = player->isFloating() && player->getPlayerState() == "jump";
+    s.onCloud = player->isOnCloud();
+    const auto slot = ItemSlotRules::evaluate(s);
+    itemButtonContainer->setTouchable(slot.tappable);
+    if (slot.mark != ItemSlotRules::Mark::Unchanged) forbidden->setVisible(slot.mark == ItemSlotRules::Mark::Shown);
+    if (auto icon = std::dynamic_pointer_cast<DesignedSprite>(itemOperationIcon)) {
+        if (slot.labelVisible)
+            if (auto label = icon->part("label")) label->setVisible(*slot.labelVisible);
+        if (slot.iconAlpha)
+            if (auto picture = icon->part("icon")) picture->setAlpha(*slot.iconAlpha);
+    }
+}
+
+void RabbitGameScene::updateTutorialHand() {
+    if (!tutorialCursor) {
+        if (gameBody->state() == RabbitGameBody::STATE_NEUTRAL && !node->parentNodeId && gameBody->strokes() == 0) {
+            tutorialCursor = std::make_shared<TutorialCursor>();
+            tutorialCursor->setPosition(TUTORIAL_CURSOR_X, TUTORIAL_CURSOR_Y);
+            hudLayer->addChild(tutorialCursor);
+            _tutorialMode = true;
+        }
+        return;
+    }
+    if (gameBody->state() != RabbitGameBody::STATE_NEUTRAL) {
+        tutorialCursor->fadeOutAndVanish();
+        tutorialCursor.reset();
+        _tutorialMode = false;
+    }
+}
+
+// --- The item slot ---
+
+void RabbitGameScene::resetItemIcon() {
+    if (btn_item) btn_item->setVisible(true);
+    if (itemOffButtonController) {
+        itemOffButtonController->dispose();
+        itemOffButtonController.reset();
+    }
+    if (itemOperationIcon) itemOperationIcon->removeFromParent(true);
+    itemOperationIcon.reset();
+    itemGauge.reset();
+}
+
+void RabbitGameScene::setItemIcon(std::shared_ptr<platform::DisplayObject> icon, std::function<void()> onTap) {
+    if (onTap) {
+        itemOffButtonController = std::make_shared<SimpleButtonController>();
+        itemOffButtonController->registerView(icon);
+        itemOffButtonController->addEventListener(platform::DisplayEvents::TRIGGERED,
+                                                  [onTap = std::move(onTap)](platform::Event&) { onTap(); });
+    }
+    itemOperationIcon = icon;
+    itemButtonContainer->addChild(icon);
+}
+
+void RabbitGameScene::showItemIcon(const std::string& itemId) {
+    resetItemIcon();
+    btn_item->setVisible(false);
+    if (itemId == "skate") {
+        itemGauge = std::make_shared<IceGauge>();
+        setItemIcon(itemGauge, nullptr);
+        return;
+    }
+    const char* component = offIconOf(itemId);
+    if (!component) {
+        platform::Log::warning("[RabbitGameScene] no icon for the item " + itemId);
+        btn_item->setVisible(true);
+        return;
+    }
+    setItemIcon(designComponent(component), [this] { askCancelItem(); });
+    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
+}
+
+void RabbitGameScene::onUseItem(const std::string& itemId) {
+    if (itemId != "balloon") return;
+    resetItemIcon();
+    btn_item->setVisible(false);
+    forbidden->setVisible(false);
+    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_LANDING), [this] { landBalloon(); });
+    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
+}
+
+void RabbitGameScene::landBalloon() {
+    resetItemIcon();
+    btn_item->setVisible(false);
+    forbidden->setVisible(true);
+    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_OFF), [this] { askCancelItem(); });
+    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}};
+    gameBody->player()->startLandingFromFloating();
+}
+
+void RabbitGameScene::askCancelItem() {
+    if (_isPaused || leaving_) return;
+    pause();
+    bound(showAlert(ComponentID::DG_DECIDE_Y_S, Locales::text("item_off_title"), Locales::text("item_off_text"), true))
+        .done([this](const std::string& answer) {
+            if (answer == ButtonType::OK && gameBody) gameBody->player()->cancelItem();
+            resume();
+        });
+}
+
+void RabbitGameScene::onRespawned() {
+    resetItemIcon();
+    auto* player = gameBody->player();
+    if (auto item = player->item()) {
+        _isItemFromMenu = player->isItemFromMenu();
+        forbidden->setVisible(false);
+        showItemIcon(*item);
+    }
+}
+
+// --- Pause ---
+
+void RabbitGameScene::pause(bool hideUserPanel) {
+    if (_isPaused || !gameBody) return;
+    if (tutorialCursor) tutorialCursor->hide();
+    btn_pause->setVisible(false);
+    hudLayer->setVisible(false);
+    detachBackKey(openPauseWindow_);
+    MusicPlayer::setVolume(PAUSED_MUSIC_VOLUME);
+    if (!hideUserPanel) userPanel->show();
+    gameDimmerTween.finish();
+    gameDimmer = std::make_shared<Dimmer>();
+    gameDimmer->setBrightness(1);
+    gameWindowLayer->addChild(gameDimmer);
+    Dimmer* d = gameDimmer.get();
+    gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut)
+                          .to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, LOCK_BRIGHTNESS);
+    gameDimmerTween.owner(tweens).play();
+    _isPaused = true;
+}
+
+void RabbitGameScene::resume() {
+    if (!gameBody) return;
+    if (tutorialCursor) tutorialCursor->show();
+    btn_pause->setVisible(true);
+    hudLayer->setVisible(true);
+    userPanel->setVisible(false);
+    attachBackKey(openPauseWindow_);
+    MusicPlayer::setVolume(1);
+    gameDimmerTween.finish();
+    if (gameDimmer) {
+        std::shared_ptr<Dimmer> dimmer = gameDimmer;
+        Dimmer* d = dimmer.get();
+        gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut)
+                              .to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, 1);
+        gameDimmerTween.onComplete([dimmer] { dimmer->removeFromParent(true); });
+        gameDimmerTween.owner(tweens).play();
+        gameDimmer.reset();
+    }
+    drive.reset();
+    _isPaused = false;
+}
+
+// --- Events ---
+
+void RabbitGameScene::onGoal() {
+    Tween::seconds(0.4).to(DisplayProperty::alpha(hudLayer.get()), 0).owner(tweens).play();
+    detachBackKey(openPauseWindow_);
+    btn_pause->setVisible(false);
+}
+
+void RabbitGameScene::onCutsceneIn() {
+    attachBackKey(preventBackKey_);
+    btn_pause->setVisible(false);
+    Tween::seconds(0.4, Easing::quartOut).to(DisplayProperty::alpha(hudLayer.get()), 0.3).owner(tweens).play();
+}
+
+void RabbitGameScene::onCutsceneOut() {
+    detachBackKey(preventBackKey_);
+    btn_pause->setVisible(true);
+    Tween::seconds(0.3).to(DisplayProperty::alpha(hudLayer.get()), 1).owner(tweens).play();
+}
+
+void RabbitGameScene::onAutosave(const std::any& data) {
+    std::string state = GameProgressSaveData::STATE_NEUTRAL;
+    if (const auto* j = std::any_cast<nlohmann::json>(&data))
+        if (j->is_object() && j->contains(GameEventDataParams::GAME_PROGRESS_STATE) &&
+            (*j)[GameEventDataParams::GAME_PROGRESS_STATE].is_string())
+            state = (*j)[GameEventDataParams::GAME_PROGRESS_STATE].get<std::string>();
+    gameBody->saveGameProgressTo(*userdata, state);
+}
+
+void RabbitGameScene::onMiss() {
+    lives->setValue(gameBody->player()->life());
+    if (gameBody->player()->life() <= 0) openStageFailedWindow();
+}
+
+// --- Tutorials ---
+
+void RabbitGameScene::showTutorial(const nlohmann::json& entry, bool imagesReady) {
+    auto window = std::make_shared<WithImageWindow>(*userdata, entry, imagesReady);
+    tutorialWindow_ = window;
+    pause(true);
+    bound(showUIWindow(window, false)).done([this](const std::any&) {
+        tutorialWindow_.reset();
+        resume();
+    });
+}
+
+void RabbitGameScene::onGameStart() {
+    if (const auto* entry = tutorialEntry(node->nodeId)) showTutorial(*entry, true);
+}
+
+void RabbitGameScene::onItemTutorial(const std::any& data) {
+    auto itemId = itemIdOf(data);
+    if (!itemId || userdata->getTutorialShown(*itemId)) return;
+    userdata->setTutorialShown(*itemId);
+    userdata->writeDeviceStorage();
+    const auto* entry = tutorialEntry(*itemId);
+    if (!entry) {
+        // A tutorial missing from the table is no reason to end the play: it goes on without it.
+        platform::Log::warning("[RabbitGameScene] チュートリアルが見つかりません (ID : " + *itemId + ")");
+        return;
+    }
+    showTutorial(*entry, false);
+}
+
+// --- Failure and continue ---
+
+void RabbitGameScene::openStageFailedWindow() {
+    detachBackKey(openPauseWindow_);
+    hudLayer->setTouchable(false);
+    MusicPlayer::fadeOut(FAIL_MUSIC_FADE_SECONDS);
+    auto* hud = hudLayer.get();
+    Tween::series({Tween::wait(FAIL_WAIT_SECONDS),
+                   Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud), 0),
+                   Tween::call([this] {
+                       if (GameAssets::assets) SoundPlayer::play(*GameAssets::assets, GameAssets::JINGLE_GAMEOVER);
+                       userPanel->show();
+                       failedWindow = std::make_shared<GameStageFailedWindow>(node->retryVMoney);
+                       if (auto title = failedWindow->getTextField("textTitle")) {
+                           title->setText(Locales::text("stage_fail_title"));
+                           centering(*title);
+                       }
+                       failedWindow->addButtonEvent("buttonContinue", [this](platform::Event&) { revive(); });
+                       failedWindow->addButtonEvent("buttonAbandon", [this](platform::Event&) { gotoHome(); });
+                       showUIWindow(failedWindow, false, gameWindowLayer);
+                   })})
+        .owner(tweens)
+        .play();
+}
+
+void RabbitGameScene::revive() {
+    if (leaving_ || !gameBody) return;
+    bound(exclusiveCommand(useContinue(userdata, node->nodeId, node->retryVMoney, gameBody->getGameLog()))).done([this](const std::optional<std::optional<nlohmann::json>>& bought) {
+        if (!bought || !*bought || !gameBody) return;
+        gameBody->getGameLog().clear();
+        drive.reset();
+        hudLayer->setVisible(true);
+        hudLayer->setTouchable(true);
+        userPanel->setVisible(false);
+        gameBody->revive();
+        if (failedWindow) failedWindow->close();
+        failedWindow.reset();
+        if (GameAssets::assets) {
+            SoundPlayer::play(*GameAssets::assets, GameAssets::JINGLE_CONTINUE);
+            MusicPlayer::stop();
+            MusicPlayer::play(*GameAssets::assets, GameAssets::BGM_GAME);
+        }
+        Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hudLayer.get()), 1).owner(tweens).play();
+        lives->setValue(gameBody->player()->life());
+        attachBackKey(openPauseWindow_);
+    });
+}
+
+// --- Clear ---
+
+void RabbitGameScene::openResultWindow() {
+    const GameNodeRecordData record(true, std::round(gameBody->time() * 100) / 100, gameBody->missCount(), false, false);
+    resultWindow = std::make_shared<ResultWindow>(*this, node, *userdata, record);
+    resultWindow->addEventListener(WindowEvent::RETRY, [this](platform::Event&) { playAgain(); });
+    resultWindow->addEventListener(WindowEvent::NEXT, [this](platform::Event&) { gotoNextStage(); });
+    gameWindowLayer->addChild(resultWindow);
+    resultWindow->show();
+    userPanel->show();
+    userdata->updateRecord(node->nodeId, record);
+    userdata->writeDeviceStorage();
+}
+
+// --- Pause window ---
+
+void RabbitGameScene::openPauseWindow(bool callAgainByConfirmCancel) {
+    if (!gameBody || leaving_ || (_isPaused && !callAgainByConfirmCancel)) return;
+    pause();
+    auto window = std::make_shared<PauseWindow>();
+    bound(showUIWindow(window, true, gameWindowLayer)).done([this](const std::any& result) {
+        const auto* answer = std::any_cast<std::string>(&result);
+        if (!answer || *answer != ButtonType::YES) {
+            resume();
+            return;
+        }
+        if (gameBody->cancelable()) {
+            gotoHome();
+            return;
+        }
+        bound(showAlert(ComponentID::DG_DECIDE_Y_S, std::nullopt, Locales::text("confirm_stage_abort"), false))
+            .done([this](const std::string& confirmed) {
+                if (confirmed == ButtonType::OK)
+                    gotoHome();
+                else
+                    openPauseWindow(true);
+            });
+    });
+}
+
+// --- Item window ---
+
+void RabbitGameScene::openItemWindow() {
+    if (!gameBody || leaving_ || _isPaused) return;
+    // The window belongs to this scene, which owns the game body: both end together.
+    const auto itemInUse = [this] { return gameBody && gameBody->player() && gameBody->player()->item().has_value(); };
+    itemWindow = std::make_shared<ItemWindow>(*userdata, itemInUse, gameBody->getSpentItems(), foreground,
+                                              gameBody->level()->getMetadata().forbiddenItemList);
+    if (itemWindow->buttonItemShop)
+        itemWindow->buttonItemShop->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openItemShop(); });
+    pause();
+    bound(showUIWindow(itemWindow, true, gameWindowLayer)).done([this](const std::any& result) {
+        resume();
+        itemWindow.reset();
+        const auto* itemId = std::any_cast<std::string>(&result);
+        if (!itemId || *itemId == ButtonType::CLOSE || !gameBody) return;
+        gameBody->applyItemFromMenuCut(*itemId);
+    });
+}
+
+// --- In-game item shop ---
+
+std::vector<std::shared_ptr<platform::DisplayObject>> RabbitGameScene::itemWindowViews() const {
+    std::vector<std::shared_ptr<platform::DisplayObject>> views;
+    if (!itemWindow) return views;
+    views.push_back(itemWindow);
+    if (itemWindow->backKanbanButton) views.push_back(itemWindow->backKanbanButton);
+    // The item's explanation lies on the foreground, above the shop: it steps aside with its window.
+    if (itemWindow->popupLayer()) views.push_back(itemWindow->popupLayer());
+    return views;
+}
+
+void RabbitGameScene::openItemShop() {
+    if (!itemWindow || !gameBody || shopRunning_ || leaving_) return;
+    // Until the item window is back, the back key never reaches it: the shop's own windows bind
+    // the key above this while they are up.
+    shopRunning_ = BackKeyListener::make([] {});
+    attachBackKey(shopRunning_);
+    shopDimmer_ = std::make_shared<Dimmer>();
+    shopDimmer_->setBrightness(LOCK_BRIGHTNESS);
+    foreground->addChild(shopDimmer_);
+    const auto itemViews = itemWindowViews();
+    auto faded = itemViews;
+    faded.push_back(shopDimmer_);
+    bound(connect(userdata->shop_item_menu(spentCounts())))
+        .then(
+            [this, faded](const nlohmann::json& answer) {
+                return UIPromiseUtil::hideAllPromise(faded, answer).bind(lifetime()).then([this](const nlohmann::json& menu) {
+                    if (ResultCode::of(menu).value_or(-1) != ResultCode::OK) return sayInShop(ResultCode::messageOf(menu));
+                    // The server has taken the items spent so far: the play counts anew from here.
+                    gameBody->resetSpentItems();
+                    return setupShopItemWindow(userdata, menu).then([](const std::string&) {});
+                });
+            },
+            [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); })
+        .otherwise([this](const platform::Error& e) {
+            // A menu the shop cannot show is told, and the item window comes back all the same.
+            platform::Log::error("[RabbitGameScene] the item shop could not open: " + e.message());
+            return sayInShop(e.message());
+        })
+        .then([this, itemViews] { return UIPromiseUtil::appearAllPromise(itemViews).bind(lifetime()); })
+        .always([this] {
+            if (shopDimmer_) shopDimmer_->removeFromParent(true);
+            shopDimmer_.reset();
+            detachBackKey(shopRunning_);
+            shopRunning_.reset();
+        })
+        .done();
+}
+
+platform::Promise<std::string> RabbitGameScene::setupShopItemWindow(std::shared_ptr<UserData>, const nlohmann::json& result) {
+    if (!shopClosed_ || !shopClosed_->isPending()) shopClosed_.emplace();
+    if (shopItemWindow) {
+        auto old = shopItemWindow;
+        forgetShopItemWindow();
+        old->removeFromParent(true);
+    }
+    auto window = std::make_shared<ShopItemWindow>();
+    window->setup(result);
+    shopItemWindow = window;
+    window->addEventListener(WindowEvent::TOUCH, [this](platform::Event& e) { onTouchShopItemWindow(e.data()); });
+    // A ruby purchase from the status bar may have made offers affordable.
+    shopPaymentListener_ = userPanel->addEventListener(UserPanel::CLOSED_AFTER_PAYMENT,
+                                                       guarded([this](platform::Event&) { reloadShopItemMenu().done(); }));
+
+    const AppInfo::View view = AppInfo::view();
+    shopBackButton_ = std::make_shared<ImageButton>(SystemAssets::assets->getImage("BTN_BACK"));
+    shopBackButton_->setPlaySE(false);
+    // In the window, which stands above the standard place: on the screen it is where every back
+    // button is.
+    shopBackButton_->setPosition(view.x + BACK_BUTTON_X, BACK_BUTTON_Y - CommonListWindow::OFFSET_Y);
+    shopBackButton_->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onShopBackButton(); });
+    window->addChild(shopBackButton_);
+    window->backKanbanButton = shopBackButton_;
+    std::weak_ptr<ShopItemWindow> weak = window;
+    window->addEventListener(WindowEvent::CLOSE, [this, weak](platform::Event&) {
+        if (shopItemWindow && shopItemWindow == weak.lock()) forgetShopItemWindow();
+    });
+    window->show();
+    gameWindowLayer->addChild(window);
+    postLater([this, weak] {
+        auto open = weak.lock();
+        if (!open || open != shopItemWindow || shopBackKey_) return;
+        shopBackKey_ = BackKeyListener::make([this, weak] {
+            // Not while the shop has stepped aside for a question or a purchase.
+            if (auto w = weak.lock(); w && w == shopItemWindow && w->touchable() && w->visible()) onShopBackButton();
+        });
+        attachBackKey(shopBackKey_);
+    });
+    return bound(shopClosed_->promise());
+}
+
+void RabbitGameScene::forgetShopItemWindow() {
+    if (shopBackKey_) detachBackKey(shopBackKey_);
+    shopBackKey_.reset();
+    if (shopPaymentListener_ && userPanel) userPanel->removeEventListener(shopPaymentListener_);
+    shopPaymentListener_ = 0;
+    shopBackButton_.reset();
+    shopItemWindow.reset();
+}
+
+void RabbitGameScene::onShopBackButton() {
+    if (!shopItemWindow || shopItemWindow->isClosing()) return;
+    auto window = shopItemWindow;
+    // Taken away on a later turn: the tap may still be dispatched through it.
+    if (auto back = shopBackButton_) {
+        back->setVisible(false);
+        platform::EventLoop::current().post([back] { back->removeFromParent(true); });
+    }
+    forgetShopItemWindow();
+    playSystemSound(SystemAssets::SE_SYS_CANCEL);
+    // The window disposes itself when its fade has ended.
+    window->close();
+    if (shopClosed_ && shopClosed_->isPending()) shopClosed_->resolve(std::string(ButtonType::CLOSE));
+}
+
+void RabbitGameScene::onTouchShopItemWindow(const std::any& data) {
+    const auto* choice = std::any_cast<ShopItemListCellController::Choice>(&data);
+    if (!choice || !shopItemWindow || !shopItemWindow->touchable()) return;
+    const std::vector<std::shared_ptr<platform::DisplayObject>> shop{shopItemWindow};
+    if (choice->rubyLess) {
+        bound(UIPromiseUtil::hideAllPromise(shop))
+            .then([this] { return exclusiveCommand(tokenShortage(userdata), 1.0); })
+            .then([this](const std::optional<std::optional<std::string>>& closed) {
+                // The ruby shop was open: what the player bought there may make offers affordable.
+                if (closed && *closed) return reloadShopItemMenu();
+                return platform::Promise<void>::resolved();
+            })
+            .then([this, shop] { return UIPromiseUtil::appearAllPromise(shop).bind(lifetime()); })
+            .done();
+        return;
+    }
+    auto commodity = choice->commodity;
+    if (!commodity) return;
+    bound(UIPromiseUtil::hideAllPromise(shop))
+        .then([this, commodity] {
+            const std::string question = Locales::text("buy_confirm_with_name", commodity->name);
+            platform::Log::info("[RabbitGameScene] asks: " + question);
+            return showAlert(ComponentID::DG_DECIDE_N_S, std::nullopt, question, true);
+        })
+        .then([this, commodity](const std::string& answer) {
+            if (answer != ButtonType::YES) return platform::Promise<void>::resolved();
+            return buyCommodity(commodity);
+        })
+        .then([this, shop] { return UIPromiseUtil::appearAllPromise(shop).bind(lifetime()); })
+        .done();
+}
+
+platform::Promise<void> RabbitGameScene::buyCommodity(std::shared_ptr<const Commodity> commodity) {
+    return exclusiveCommandWithListener(
+               connect(userdata->shop_item_buy(*commodity)),
+               [this, commodity](const nlohmann::json& answer) {
+                   if (ResultCode::of(answer).value_or(-1) == ResultCode::OK)
+                       return sayInShop(Locales::text("buy_finish_with_name", commodity->name));
+                   return sayInShop(ResultCode::messageOf(answer));
+               },
+               [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); }, 1.0)
+        .then([this] {
+            // Bought or not, the stock shown follows what the server now says the player holds.
+            if (itemWindow) itemWindow->updateUserData();
+            return reloadShopItemMenu();
+        });
+}
+
+platform::Promise<void> RabbitGameScene::reloadShopItemMenu() {
+    return exclusiveCommandWithListener(
+        connect(userdata->shop_item_menu()),
+        [this](const nlohmann::json& answer) {
+            if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return sayInShop(ResultCode::messageOf(answer), true);
+            if (shopItemWindow) shopItemWindow->setup(answer);
+            return platform::Promise<void>::resolved();
+        },
+        [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code()), true); }, 1.0);
+}
+
+platform::Promise<void> RabbitGameScene::sayInShop(const std::string& text, bool dimForeground) {
+    platform::Log::info("[RabbitGameScene] says: " + text);
+    return showAlert(ComponentID::DG_CONFIRM_S, std::nullopt, text, false, dimForeground ? foreground : nullptr)
+        .then([](const std::string&) {});
+}
+
+// --- Closing calls ---
+
+UserData::ItemCounts RabbitGameScene::spentCounts() const {
+    UserData::ItemCounts counts;
+    for (auto& [id, n] : gameBody->getSpentItems().items())
+        if (n.is_number_integer()) counts[id] = n.get<std::int32_t>();
+    return counts;
+}
+
+std::shared_ptr<StageClosingCall> RabbitGameScene::closingCall(int kind) {
+    StageClosingCall::Play play{node->nodeId, static_cast<std::int32_t>(std::floor(gameBody->time())), gameBody->missCount(),
+                                spentCounts()};
+    auto offer = [this] {
+        return staminaAlert(userdata).then([](const std::optional<nlohmann::json>& bought) { return bought.has_value(); });
+    };
+    closingCall_ = std::make_shared<StageClosingCall>(*this, *userdata, gameBody->getGameLog(),
+                                                      static_cast<StageClosingCall::Kind>(kind), std::move(play), offer);
+    return closingCall_;
+}
+
+void RabbitGameScene::settleMenuItem(bool itemInHand) {
+    // Once in the play: a retry the player gave up on, pressed again or followed by next, must
+    // not count the same item again.
+    if (menuItemSettled_) return;
+    auto* player = gameBody->player();
+    if (!player->isItemFromMenu()) return;
+    std::optional<std::string> item = player->getTempSpentItem();
+    if (!item && itemInHand) item = player->item();
+    if (!item) return;
+    gameBody->spendUsedItem(*item);
+    menuItemSettled_ = true;
+}
+
+void RabbitGameScene::gotoNextStage() {
+    if (leaving_ || !gameBody) return;
+    leaving_ = true;
+    MusicPlayer::fadeOut(5);
+    settleMenuItem(false);
+    bound(transitionOut(0, 640, transitionLayer))
+        .then([this] {
+            auto call = closingCall(static_cast<int>(StageClosingCall::Kind::Finish));
+            return exclusiveCommand(call->run(), 1.0);
+        })
+        .done([this](const std::optional<StageClosingCall::Result>& result) {
+            auto tree = StageTree::getStageTree();
+            auto next = tree ? tree->getNextNode(node->nodeId, node->areaId) : nullptr;
+            std::optional<std::string> message;
+            if (result && result->answer.contains("message") && result->answer["message"].is_string())
+                message = result->answer["message"].get<std::string>();
+            GameAssets::assets->dispose();
+            openStageSelect(node->areaId, node->nodeId, next ? std::optional<std::string>(next->nodeId) : std::nullopt, message);
+        });
+}
+
+void RabbitGameScene::playAgain() {
+    if (leaving_ || !gameBody) return;
+    leaving_ = true;
+    settleMenuItem(false);
+    auto call = closingCall(static_cast<int>(StageClosingCall::Kind::Again));
+    bound(exclusiveCommand(call->run())).done([this](const std::optional<StageClosingCall::Result>& result) {
+        if (!result || result->outcome != StageClosingCall::Outcome::Closed) {
+            // Declined or refused: the result window stays with its buttons.
+            leaving_ = false;
+            return;
+        }
+        double x = 0, y = 640;
+        if (resultWindow && resultWindow->btn_retry) {
+            auto p = resultWindow->btn_retry->localToGlobal({0, 0});
+            auto local = foreground->globalToLocal(p);
+            x = local.x - GAME_ORIGIN_X;
+            y = local.y;
+        }
+        bound(transitionOut(x, y, transitionLayer)).done([this] {
+            changeScene(std::make_unique<RabbitGameScene>(userdata, node, true));
+        });
+    });
+}
+
+void RabbitGameScene::gotoHome() {
+    if (leaving_ || !gameBody) return;
+    leaving_ = true;
+    MusicPlayer::fadeOut(5);
+    attachBackKey(preventBackKey_);
+    const bool cancel = gameBody->cancelable();
+    // What the rabbit took from the item window counts as spent when the play is given up.
+    if (!cancel) settleMenuItem(true);
+    bound(transitionOut(0, 640, transitionLayer))
+        .then([this, cancel] {
+            auto call = closingCall(static_cast<int>(cancel ? StageClosingCall::Kind::Cancel : StageClosingCall::Kind::Abort));
+            return exclusiveCommand(call->run(), 1.0);
+        })
+        .done([this](const std::optional<StageClosingCall::Result>&) {
+            GameAssets::assets->dispose();
+            openStageSelect(node->areaId, node->nodeId);
+        });
+}
+
+// --- Leaving ---
+
+void RabbitGameScene::openStageSelect(const std::string& areaId, const std::string&, const std::optional<std::string>&,
+                                      const std::optional<std::string>&) {
+    changeScene(std::make_unique<TitleScene>(userdata, TitleScene::SELECT_AREA, areaId));
+}
+
+void RabbitGameScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {
+    userdata->setGameProgress(std::nullopt);
+    userdata->writeGameProgressSaveData();
+    AbstractScene::changeScene(std::move(nextScene));
+}
+
+void RabbitGameScene::dispose() {
+    if (isDisposed()) return;
+    AbstractScene::dispose();
+    if (curtainFrame_) platform::EventLoop::current().removeFrameListener(curtainFrame_);
+    curtainFrame_ = 0;
+    if (transitionBG) transitionBG->dispose();
+    if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);
+    removeStatusBarListeners();
+    detachBackKey(preventBackKey_);
+    detachBackKey(openPauseWindow_);
+    if (shopRunning_) detachBackKey(shopRunning_);
+    forgetShopItemWindow();
+    if (itemOffButtonController) itemOffButtonController->dispose();
+    itemOffButtonController.reset();
+    if (tutorialCursor) tutorialCursor->dispose();
+    // The tutorial stands on the shared window layer: it goes with the play.
+    if (auto w = tutorialWindow_.lock()) w->removeFromParent(true);
+    if (gameBody) gameBody->dispose();
+    gameBody.reset();
+}
+
+}  // namespace rabbit
