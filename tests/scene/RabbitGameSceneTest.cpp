@@ -32,6 +32,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "scene/RabbitGameScene.h"
+#include "scene/stage/StageHud.h"
 #include "scene/TitleScene.h"
 #include "stage/GameKind.h"
 #include "stage/GameNode.h"
@@ -138,46 +139,28 @@ TEST_F(RabbitGameSceneTest, ANewPlayLoadsBehindTheCurtainSwallowsTheBackKeyAndSe
     EXPECT_DOUBLE_EQ(s.gameForeground()->x(), 357);
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
 
-    // Layers from bottom to top, and the HUD's own order.
+    // Layers from bottom to top (the HUD's own order and places are the HUD's test).
     auto& fg = *s.gameForeground()->parent();
     EXPECT_LT(fg.getChildIndex(s.gameForeground().get()), fg.getChildIndex(s.windows().get()));
     EXPECT_LT(fg.getChildIndex(s.windows().get()), fg.getChildIndex(s.transitions().get()));
-    EXPECT_LT(fg.getChildIndex(s.transitions().get()), fg.getChildIndex(s.hud().get()));
-    EXPECT_LT(fg.getChildIndex(s.hud().get()), fg.getChildIndex(s.stageName().get())) << "the stage name on top";
-    const std::vector<const platform::DisplayObject*> hudOrder{s.itemSlot().get(), s.forbiddenMark().get(), s.pauseButton().get(),
-                                                               s.livesGauge().get(), s.meter().get(), s.timerText().get()};
-    for (std::size_t i = 1; i < hudOrder.size(); ++i)
-        EXPECT_LT(s.hud()->getChildIndex(hudOrder[i - 1]), s.hud()->getChildIndex(hudOrder[i])) << i;
+    EXPECT_LT(fg.getChildIndex(s.transitions().get()), fg.getChildIndex(s.hud()->layer().get()));
+    EXPECT_LT(fg.getChildIndex(s.hud()->layer().get()), fg.getChildIndex(s.stageName().get())) << "the stage name on top";
     EXPECT_FALSE(s.transitions()->touchable());
-    EXPECT_FALSE(s.livesGauge()->touchable());
-    EXPECT_FALSE(s.timerText()->touchable());
-
-    // Places in the 714-wide view.
-    EXPECT_DOUBLE_EQ(s.livesGauge()->x(), 60);
-    EXPECT_DOUBLE_EQ(s.livesGauge()->y(), 1230);
-    EXPECT_DOUBLE_EQ(s.meter()->x(), 644);
-    EXPECT_DOUBLE_EQ(s.meter()->y(), 190);
-    EXPECT_DOUBLE_EQ(s.itemSlot()->x(), 624);
-    EXPECT_DOUBLE_EQ(s.itemSlot()->y(), 1190);
-    EXPECT_DOUBLE_EQ(s.forbiddenMark()->x(), 624);
-    EXPECT_DOUBLE_EQ(s.pauseButton()->x(), 634);
-    EXPECT_DOUBLE_EQ(s.pauseButton()->y(), 70);
-    EXPECT_DOUBLE_EQ(s.timerText()->x(), 190);
-    EXPECT_EQ(s.livesGauge()->value(), 3);
+    EXPECT_EQ(s.hud()->lives()->value(), 3);
     EXPECT_EQ(s.stageName()->text(), "STAGE 1-2");
 
     // The HUD fades in over 0.3 s while the stage name grows, holds and blows away (1.5 s).
-    EXPECT_DOUBLE_EQ(s.hud()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(s.hud()->layer()->alpha(), 0);
     seconds(0.15);
-    EXPECT_GT(s.hud()->alpha(), 0.3);
-    EXPECT_LT(s.hud()->alpha(), 0.7);
+    EXPECT_GT(s.hud()->layer()->alpha(), 0.3);
+    EXPECT_LT(s.hud()->layer()->alpha(), 0.7);
     seconds(0.2);
-    EXPECT_DOUBLE_EQ(s.hud()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(s.hud()->layer()->alpha(), 1);
     seconds(0.1);
     EXPECT_NEAR(s.stageName()->scaleX(), 1, 1e-9) << "grown, and held";
     seconds(1.1);
     EXPECT_EQ(s.stageName(), nullptr);
-    EXPECT_EQ(s.timerText()->text(), "0:00\n") << "the entry run does not count as play time";
+    EXPECT_EQ(s.hud()->timerText()->text(), "0:00\n") << "the entry run does not count as play time";
 }
 
 TEST_F(RabbitGameSceneTest, TheStageNameNamesTheAreaDigitAndTheNodeName) {
@@ -294,8 +277,8 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
     EXPECT_EQ(s.lastFrameSteps(), 1);
     s.pause();
     EXPECT_TRUE(s.isPaused());
-    EXPECT_FALSE(s.hud()->visible());
-    EXPECT_FALSE(s.pauseButton()->visible());
+    EXPECT_FALSE(s.hud()->layer()->visible());
+    EXPECT_FALSE(s.hud()->pauseButton()->visible());
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 0.5);
     EXPECT_TRUE(s.statusBar()->visible()) << "the status bar slides in";
     ASSERT_NE(s.pauseDimmer(), nullptr);
@@ -307,7 +290,7 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
     s.resume();
     frames(1);
     EXPECT_LE(s.lastFrameSteps(), 1) << "no catch-up for the pause";
-    EXPECT_TRUE(s.hud()->visible());
+    EXPECT_TRUE(s.hud()->layer()->visible());
     EXPECT_FALSE(s.statusBar()->visible());
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
     seconds(0.25);
@@ -335,20 +318,20 @@ TEST_F(RabbitGameSceneTest, TheTimerShowsTheTargetTimeOnlyOnANodeClearedBefore) 
     ASSERT_TRUE(settle(s));
     EXPECT_TRUE(s.previousRecord().clear);
     frames(1);
-    EXPECT_EQ(s.timerText()->text(), "0:00 / 0:55\n");
+    EXPECT_EQ(s.hud()->timerText()->text(), "0:00 / 0:55\n");
 }
 
 TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNeutralUntilTheFirstStroke) {
     auto& s = open(sampleNode("A1_S02", std::nullopt));
     ASSERT_TRUE(settle(s));
-    EXPECT_EQ(s.tutorialHand(), nullptr) << "not during the entry run";
+    EXPECT_EQ(s.hud()->tutorialHand(), nullptr) << "not during the entry run";
     ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
     frames(1);
-    ASSERT_NE(s.tutorialHand(), nullptr);
+    ASSERT_NE(s.hud()->tutorialHand(), nullptr);
     EXPECT_TRUE(s.tutorialMode());
-    EXPECT_DOUBLE_EQ(s.tutorialHand()->x(), 357);
-    EXPECT_DOUBLE_EQ(s.tutorialHand()->y(), 950);
-    auto first = s.tutorialHand();
+    EXPECT_DOUBLE_EQ(s.hud()->tutorialHand()->x(), 357);
+    EXPECT_DOUBLE_EQ(s.hud()->tutorialHand()->y(), 950);
+    auto first = s.hud()->tutorialHand();
     // A drag of the view far from the rabbit scrolls; the hand vanishes, and comes back after.
     auto& input = s.body()->input();
     input.onTouch(TouchInput::Phase::Began, {0, 200}, {0, 200});
@@ -356,27 +339,27 @@ TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNe
     input.onTouch(TouchInput::Phase::Moved, {0, 260}, {0, 260});
     frames(3);
     EXPECT_EQ(s.body()->state(), RabbitGameBody::STATE_USERSCROLL);
-    EXPECT_EQ(s.tutorialHand(), nullptr);
+    EXPECT_EQ(s.hud()->tutorialHand(), nullptr);
     EXPECT_FALSE(s.tutorialMode());
     frames(30);
     EXPECT_EQ(first->parent(), nullptr) << "faded out and gone";
     input.onTouch(TouchInput::Phase::Ended, {0, 260}, {0, 260});
     ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
     frames(1);
-    EXPECT_NE(s.tutorialHand(), nullptr) << "back with the return to neutral";
+    EXPECT_NE(s.hud()->tutorialHand(), nullptr) << "back with the return to neutral";
 }
 
 TEST_F(RabbitGameSceneTest, OtherNodesShowNoHandAndTheEmptySlotFollowsWhereTheRabbitStands) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
     frames(1);
-    EXPECT_FALSE(s.itemSlot()->touchable()) << "not while the rabbit runs in";
-    EXPECT_TRUE(s.forbiddenMark()->visible());
+    EXPECT_FALSE(s.hud()->itemSlot()->touchable()) << "not while the rabbit runs in";
+    EXPECT_TRUE(s.hud()->forbiddenMark()->visible());
     ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
     frames(1);
-    EXPECT_EQ(s.tutorialHand(), nullptr);
-    EXPECT_TRUE(s.itemSlot()->touchable()) << "on the start step, in neutral";
-    EXPECT_FALSE(s.forbiddenMark()->visible());
+    EXPECT_EQ(s.hud()->tutorialHand(), nullptr);
+    EXPECT_TRUE(s.hud()->itemSlot()->touchable()) << "on the start step, in neutral";
+    EXPECT_FALSE(s.hud()->forbiddenMark()->visible());
 }
 
 TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
@@ -396,15 +379,14 @@ TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
     for (const auto& c : cases) {
         s.body()->dispatchGameEvent(c.event, nlohmann::json{{GameEventDataParams::ITEM_ID, c.item}});
         EXPECT_EQ(s.isItemFromMenu(), c.fromMenu) << c.item;
-        EXPECT_FALSE(s.itemButton()->visible()) << c.item;
-        auto icon = std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon());
+        EXPECT_FALSE(s.hud()->itemButton()->visible()) << c.item;
+        auto icon = std::dynamic_pointer_cast<DesignedSprite>(s.hud()->itemIcon());
         ASSERT_NE(icon, nullptr) << c.item;
         EXPECT_EQ(icon->componentName(), c.component);
-        EXPECT_EQ(icon->parent(), s.itemSlot().get());
-        ASSERT_NE(s.itemIconController(), nullptr) << "a tap asks to cancel it";
+        ASSERT_NE(s.hud()->itemIconController(), nullptr) << "a tap asks to cancel it";
     }
     // A tap on the icon asks; the answer resumes the play (the rabbit holds nothing to cancel).
-    s.itemIconController()->dispatchEventWith(platform::DisplayEvents::TRIGGERED);
+    s.hud()->itemIconController()->dispatchEventWith(platform::DisplayEvents::TRIGGERED);
     EXPECT_TRUE(s.isPaused());
     ASSERT_EQ(popups().size(), 1u);
     EXPECT_EQ(popups().back()->getLayout()->componentName(), std::string(ComponentID::DG_DECIDE_Y_S));
@@ -413,12 +395,11 @@ TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
     frames(2);
     EXPECT_FALSE(s.isPaused());
     s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skate"}});
-    EXPECT_NE(s.iceGauge(), nullptr);
-    EXPECT_EQ(s.itemIcon(), s.iceGauge());
-    EXPECT_EQ(s.itemIconController(), nullptr) << "the gauge takes no tap";
+    EXPECT_NE(s.hud()->iceGauge(), nullptr);
+    EXPECT_EQ(s.hud()->itemIcon(), s.hud()->iceGauge());
     s.body()->dispatchGameEvent(GameEvent::ITEM_END);
-    EXPECT_EQ(s.itemIcon(), nullptr);
-    EXPECT_TRUE(s.itemButton()->visible());
+    EXPECT_EQ(s.hud()->itemIcon(), nullptr);
+    EXPECT_TRUE(s.hud()->itemButton()->visible());
 }
 
 TEST_F(RabbitGameSceneTest, TheBalloonInUseShowsTheLandingIcon) {
@@ -426,12 +407,12 @@ TEST_F(RabbitGameSceneTest, TheBalloonInUseShowsTheLandingIcon) {
     ASSERT_TRUE(settle(s));
     s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM_FROM_MENU, nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}});
     s.body()->dispatchGameEvent(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skim"}});
-    EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_OFF)
+    EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.hud()->itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_OFF)
         << "only the balloon's use changes the slot";
     s.body()->dispatchGameEvent(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}});
-    EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_LANDING);
-    EXPECT_FALSE(s.forbiddenMark()->visible());
-    EXPECT_FALSE(s.itemButton()->visible());
+    EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.hud()->itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_LANDING);
+    EXPECT_FALSE(s.hud()->forbiddenMark()->visible());
+    EXPECT_FALSE(s.hud()->itemButton()->visible());
 }
 
 
@@ -541,15 +522,15 @@ TEST_F(RabbitGameSceneRoadsTest, TheItemButtonOpensTheItemWindowPausedAndItsBack
     ASSERT_TRUE(settle(s));
     ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
     frames(1);
-    ASSERT_TRUE(s.itemSlot()->touchable());
-    s.itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(s.hud()->itemSlot()->touchable());
+    s.hud()->itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     ASSERT_NE(s.itemWindowOpen(), nullptr);
     EXPECT_TRUE(s.isPaused());
     EXPECT_EQ(s.itemWindowOpen()->parent(), s.windows().get());
     const int before = s.itemWindowOpen()->frameCount();
     frames(5);
     EXPECT_GT(s.itemWindowOpen()->frameCount(), before) << "stepped by the screen's frame";
-    s.itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    s.hud()->itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     frames(2);
     frame->loop.notifyBackKey();
     frames(2);
@@ -570,7 +551,7 @@ TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFi
     EXPECT_FALSE(s.isPaused()) << "and the back key closes it again";
     frames(20);
 
-    s.pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    s.hud()->pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     auto pause = window<PauseWindow>(s);
     ASSERT_NE(pause, nullptr);
     seconds(1);
@@ -587,7 +568,7 @@ TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLe
     jump(s, 116);
     ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 600));
     ASSERT_FALSE(s.body()->cancelable());
-    s.pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    s.hud()->pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     seconds(1);
     window<PauseWindow>(s)->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     frames(2);
@@ -615,8 +596,8 @@ TEST_F(RabbitGameSceneRoadsTest, TheLastLifeLostOpensTheFailureWindowWhoseAbando
     loseEveryLife(s);
     EXPECT_EQ(s.body()->missCount(), 3);
     ASSERT_TRUE(waitFor([&] { return window<GameStageFailedWindow>(s) != nullptr; }, 900));
-    EXPECT_EQ(s.livesGauge()->value(), 0);
-    EXPECT_DOUBLE_EQ(s.hud()->alpha(), 0);
+    EXPECT_EQ(s.hud()->lives()->value(), 0);
+    EXPECT_DOUBLE_EQ(s.hud()->layer()->alpha(), 0);
     EXPECT_FALSE(frame->loop.notifyBackKey()) << "the back key does nothing under the failure window";
     EXPECT_EQ(window<PauseWindow>(s), nullptr);
     seconds(1);
@@ -631,7 +612,7 @@ TEST_F(RabbitGameSceneRoadsTest, ANewPlayOfANodeWithATutorialShowsItPausedAndARe
     ASSERT_TRUE(settle(s));
     ASSERT_TRUE(waitFor([&] { return s.isPaused(); }, 300)) << "the node's tutorial pauses the play";
     EXPECT_EQ(tutorialWindows(), 1);
-    EXPECT_FALSE(s.hud()->visible());
+    EXPECT_FALSE(s.hud()->layer()->visible());
 
     // The same node resumed: the body starts after the entry run, and no tutorial comes.
     s.body()->saveGameProgressTo(*userdata, GameProgressSaveData::STATE_NEUTRAL);

@@ -43,17 +43,14 @@
 #include "scene/TitleScene.h"
 #include "scene/stage/ItemSlotRules.h"
 #include "scene/stage/StageClosingCall.h"
+#include "scene/stage/StageHud.h"
+#include "scene/stage/StageItemShop.h"
 #include "ui/window/GameStageFailedWindow.h"
 #include "ui/window/ItemWindow.h"
 #include "ui/UserPanel.h"
 #include "game/level/LevelMetadata.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
-#include "ui/window/ShopItemWindow.h"
-#include "shop/Commodity.h"
-#include "shop/display/ShopItemListCellController.h"
-#include "ui/controll/ImageButton.h"
-#include "ui/utils/playSystemSound.h"
 #include "ui/window/WindowEvent.h"
 #include "ui/window/WithImageWindow.h"
 #include "utils/centering.h"
@@ -61,15 +58,11 @@
 #include "stage/GameNode.h"
 #include "stage/StageTree.h"
 #include "ui/controll/ClipButton.h"
-#include "ui/controll/SimpleButtonController.h"
 #include "ui/controll/SpriteButton.h"
-#include "ui/design/DesignedSprite.h"
-#include "ui/design/UIDesigner.h"
 #include "ui/utils/DisplayProperty.h"
 #include "ui/utils/UIPromiseUtil.h"
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
-#include "utils/timeToString.h"
 
 namespace rabbit {
 
@@ -102,21 +95,6 @@ const nlohmann::json* tutorialEntry(const std::string& key) {
     if (!tutorials || !tutorials->is_object()) return nullptr;
     auto it = tutorials->find(key);
     return it != tutorials->end() && it->is_object() ? &*it : nullptr;
-}
-
-// The item icons of the slot, by item in hand.
-const char* offIconOf(const std::string& itemId) {
-    if (itemId == "skim") return ComponentID::BTN_ITEM_KASHIWA_OFF;
-    if (itemId == "pestle") return ComponentID::BTN_ITEM_KINAKO_OFF;
-    if (itemId == "cloud") return ComponentID::BTN_ITEM_TSUKIMI_OFF;
-    if (itemId == "balloon") return ComponentID::BTN_ITEM_ISOBE_OFF;
-    return nullptr;
-}
-
-std::shared_ptr<DesignedSprite> designComponent(const std::string& name) {
-    auto design = SystemAssets::assets->getXML(SystemAssets::DESIGN_UI);
-    if (!design) throw std::runtime_error("[RabbitGameScene] the system group has no " + std::string(SystemAssets::DESIGN_UI));
-    return UIDesigner::getComponent(name, *design, *SystemAssets::assets);
 }
 
 std::optional<std::string> itemIdOf(const std::any& data) {
@@ -301,14 +279,14 @@ void RabbitGameScene::initialize() {
                                                 restore ? &*userdata->gameProgress() : nullptr, std::move(options));
     listenToBody();
     auto* player = gameBody->player();
-    lives->setValue(player->life());
+    hud_->lives()->setValue(player->life());
     if (auto item = player->item())
         gameBody->dispatchGameEvent(player->isItemFromMenu() ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
                                     nlohmann::json{{GameEventDataParams::ITEM_ID, *item}});
     gameBody->input().addCanceller(foreground);
     showStageName();
 
-    hudTween_ = Tween::seconds(HUD_APPEAR_SECONDS).to(DisplayProperty::alpha(hudLayer.get()), 1);
+    hudTween_ = Tween::seconds(HUD_APPEAR_SECONDS).to(DisplayProperty::alpha(hud_->layer().get()), 1);
     hudTween_.owner(tweens).play();
     transitionIn(player->x(), player->y(), transitionLayer);
     setUpDone_ = true;
@@ -316,51 +294,23 @@ void RabbitGameScene::initialize() {
 
 void RabbitGameScene::buildHud() {
     const AppInfo::View view = AppInfo::view();
-    const double left = view.x, right = view.x + view.width, bottom = view.y + view.height;
-    auto& system = *SystemAssets::assets;
-
-    btn_item = std::make_shared<ClipButton>(system.getClip(BTN_ITEM_USE));
-    btn_item->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openItemWindow(); });
-    forbidden = system.getImage(FORBIDDEN);
-    btn_pause = std::make_shared<ClipButton>(system.getClip(BTN_PAUSE));
-    btn_pause->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { openPauseWindow(); });
-    lives = std::make_shared<Lives>(MAX_LIVES);
-    lives->setPosition(left + LIVES_LEFT, bottom - LIVES_BOTTOM);
-    levelProgressMeter = std::make_shared<LevelProgressMeter>();
-    levelProgressMeter->setPosition(right - METER_RIGHT, METER_Y);
-    playStatusPanel = system.getImage(GG_TIMER);
-    playStatusPanel->setPosition(left + TIMER_PANEL_LEFT, TIMER_PANEL_Y);
-    playStatusText = std::make_shared<platform::TextField>(
-        TIMER_TEXT_WIDTH, TIMER_TEXT_HEIGHT, "",
-        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, TIMER_TEXT_SIZE, TIMER_TEXT_COLOR, "left", "top"));
-    playStatusText->setPosition(left + TIMER_TEXT_LEFT, TIMER_TEXT_Y);
-    itemButtonContainer = std::make_shared<platform::Sprite>();
-    itemButtonContainer->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
-    itemButtonContainer->addChild(btn_item);
-    forbidden->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
-    btn_pause->setPosition(right - PAUSE_RIGHT, PAUSE_Y);
+    hud_ = std::make_unique<StageHud>(view, [this] { openItemWindow(); }, [this] { openPauseWindow(); });
     _isPaused = false;
-    btn_pause->setVisible(true);
     userPanel = std::make_shared<UserPanel>(userdata, *this);
     userPanel->setVisible(false);
 
     gameWindowLayer = std::make_shared<platform::Sprite>();
     transitionLayer = std::make_shared<platform::Sprite>();
-    hudLayer = std::make_shared<platform::Sprite>();
     gameScreenBackground->setX(GAME_ORIGIN_X);
     gameScreenForeground->setX(GAME_ORIGIN_X);
-    hudLayer->setAlpha(0);
     foreground->addChild(gameWindowLayer);
     foreground->addChild(userPanel);
     foreground->addChild(transitionLayer);
-    foreground->addChild(hudLayer);
-    for (auto o : std::vector<std::shared_ptr<platform::DisplayObject>>{itemButtonContainer, forbidden, btn_pause, lives,
-                                                                         levelProgressMeter, playStatusPanel, playStatusText})
-        hudLayer->addChild(o);
-    lives->setTouchable(false);
-    playStatusPanel->setTouchable(false);
-    playStatusText->setTouchable(false);
+    foreground->addChild(hud_->layer());
     transitionLayer->setTouchable(false);
+    itemShop_ = std::make_unique<StageItemShop>(
+        *this, userdata, StageItemShop::Layers{foreground, gameWindowLayer}, userPanel,
+        StageItemShop::Play{[this] { return itemWindow; }, [this] { return spentCounts(); }, [this] { gameBody->resetSpentItems(); }});
 
     // While the status bar's ruby shop or stamina refill is up, the play's windows step aside.
     auto hideWindows = [this](platform::Event&) { UIPromiseUtil::hideAllPromise({gameWindowLayer}); };
@@ -414,16 +364,19 @@ void RabbitGameScene::removePlay() {
     deactivate_.reset();
     activate_.reset();
     detachBackKey(openPauseWindow_);
-    resetItemIcon();
+    if (hud_) hud_->resetItemIcon();
     // The status bar and its listeners come again with the next set-up's HUD.
     removeStatusBarListeners();
+    itemShop_.reset();
     if (userPanel) userPanel->removeFromParent(true);
     userPanel.reset();
-    for (auto* layer : {&gameWindowLayer, &transitionLayer, &hudLayer})
+    for (auto* layer : {&gameWindowLayer, &transitionLayer})
         if (*layer) {
             (*layer)->removeFromParent(true);
             layer->reset();
         }
+    if (hud_) hud_->layer()->removeFromParent(true);
+    hud_.reset();
     if (stageNameText) stageNameText->removeFromParent(true);
     stageNameText.reset();
     gameScreenBackground->removeChildren(0, -1, true);
@@ -445,7 +398,7 @@ void RabbitGameScene::listenToBody() {
         auto item = itemIdOf(e.data());
         if (!item) return;
         _isItemFromMenu = false;
-        forbidden->setVisible(false);
+        hud_->forbiddenMark()->setVisible(false);
         showItemIcon(*item);
     });
     body.addEventListener(GameEvent::PURCHASE_ITEM_FROM_MENU, [this](platform::Event& e) {
@@ -457,7 +410,7 @@ void RabbitGameScene::listenToBody() {
     body.addEventListener(GameEvent::USE_ITEM, [this](platform::Event& e) {
         if (auto item = itemIdOf(e.data())) onUseItem(*item);
     });
-    body.addEventListener(GameEvent::ITEM_END, [this](platform::Event&) { resetItemIcon(); });
+    body.addEventListener(GameEvent::ITEM_END, [this](platform::Event&) { hud_->resetItemIcon(); });
     body.addEventListener(GameEvent::AUTOSAVE_REQUIRED, [this](platform::Event& e) { onAutosave(e.data()); });
     body.addEventListener(GameEvent::CLEAR, [this](platform::Event&) { openResultWindow(); });
     body.addEventListener(GameEvent::GAME_START, [this](platform::Event&) { onGameStart(); });
@@ -468,10 +421,10 @@ void RabbitGameScene::listenToBody() {
 
 void RabbitGameScene::onUpdate() {
     if (!gameBody) return;
-    if (shopItemWindow) shopItemWindow->update();
-    if (itemOffButtonController) itemOffButtonController->update();
-    if (itemGauge && gameBody->player()->item() == std::optional<std::string>("skate"))
-        itemGauge->setRateValue(gameBody->player()->getIceTimeLeftOnRate());
+    if (itemShop_) itemShop_->update();
+    hud_->update();
+    if (hud_->iceGauge() && gameBody->player()->item() == std::optional<std::string>("skate"))
+        hud_->iceGauge()->setRateValue(gameBody->player()->getIceTimeLeftOnRate());
     lastFrameSteps_ = 0;
     if (!_isPaused)
         lastFrameSteps_ = drive.run([this] {
@@ -488,9 +441,7 @@ void RabbitGameScene::onUpdate() {
 }
 
 void RabbitGameScene::updateTimerText() {
-    std::string text = timeToString(std::floor(gameBody->time()));
-    if (prevRecord.clear) text += " / " + timeToString(std::floor(gameBody->targetTime()));
-    playStatusText->setText(text + "\n");
+    hud_->showTime(gameBody->time(), prevRecord.clear ? std::optional<double>(gameBody->targetTime()) : std::nullopt);
 }
 
 void RabbitGameScene::updateProgressMeter() {
@@ -499,7 +450,7 @@ void RabbitGameScene::updateProgressMeter() {
     const double begin = level->getBeginStep()->py;
     const double span = level->getGoal()->py - begin;
     if (span == 0) return;
-    levelProgressMeter->progress((gameBody->player()->y() - begin) / span);
+    hud_->meter()->progress((gameBody->player()->y() - begin) / span);
 }
 
 void RabbitGameScene::updateItemSlot() {
@@ -511,91 +462,36 @@ void RabbitGameScene::updateItemSlot() {
     s.safe = player->isSafe();
     s.floating = player->isFloating() && player->getPlayerState() == "jump";
     s.onCloud = player->isOnCloud();
-    const auto slot = ItemSlotRules::evaluate(s);
-    itemButtonContainer->setTouchable(slot.tappable);
-    if (slot.mark != ItemSlotRules::Mark::Unchanged) forbidden->setVisible(slot.mark == ItemSlotRules::Mark::Shown);
-    if (auto icon = std::dynamic_pointer_cast<DesignedSprite>(itemOperationIcon)) {
-        if (slot.labelVisible)
-            if (auto label = icon->part("label")) label->setVisible(*slot.labelVisible);
-        if (slot.iconAlpha)
-            if (auto picture = icon->part("icon")) picture->setAlpha(*slot.iconAlpha);
-    }
+    hud_->showSlot(ItemSlotRules::evaluate(s));
 }
 
 void RabbitGameScene::updateTutorialHand() {
-    if (!tutorialCursor) {
+    if (!hud_->tutorialHand()) {
         if (gameBody->state() == RabbitGameBody::STATE_NEUTRAL && !node->parentNodeId && gameBody->strokes() == 0) {
-            tutorialCursor = std::make_shared<TutorialCursor>();
-            tutorialCursor->setPosition(TUTORIAL_CURSOR_X, TUTORIAL_CURSOR_Y);
-            hudLayer->addChild(tutorialCursor);
+            hud_->showTutorialHand();
             _tutorialMode = true;
         }
         return;
     }
     if (gameBody->state() != RabbitGameBody::STATE_NEUTRAL) {
-        tutorialCursor->fadeOutAndVanish();
-        tutorialCursor.reset();
+        hud_->fadeTutorialHand();
         _tutorialMode = false;
     }
 }
 
 // --- The item slot ---
 
-void RabbitGameScene::resetItemIcon() {
-    if (btn_item) btn_item->setVisible(true);
-    if (itemOffButtonController) {
-        itemOffButtonController->dispose();
-        itemOffButtonController.reset();
-    }
-    if (itemOperationIcon) itemOperationIcon->removeFromParent(true);
-    itemOperationIcon.reset();
-    itemGauge.reset();
-}
-
-void RabbitGameScene::setItemIcon(std::shared_ptr<platform::DisplayObject> icon, std::function<void()> onTap) {
-    if (onTap) {
-        itemOffButtonController = std::make_shared<SimpleButtonController>();
-        itemOffButtonController->registerView(icon);
-        itemOffButtonController->addEventListener(platform::DisplayEvents::TRIGGERED,
-                                                  [onTap = std::move(onTap)](platform::Event&) { onTap(); });
-    }
-    itemOperationIcon = icon;
-    itemButtonContainer->addChild(icon);
-}
-
 void RabbitGameScene::showItemIcon(const std::string& itemId) {
-    resetItemIcon();
-    btn_item->setVisible(false);
-    if (itemId == "skate") {
-        itemGauge = std::make_shared<IceGauge>();
-        setItemIcon(itemGauge, nullptr);
-        return;
-    }
-    const char* component = offIconOf(itemId);
-    if (!component) {
-        platform::Log::warning("[RabbitGameScene] no icon for the item " + itemId);
-        btn_item->setVisible(true);
-        return;
-    }
-    setItemIcon(designComponent(component), [this] { askCancelItem(); });
-    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
+    hud_->showItemIcon(itemId, [this] { askCancelItem(); });
 }
 
 void RabbitGameScene::onUseItem(const std::string& itemId) {
     if (itemId != "balloon") return;
-    resetItemIcon();
-    btn_item->setVisible(false);
-    forbidden->setVisible(false);
-    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_LANDING), [this] { landBalloon(); });
-    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
+    hud_->showBalloonLanding([this] { landBalloon(); });
 }
 
 void RabbitGameScene::landBalloon() {
-    resetItemIcon();
-    btn_item->setVisible(false);
-    forbidden->setVisible(true);
-    setItemIcon(designComponent(ComponentID::BTN_ITEM_ISOBE_OFF), [this] { askCancelItem(); });
-    itemOffButtonController->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}};
+    hud_->showBalloonLanded([this] { askCancelItem(); });
     gameBody->player()->startLandingFromFloating();
 }
 
@@ -610,11 +506,11 @@ void RabbitGameScene::askCancelItem() {
 }
 
 void RabbitGameScene::onRespawned() {
-    resetItemIcon();
+    hud_->resetItemIcon();
     auto* player = gameBody->player();
     if (auto item = player->item()) {
         _isItemFromMenu = player->isItemFromMenu();
-        forbidden->setVisible(false);
+        hud_->forbiddenMark()->setVisible(false);
         showItemIcon(*item);
     }
 }
@@ -623,9 +519,9 @@ void RabbitGameScene::onRespawned() {
 
 void RabbitGameScene::pause(bool hideUserPanel) {
     if (_isPaused || !gameBody) return;
-    if (tutorialCursor) tutorialCursor->hide();
-    btn_pause->setVisible(false);
-    hudLayer->setVisible(false);
+    if (hud_->tutorialHand()) hud_->tutorialHand()->hide();
+    hud_->pauseButton()->setVisible(false);
+    hud_->layer()->setVisible(false);
     detachBackKey(openPauseWindow_);
     MusicPlayer::setVolume(PAUSED_MUSIC_VOLUME);
     if (!hideUserPanel) userPanel->show();
@@ -642,9 +538,9 @@ void RabbitGameScene::pause(bool hideUserPanel) {
 
 void RabbitGameScene::resume() {
     if (!gameBody) return;
-    if (tutorialCursor) tutorialCursor->show();
-    btn_pause->setVisible(true);
-    hudLayer->setVisible(true);
+    if (hud_->tutorialHand()) hud_->tutorialHand()->show();
+    hud_->pauseButton()->setVisible(true);
+    hud_->layer()->setVisible(true);
     userPanel->setVisible(false);
     attachBackKey(openPauseWindow_);
     MusicPlayer::setVolume(1);
@@ -665,21 +561,21 @@ void RabbitGameScene::resume() {
 // --- Events ---
 
 void RabbitGameScene::onGoal() {
-    Tween::seconds(0.4).to(DisplayProperty::alpha(hudLayer.get()), 0).owner(tweens).play();
+    Tween::seconds(0.4).to(DisplayProperty::alpha(hud_->layer().get()), 0).owner(tweens).play();
     detachBackKey(openPauseWindow_);
-    btn_pause->setVisible(false);
+    hud_->pauseButton()->setVisible(false);
 }
 
 void RabbitGameScene::onCutsceneIn() {
     attachBackKey(preventBackKey_);
-    btn_pause->setVisible(false);
-    Tween::seconds(0.4, Easing::quartOut).to(DisplayProperty::alpha(hudLayer.get()), 0.3).owner(tweens).play();
+    hud_->pauseButton()->setVisible(false);
+    Tween::seconds(0.4, Easing::quartOut).to(DisplayProperty::alpha(hud_->layer().get()), 0.3).owner(tweens).play();
 }
 
 void RabbitGameScene::onCutsceneOut() {
     detachBackKey(preventBackKey_);
-    btn_pause->setVisible(true);
-    Tween::seconds(0.3).to(DisplayProperty::alpha(hudLayer.get()), 1).owner(tweens).play();
+    hud_->pauseButton()->setVisible(true);
+    Tween::seconds(0.3).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(tweens).play();
 }
 
 void RabbitGameScene::onAutosave(const std::any& data) {
@@ -692,7 +588,7 @@ void RabbitGameScene::onAutosave(const std::any& data) {
 }
 
 void RabbitGameScene::onMiss() {
-    lives->setValue(gameBody->player()->life());
+    hud_->lives()->setValue(gameBody->player()->life());
     if (gameBody->player()->life() <= 0) openStageFailedWindow();
 }
 
@@ -730,9 +626,9 @@ void RabbitGameScene::onItemTutorial(const std::any& data) {
 
 void RabbitGameScene::openStageFailedWindow() {
     detachBackKey(openPauseWindow_);
-    hudLayer->setTouchable(false);
+    hud_->layer()->setTouchable(false);
     MusicPlayer::fadeOut(FAIL_MUSIC_FADE_SECONDS);
-    auto* hud = hudLayer.get();
+    auto* hud = hud_->layer().get();
     Tween::series({Tween::wait(FAIL_WAIT_SECONDS),
                    Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud), 0),
                    Tween::call([this] {
@@ -757,8 +653,8 @@ void RabbitGameScene::revive() {
         if (!bought || !*bought || !gameBody) return;
         gameBody->getGameLog().clear();
         drive.reset();
-        hudLayer->setVisible(true);
-        hudLayer->setTouchable(true);
+        hud_->layer()->setVisible(true);
+        hud_->layer()->setTouchable(true);
         userPanel->setVisible(false);
         gameBody->revive();
         if (failedWindow) failedWindow->close();
@@ -768,8 +664,8 @@ void RabbitGameScene::revive() {
             MusicPlayer::stop();
             MusicPlayer::play(*GameAssets::assets, GameAssets::BGM_GAME);
         }
-        Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hudLayer.get()), 1).owner(tweens).play();
-        lives->setValue(gameBody->player()->life());
+        Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(tweens).play();
+        hud_->lives()->setValue(gameBody->player()->life());
         attachBackKey(openPauseWindow_);
     });
 }
@@ -836,183 +732,9 @@ void RabbitGameScene::openItemWindow() {
 
 // --- In-game item shop ---
 
-std::vector<std::shared_ptr<platform::DisplayObject>> RabbitGameScene::itemWindowViews() const {
-    std::vector<std::shared_ptr<platform::DisplayObject>> views;
-    if (!itemWindow) return views;
-    views.push_back(itemWindow);
-    if (itemWindow->backKanbanButton) views.push_back(itemWindow->backKanbanButton);
-    // The item's explanation lies on the foreground, above the shop: it steps aside with its window.
-    if (itemWindow->popupLayer()) views.push_back(itemWindow->popupLayer());
-    return views;
-}
-
 void RabbitGameScene::openItemShop() {
-    if (!itemWindow || !gameBody || shopRunning_ || leaving_) return;
-    // Until the item window is back, the back key never reaches it: the shop's own windows bind
-    // the key above this while they are up.
-    shopRunning_ = BackKeyListener::make([] {});
-    attachBackKey(shopRunning_);
-    shopDimmer_ = std::make_shared<Dimmer>();
-    shopDimmer_->setBrightness(LOCK_BRIGHTNESS);
-    foreground->addChild(shopDimmer_);
-    const auto itemViews = itemWindowViews();
-    auto faded = itemViews;
-    faded.push_back(shopDimmer_);
-    bound(connect(userdata->shop_item_menu(spentCounts())))
-        .then(
-            [this, faded](const nlohmann::json& answer) {
-                return UIPromiseUtil::hideAllPromise(faded, answer).bind(lifetime()).then([this](const nlohmann::json& menu) {
-                    if (ResultCode::of(menu).value_or(-1) != ResultCode::OK) return sayInShop(ResultCode::messageOf(menu));
-                    // The server has taken the items spent so far: the play counts anew from here.
-                    gameBody->resetSpentItems();
-                    return setupShopItemWindow(userdata, menu).then([](const std::string&) {});
-                });
-            },
-            [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); })
-        .otherwise([this](const platform::Error& e) {
-            // A menu the shop cannot show is told, and the item window comes back all the same.
-            platform::Log::error("[RabbitGameScene] the item shop could not open: " + e.message());
-            return sayInShop(e.message());
-        })
-        .then([this, itemViews] { return UIPromiseUtil::appearAllPromise(itemViews).bind(lifetime()); })
-        .always([this] {
-            if (shopDimmer_) shopDimmer_->removeFromParent(true);
-            shopDimmer_.reset();
-            detachBackKey(shopRunning_);
-            shopRunning_.reset();
-        })
-        .done();
-}
-
-platform::Promise<std::string> RabbitGameScene::setupShopItemWindow(std::shared_ptr<UserData>, const nlohmann::json& result) {
-    if (!shopClosed_ || !shopClosed_->isPending()) shopClosed_.emplace();
-    if (shopItemWindow) {
-        auto old = shopItemWindow;
-        forgetShopItemWindow();
-        old->removeFromParent(true);
-    }
-    auto window = std::make_shared<ShopItemWindow>();
-    window->setup(result);
-    shopItemWindow = window;
-    window->addEventListener(WindowEvent::TOUCH, [this](platform::Event& e) { onTouchShopItemWindow(e.data()); });
-    // A ruby purchase from the status bar may have made offers affordable.
-    shopPaymentListener_ = userPanel->addEventListener(UserPanel::CLOSED_AFTER_PAYMENT,
-                                                       guarded([this](platform::Event&) { reloadShopItemMenu().done(); }));
-
-    const AppInfo::View view = AppInfo::view();
-    shopBackButton_ = std::make_shared<ImageButton>(SystemAssets::assets->getImage("BTN_BACK"));
-    shopBackButton_->setPlaySE(false);
-    // In the window, which stands above the standard place: on the screen it is where every back
-    // button is.
-    shopBackButton_->setPosition(view.x + BACK_BUTTON_X, BACK_BUTTON_Y - CommonListWindow::OFFSET_Y);
-    shopBackButton_->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onShopBackButton(); });
-    window->addChild(shopBackButton_);
-    window->backKanbanButton = shopBackButton_;
-    std::weak_ptr<ShopItemWindow> weak = window;
-    window->addEventListener(WindowEvent::CLOSE, [this, weak](platform::Event&) {
-        if (shopItemWindow && shopItemWindow == weak.lock()) forgetShopItemWindow();
-    });
-    window->show();
-    gameWindowLayer->addChild(window);
-    postLater([this, weak] {
-        auto open = weak.lock();
-        if (!open || open != shopItemWindow || shopBackKey_) return;
-        shopBackKey_ = BackKeyListener::make([this, weak] {
-            // Not while the shop has stepped aside for a question or a purchase.
-            if (auto w = weak.lock(); w && w == shopItemWindow && w->touchable() && w->visible()) onShopBackButton();
-        });
-        attachBackKey(shopBackKey_);
-    });
-    return bound(shopClosed_->promise());
-}
-
-void RabbitGameScene::forgetShopItemWindow() {
-    if (shopBackKey_) detachBackKey(shopBackKey_);
-    shopBackKey_.reset();
-    if (shopPaymentListener_ && userPanel) userPanel->removeEventListener(shopPaymentListener_);
-    shopPaymentListener_ = 0;
-    shopBackButton_.reset();
-    shopItemWindow.reset();
-}
-
-void RabbitGameScene::onShopBackButton() {
-    if (!shopItemWindow || shopItemWindow->isClosing()) return;
-    auto window = shopItemWindow;
-    // Taken away on a later turn: the tap may still be dispatched through it.
-    if (auto back = shopBackButton_) {
-        back->setVisible(false);
-        platform::EventLoop::current().post([back] { back->removeFromParent(true); });
-    }
-    forgetShopItemWindow();
-    playSystemSound(SystemAssets::SE_SYS_CANCEL);
-    // The window disposes itself when its fade has ended.
-    window->close();
-    if (shopClosed_ && shopClosed_->isPending()) shopClosed_->resolve(std::string(ButtonType::CLOSE));
-}
-
-void RabbitGameScene::onTouchShopItemWindow(const std::any& data) {
-    const auto* choice = std::any_cast<ShopItemListCellController::Choice>(&data);
-    if (!choice || !shopItemWindow || !shopItemWindow->touchable()) return;
-    const std::vector<std::shared_ptr<platform::DisplayObject>> shop{shopItemWindow};
-    if (choice->rubyLess) {
-        bound(UIPromiseUtil::hideAllPromise(shop))
-            .then([this] { return exclusiveCommand(tokenShortage(userdata), 1.0); })
-            .then([this](const std::optional<std::optional<std::string>>& closed) {
-                // The ruby shop was open: what the player bought there may make offers affordable.
-                if (closed && *closed) return reloadShopItemMenu();
-                return platform::Promise<void>::resolved();
-            })
-            .then([this, shop] { return UIPromiseUtil::appearAllPromise(shop).bind(lifetime()); })
-            .done();
-        return;
-    }
-    auto commodity = choice->commodity;
-    if (!commodity) return;
-    bound(UIPromiseUtil::hideAllPromise(shop))
-        .then([this, commodity] {
-            const std::string question = Locales::text("buy_confirm_with_name", commodity->name);
-            platform::Log::info("[RabbitGameScene] asks: " + question);
-            return showAlert(ComponentID::DG_DECIDE_N_S, std::nullopt, question, true);
-        })
-        .then([this, commodity](const std::string& answer) {
-            if (answer != ButtonType::YES) return platform::Promise<void>::resolved();
-            return buyCommodity(commodity);
-        })
-        .then([this, shop] { return UIPromiseUtil::appearAllPromise(shop).bind(lifetime()); })
-        .done();
-}
-
-platform::Promise<void> RabbitGameScene::buyCommodity(std::shared_ptr<const Commodity> commodity) {
-    return exclusiveCommandWithListener(
-               connect(userdata->shop_item_buy(*commodity)),
-               [this, commodity](const nlohmann::json& answer) {
-                   if (ResultCode::of(answer).value_or(-1) == ResultCode::OK)
-                       return sayInShop(Locales::text("buy_finish_with_name", commodity->name));
-                   return sayInShop(ResultCode::messageOf(answer));
-               },
-               [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code())); }, 1.0)
-        .then([this] {
-            // Bought or not, the stock shown follows what the server now says the player holds.
-            if (itemWindow) itemWindow->updateUserData();
-            return reloadShopItemMenu();
-        });
-}
-
-platform::Promise<void> RabbitGameScene::reloadShopItemMenu() {
-    return exclusiveCommandWithListener(
-        connect(userdata->shop_item_menu()),
-        [this](const nlohmann::json& answer) {
-            if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return sayInShop(ResultCode::messageOf(answer), true);
-            if (shopItemWindow) shopItemWindow->setup(answer);
-            return platform::Promise<void>::resolved();
-        },
-        [this](const platform::Error& e) { return sayInShop(Locales::text("connect_failure", e.code()), true); }, 1.0);
-}
-
-platform::Promise<void> RabbitGameScene::sayInShop(const std::string& text, bool dimForeground) {
-    platform::Log::info("[RabbitGameScene] says: " + text);
-    return showAlert(ComponentID::DG_CONFIRM_S, std::nullopt, text, false, dimForeground ? foreground : nullptr)
-        .then([](const std::string&) {});
+    if (!itemWindow || !gameBody || !itemShop_ || leaving_) return;
+    itemShop_->open();
 }
 
 // --- Closing calls ---
@@ -1135,11 +857,8 @@ void RabbitGameScene::dispose() {
     removeStatusBarListeners();
     detachBackKey(preventBackKey_);
     detachBackKey(openPauseWindow_);
-    if (shopRunning_) detachBackKey(shopRunning_);
-    forgetShopItemWindow();
-    if (itemOffButtonController) itemOffButtonController->dispose();
-    itemOffButtonController.reset();
-    if (tutorialCursor) tutorialCursor->dispose();
+    if (itemShop_) itemShop_->dispose();
+    if (hud_) hud_->dispose();
     // The tutorial stands on the shared window layer: it goes with the play.
     if (auto w = tutorialWindow_.lock()) w->removeFromParent(true);
     if (gameBody) gameBody->dispose();

@@ -30,30 +30,22 @@
 #include "scene/stage/FixedStepDrive.h"
 
 namespace platform {
-class Image;
 class TextField;
 }
 
 namespace rabbit {
 
-class ClipButton;
-class Commodity;
 class GameStageFailedWindow;
-class ImageButton;
 class ItemWindow;
 class PauseWindow;
 class ResultWindow;
-class ShopItemWindow;
 class StageClosingCall;
+class StageHud;
+class StageItemShop;
 class CurtainWithRunningUsagi;
 class Dimmer;
 class GameNode;
-class IceGauge;
-class LevelProgressMeter;
-class Lives;
 class RabbitGameBody;
-class SimpleButtonController;
-class TutorialCursor;
 class UserPanel;
 class UserData;
 
@@ -61,33 +53,16 @@ class RabbitGameScene : public AbstractScene {
 public:
     // Both game containers stand at half the minimum view's width: x 0 of the play is its middle.
     static constexpr double GAME_ORIGIN_X = 357;
-    // HUD places, from the current view's left, right and bottom edges.
-    static constexpr double LIVES_LEFT = 60, LIVES_BOTTOM = 50;
-    static constexpr double METER_RIGHT = 70, METER_Y = 190;
-    static constexpr double TIMER_PANEL_LEFT = 20, TIMER_PANEL_Y = 20;
-    static constexpr double TIMER_TEXT_LEFT = 190, TIMER_TEXT_Y = 35;
-    static constexpr double TIMER_TEXT_WIDTH = 256, TIMER_TEXT_HEIGHT = 64, TIMER_TEXT_SIZE = 30;
-    static constexpr unsigned TIMER_TEXT_COLOR = 0x5D4C37;
-    static constexpr double ITEM_SLOT_RIGHT = 90, ITEM_SLOT_BOTTOM = 90;
-    static constexpr double PAUSE_RIGHT = 80, PAUSE_Y = 70;
-    static constexpr int MAX_LIVES = 3;
     // The stage name that grows in, holds and blows away.
     static constexpr double STAGE_NAME_SIZE = 96, STAGE_NAME_FIELD = 300, STAGE_NAME_Y = 540;
     static constexpr double STAGE_NAME_GROW_SECONDS = 0.4, STAGE_NAME_HOLD_SECONDS = 0.6;
     static constexpr double STAGE_NAME_BLOW_SECONDS = 0.5, STAGE_NAME_BLOW_SCALE = 1.4;
     static constexpr double HUD_APPEAR_SECONDS = 0.3;
-    // The tutorial hand of the tree's first node.
-    static constexpr double TUTORIAL_CURSOR_X = 357, TUTORIAL_CURSOR_Y = 950;
     // Pause: the music's volume factor and the dimmer's brightness.
     static constexpr double PAUSED_MUSIC_VOLUME = 0.5;
     static constexpr double PAUSE_DIMMER_SECONDS = 0.2;
     // The failure: the music fades, a second later the HUD fades, then the window.
     static constexpr double FAIL_MUSIC_FADE_SECONDS = 1.5, FAIL_WAIT_SECONDS = 1, FAIL_HUD_FADE_SECONDS = 0.6;
-
-    static constexpr const char* BTN_ITEM_USE = "BTN_ITEM_USE";
-    static constexpr const char* BTN_PAUSE = "BTN_PAUSE";
-    static constexpr const char* FORBIDDEN = "FORBIDDEN";
-    static constexpr const char* GG_TIMER = "GG_TIMER";
 
     // A new play of `node` (from the map), a retry of it (`retry`: the game assets of the
     // previous play stay), or, with `suspended`, the play of the suspended-play record.
@@ -111,20 +86,10 @@ public:
 
     const std::shared_ptr<platform::Sprite>& gameBackground() const { return gameScreenBackground; }
     const std::shared_ptr<platform::Sprite>& gameForeground() const { return gameScreenForeground; }
-    const std::shared_ptr<platform::Sprite>& hud() const { return hudLayer; }
+    // The HUD of the play once it is set up, else null.
+    const StageHud* hud() const { return hud_.get(); }
     const std::shared_ptr<platform::Sprite>& windows() const { return gameWindowLayer; }
     const std::shared_ptr<platform::Sprite>& transitions() const { return transitionLayer; }
-    const std::shared_ptr<Lives>& livesGauge() const { return lives; }
-    const std::shared_ptr<LevelProgressMeter>& meter() const { return levelProgressMeter; }
-    const std::shared_ptr<platform::TextField>& timerText() const { return playStatusText; }
-    const std::shared_ptr<platform::Sprite>& itemSlot() const { return itemButtonContainer; }
-    const std::shared_ptr<ClipButton>& itemButton() const { return btn_item; }
-    const std::shared_ptr<ClipButton>& pauseButton() const { return btn_pause; }
-    const std::shared_ptr<platform::Image>& forbiddenMark() const { return forbidden; }
-    const std::shared_ptr<platform::DisplayObject>& itemIcon() const { return itemOperationIcon; }
-    const std::shared_ptr<IceGauge>& iceGauge() const { return itemGauge; }
-    const std::shared_ptr<SimpleButtonController>& itemIconController() const { return itemOffButtonController; }
-    const std::shared_ptr<TutorialCursor>& tutorialHand() const { return tutorialCursor; }
     const std::shared_ptr<CurtainWithRunningUsagi>& curtain() const { return transitionBG; }
     const std::shared_ptr<platform::TextField>& stageName() const { return stageNameText; }
     const std::shared_ptr<Dimmer>& pauseDimmer() const { return gameDimmer; }
@@ -141,16 +106,10 @@ public:
     // The item window (the item button), while the play runs.
     void openItemWindow();
     const std::shared_ptr<ItemWindow>& itemWindowOpen() const { return itemWindow; }
-    // The item shop over the paused play, from the item window's shop button: the menu call
-    // reports the items spent so far (the body counts anew from zero once it went through), the
-    // item window steps aside while the shop is up and comes back when it closes.
+    // The item shop over the paused play, from the item window's shop button.
     void openItemShop();
-    // Opens the shop window on an item-shop menu answer (an open one is replaced); resolves with
-    // "BUTTON_CLOSE" once the player has closed it with its back button or the back key.
-    platform::Promise<std::string> setupShopItemWindow(std::shared_ptr<UserData> userdata, const nlohmann::json& result);
-    const std::shared_ptr<ShopItemWindow>& shopItemWindowOpen() const { return shopItemWindow; }
-    // The dimmer over the screen while the shop's first menu is asked for (then faded), or null.
-    const std::shared_ptr<Dimmer>& shopDimmer() const { return shopDimmer_; }
+    // The in-game item shop of the play once it is set up, else null.
+    const StageItemShop* itemShop() const { return itemShop_.get(); }
     // The roads out: the map after a clear, a new play of the node, the map after giving up.
     void gotoNextStage();
     void playAgain();
@@ -195,8 +154,6 @@ private:
 
     // The item slot.
     void showItemIcon(const std::string& itemId);
-    void resetItemIcon();
-    void setItemIcon(std::shared_ptr<platform::DisplayObject> icon, std::function<void()> onTap);
     void askCancelItem();
     void landBalloon();
 
@@ -215,16 +172,6 @@ private:
     void revive();
     void openResultWindow();
 
-    // The in-game item shop.
-    void onTouchShopItemWindow(const std::any& data);
-    void onShopBackButton();
-    void forgetShopItemWindow();
-    platform::Promise<void> buyCommodity(std::shared_ptr<const Commodity> commodity);
-    platform::Promise<void> reloadShopItemMenu();
-    platform::Promise<void> sayInShop(const std::string& text, bool dimForeground = false);
-    // The item window and what belongs to it on other layers (its back button, its popup).
-    std::vector<std::shared_ptr<platform::DisplayObject>> itemWindowViews() const;
-
     // The counts of menu items spent so far, as the closing calls send them.
     UserData::ItemCounts spentCounts() const;
     std::shared_ptr<StageClosingCall> closingCall(int kind);
@@ -242,46 +189,25 @@ private:
     GameNodeRecordData prevRecord;
     bool retry_;
     std::unique_ptr<RabbitGameBody> gameBody;
+    std::unique_ptr<StageHud> hud_;
+    std::unique_ptr<StageItemShop> itemShop_;
     std::shared_ptr<platform::Sprite> gameScreenBackground;
     std::shared_ptr<platform::Sprite> gameScreenForeground;
     std::shared_ptr<platform::Sprite> gameWindowLayer;
     std::shared_ptr<platform::Sprite> transitionLayer;
-    std::shared_ptr<platform::Sprite> hudLayer;
-    std::shared_ptr<ClipButton> btn_item;
-    std::shared_ptr<platform::Image> forbidden;
-    std::shared_ptr<ClipButton> btn_pause;
     std::shared_ptr<Dimmer> gameDimmer;
     platform::Tween gameDimmerTween;
     bool _isPaused = false;
-    std::shared_ptr<Lives> lives;
-    std::shared_ptr<LevelProgressMeter> levelProgressMeter;
-    std::shared_ptr<platform::Image> playStatusPanel;
-    std::shared_ptr<platform::TextField> playStatusText;
     FixedStepDrive drive;
     std::shared_ptr<CurtainWithRunningUsagi> transitionBG;
     platform::EventLoop::FrameListenerId curtainFrame_ = 0;
-    std::shared_ptr<TutorialCursor> tutorialCursor;
     bool _tutorialMode = false;
-    std::shared_ptr<platform::Sprite> itemButtonContainer;
-    std::shared_ptr<platform::DisplayObject> itemOperationIcon;
-    std::shared_ptr<IceGauge> itemGauge;
-    std::shared_ptr<SimpleButtonController> itemOffButtonController;
     bool _isItemFromMenu = false;
     std::shared_ptr<platform::TextField> stageNameText;
     std::shared_ptr<ResultWindow> resultWindow;
     std::shared_ptr<UserPanel> userPanel;
     std::shared_ptr<ItemWindow> itemWindow;
     std::shared_ptr<GameStageFailedWindow> failedWindow;
-    std::shared_ptr<ShopItemWindow> shopItemWindow;
-    std::shared_ptr<ImageButton> shopBackButton_;
-    std::shared_ptr<Dimmer> shopDimmer_;
-    // The answer of the open shop: one for a shop replaced by a new one.
-    std::optional<platform::Deferred<std::string>> shopClosed_;
-    platform::EventDispatcher::ListenerId shopPaymentListener_ = 0;
-    // The shop's back button on the back key; and, for as long as the shop runs, a listener that
-    // keeps the key away from the item window beneath it.
-    BackKeyListenerRef shopBackKey_;
-    BackKeyListenerRef shopRunning_;
     std::shared_ptr<StageClosingCall> closingCall_;
     // The empty log of a play given up before its body was built.
     GameLog unbuiltPlayLog_;

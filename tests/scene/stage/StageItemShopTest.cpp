@@ -27,6 +27,8 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "scene/RabbitGameScene.h"
+#include "scene/stage/StageHud.h"
+#include "scene/stage/StageItemShop.h"
 #include "scene/TitleScene.h"
 #include "shop/display/ShopItemListCellController.h"
 #include "shop/display/ShopItemListController.h"
@@ -61,7 +63,7 @@ constexpr const char* SKIM_OFFER_NAME = "Skim";
 constexpr int SKIM_PRICE = 5;
 const char* const ITEM_IDS[] = {"skim", "skate", "pestle", "balloon", "cloud"};
 
-struct RabbitGameShopTest : ::testing::Test {
+struct StageItemShopTest : ::testing::Test {
     testsupport::Snapshot snapshot{platform::Rectangle(0, 0, 357, 640), 1};  // before the pictures
     std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(357, 640);
     testsupport::SampleSystemGroup group{testsupport::stageScreenAssets()};
@@ -72,14 +74,14 @@ struct RabbitGameShopTest : ::testing::Test {
     testsupport::LogRecorder log;
     std::vector<std::string> sounds;
 
-    RabbitGameShopTest() {
+    StageItemShopTest() {
         StageTree::init(*SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE));
         client = testsupport::connectStagePlayer(server, frame->loop, *userdata);
         userdata->setEtc(testsupport::PlayerServer::rulesFor(player.player()).settings());
         SoundPlayer::setPlayObserver([this](const std::string& n) { sounds.push_back(n); });
         holding(2, 50, 10);
     }
-    ~RabbitGameShopTest() override {
+    ~StageItemShopTest() override {
         AbstractScene::shutdown();
         SoundPlayer::setPlayObserver(nullptr);
         MusicPlayer::reset();
@@ -127,7 +129,7 @@ struct RabbitGameShopTest : ::testing::Test {
         return *s;
     }
     void openItemWindow(RabbitGameScene& s) {
-        s.itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+        s.hud()->itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
         ASSERT_NE(s.itemWindowOpen(), nullptr);
         seconds(1);  // it has dropped in
     }
@@ -136,7 +138,7 @@ struct RabbitGameShopTest : ::testing::Test {
     }
     // The shop stands still in front of the player, waiting for a tap.
     bool shopReady(RabbitGameScene& s) {
-        auto shop = s.shopItemWindowOpen();
+        auto shop = s.itemShop()->window();
         return shop && shop->visible() && shop->touchable() && shop->alpha() == 1 && !shop->currentTween().isActive() &&
                !s.isLocked() && popups().empty();
     }
@@ -148,7 +150,7 @@ struct RabbitGameShopTest : ::testing::Test {
     // The item window is back as the player left it, and nothing of the shop is up.
     static bool itemWindowBack(RabbitGameScene& s) {
         auto w = s.itemWindowOpen();
-        return w && w->visible() && w->touchable() && w->alpha() == 1 && !s.shopDimmer() && !s.shopItemWindowOpen();
+        return w && w->visible() && w->touchable() && w->alpha() == 1 && !s.itemShop()->dimmer() && !s.itemShop()->window();
     }
     static void pressBackButton(UIWindow& window) {
         auto back = std::dynamic_pointer_cast<ImageButton>(window.backKanbanButton);
@@ -156,7 +158,7 @@ struct RabbitGameShopTest : ::testing::Test {
         back->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     }
     ShopItemListCellController* offer(RabbitGameScene& s, const std::string& key) {
-        for (auto& cell : s.shopItemWindowOpen()->menu()->getCells())
+        for (auto& cell : s.itemShop()->window()->menu()->getCells())
             if (auto* row = dynamic_cast<ShopItemListCellController*>(cell.get()); row && row->commodity().key == key) return row;
         return nullptr;
     }
@@ -200,7 +202,7 @@ struct RabbitGameShopTest : ::testing::Test {
     }
 };
 
-TEST_F(RabbitGameShopTest, TheMenuCallReportsTheSpentItemsAndALaterFinishOnlyWhatWasSpentAfterIt) {
+TEST_F(StageItemShopTest, TheMenuCallReportsTheSpentItemsAndALaterFinishOnlyWhatWasSpentAfterIt) {
     auto& s = play();
     // A skim taken from the item window earlier in the play has been used up.
     s.body()->spendUsedItem("skim");
@@ -211,10 +213,10 @@ TEST_F(RabbitGameShopTest, TheMenuCallReportsTheSpentItemsAndALaterFinishOnlyWha
     auto explanation = s.itemWindowOpen()->popupLayer();
     ASSERT_TRUE(explanation->visible());
     pressShopButton(s);
-    ASSERT_NE(s.shopDimmer(), nullptr) << "the screen dims at once while the menu is asked for";
-    EXPECT_DOUBLE_EQ(s.shopDimmer()->brightness(), 0.6);
-    auto* top = s.shopDimmer()->parent();
-    EXPECT_EQ(top->getChildIndex(s.shopDimmer().get()), top->numChildren() - 1) << "on top of the foreground";
+    ASSERT_NE(s.itemShop()->dimmer(), nullptr) << "the screen dims at once while the menu is asked for";
+    EXPECT_DOUBLE_EQ(s.itemShop()->dimmer()->brightness(), 0.6);
+    auto* top = s.itemShop()->dimmer()->parent();
+    EXPECT_EQ(top->getChildIndex(s.itemShop()->dimmer().get()), top->numChildren() - 1) << "on top of the foreground";
     frame->loop.notifyBackKey();
     frames(1);
     EXPECT_NE(s.itemWindowOpen(), nullptr) << "the back key does not close the item window beneath the shop";
@@ -229,9 +231,9 @@ TEST_F(RabbitGameShopTest, TheMenuCallReportsTheSpentItemsAndALaterFinishOnlyWha
     EXPECT_FALSE(s.itemWindowOpen()->visible()) << "the item window has stepped aside";
     EXPECT_FALSE(s.itemWindowOpen()->backKanbanButton->visible());
     EXPECT_FALSE(explanation->visible()) << "the explanation, which lies above the shop, has gone with its window";
-    ASSERT_NE(s.shopDimmer(), nullptr);
-    EXPECT_FALSE(s.shopDimmer()->visible()) << "the dimmer has faded with them";
-    auto shop = s.shopItemWindowOpen();
+    ASSERT_NE(s.itemShop()->dimmer(), nullptr);
+    EXPECT_FALSE(s.itemShop()->dimmer()->visible()) << "the dimmer has faded with them";
+    auto shop = s.itemShop()->window();
     EXPECT_EQ(shop->parent(), s.windows().get());
     ASSERT_NE(offer(s, SKIM_OFFER), nullptr);
     ASSERT_NE(shop->backKanbanButton, nullptr);
@@ -256,7 +258,7 @@ TEST_F(RabbitGameShopTest, TheMenuCallReportsTheSpentItemsAndALaterFinishOnlyWha
     EXPECT_EQ(sent("api/shop_item/menu").size(), 1u) << "closing the shop asks for nothing";
 }
 
-TEST_F(RabbitGameShopTest, AConfirmedPurchaseIsToldAndTheStockAndOffersFollowTheServerWhateverItsOutcome) {
+TEST_F(StageItemShopTest, AConfirmedPurchaseIsToldAndTheStockAndOffersFollowTheServerWhateverItsOutcome) {
     struct Case {
         const char* what;
         std::function<void()> before;  // between the menu and the purchase
@@ -289,7 +291,7 @@ TEST_F(RabbitGameShopTest, AConfirmedPurchaseIsToldAndTheStockAndOffersFollowThe
         tapOffer(s, SKIM_OFFER);
         EXPECT_EQ(dialog(), PopupWindow::DECIDE_YES_SMALL);
         EXPECT_EQ(said(), (std::vector<std::string>{asks(Locales::text("buy_confirm_with_name", SKIM_OFFER_NAME))}));
-        EXPECT_FALSE(s.shopItemWindowOpen()->visible()) << "the shop steps aside for the question";
+        EXPECT_FALSE(s.itemShop()->window()->visible()) << "the shop steps aside for the question";
         press("buttonYES");
         EXPECT_EQ(dialog(), PopupWindow::CONFIRM_SMALL);
         ASSERT_EQ(said().size(), 2u);
@@ -314,7 +316,7 @@ TEST_F(RabbitGameShopTest, AConfirmedPurchaseIsToldAndTheStockAndOffersFollowThe
     }
 }
 
-TEST_F(RabbitGameShopTest, DecliningThePurchaseBuysNothingAndTheShopComesBack) {
+TEST_F(StageItemShopTest, DecliningThePurchaseBuysNothingAndTheShopComesBack) {
     auto& s = play();
     ASSERT_TRUE(openShop(s));
     tapOffer(s, SKIM_OFFER);
@@ -327,7 +329,7 @@ TEST_F(RabbitGameShopTest, DecliningThePurchaseBuysNothingAndTheShopComesBack) {
     EXPECT_EQ(serverSkims(), 2);
 }
 
-TEST_F(RabbitGameShopTest, AMenuRefusedOrUnreachableIsToldOnceAndTheItemWindowComesBack) {
+TEST_F(StageItemShopTest, AMenuRefusedOrUnreachableIsToldOnceAndTheItemWindowComesBack) {
     struct Case {
         const char* what;
         std::function<void()> before;
@@ -355,8 +357,8 @@ TEST_F(RabbitGameShopTest, AMenuRefusedOrUnreachableIsToldOnceAndTheItemWindowCo
         ASSERT_EQ(said().size(), 1u);
         EXPECT_EQ(said()[0].substr(0, c.told.size()), c.told);
         EXPECT_EQ(s.itemWindowOpen()->visible(), !c.fadedWhileTold);
-        ASSERT_NE(s.shopDimmer(), nullptr);
-        EXPECT_EQ(s.shopDimmer()->visible(), !c.fadedWhileTold);
+        ASSERT_NE(s.itemShop()->dimmer(), nullptr);
+        EXPECT_EQ(s.itemShop()->dimmer()->visible(), !c.fadedWhileTold);
         frame->loop.notifyBackKey();
         frames(2);
         EXPECT_EQ(popups().size(), 1u) << "the message waits for its OK";
@@ -365,13 +367,13 @@ TEST_F(RabbitGameShopTest, AMenuRefusedOrUnreachableIsToldOnceAndTheItemWindowCo
         seconds(2);
         EXPECT_EQ(sent("api/shop_item/menu").size(), 1u) << "nothing is repeated";
         EXPECT_EQ(s.body()->getSpentItems()["skim"], c.spentAfter) << "nothing settled, nothing reset";
-        EXPECT_EQ(s.shopItemWindowOpen(), nullptr);
+        EXPECT_EQ(s.itemShop()->window(), nullptr);
         EXPECT_TRUE(s.isPaused());
         EXPECT_TRUE(popups().empty());
     }
 }
 
-TEST_F(RabbitGameShopTest, AnOfferBeyondTheRubiesAsksToBuyRubiesAndDecliningBringsTheShopBack) {
+TEST_F(StageItemShopTest, AnOfferBeyondTheRubiesAsksToBuyRubiesAndDecliningBringsTheShopBack) {
     holding(2, 0, 3);
     auto& s = play();
     ASSERT_TRUE(openShop(s));
@@ -382,7 +384,7 @@ TEST_F(RabbitGameShopTest, AnOfferBeyondTheRubiesAsksToBuyRubiesAndDecliningBrin
     EXPECT_EQ(said(), (std::vector<std::string>{asks(Locales::text("no_token"))}));
     EXPECT_TRUE(s.isLocked());
     EXPECT_DOUBLE_EQ(s.lockDimmer()->brightness(), 1);
-    EXPECT_FALSE(s.shopItemWindowOpen()->visible());
+    EXPECT_FALSE(s.itemShop()->window()->visible());
     press("buttonNO");
     ASSERT_TRUE(until([&] { return shopReady(s); }));
     EXPECT_TRUE(sent("api/shop_item/buy").empty());
@@ -390,7 +392,7 @@ TEST_F(RabbitGameShopTest, AnOfferBeyondTheRubiesAsksToBuyRubiesAndDecliningBrin
     EXPECT_EQ(sent("api/shop_item/menu").size(), 1u) << "nothing was bought: the offers stand";
 }
 
-TEST_F(RabbitGameShopTest, RubiesBoughtThroughTheOfferMakeTheOffersAffordableWhenTheRubyShopCloses) {
+TEST_F(StageItemShopTest, RubiesBoughtThroughTheOfferMakeTheOffersAffordableWhenTheRubyShopCloses) {
     holding(2, 0, 3);
     auto& s = play();
     ASSERT_TRUE(openShop(s));
@@ -415,14 +417,14 @@ TEST_F(RabbitGameShopTest, RubiesBoughtThroughTheOfferMakeTheOffersAffordableWhe
     EXPECT_EQ(userdata->totalToken(), 103);
 }
 
-TEST_F(RabbitGameShopTest, ARubyPurchaseFromTheStatusBarReloadsTheOffersOnlyWhileTheShopIsOpen) {
+TEST_F(StageItemShopTest, ARubyPurchaseFromTheStatusBarReloadsTheOffersOnlyWhileTheShopIsOpen) {
     auto& s = play();
     ASSERT_TRUE(openShop(s));
     player.update([](auto& p) { p.vmoney = 100; });
     s.statusBar()->dispatchEventWith(UserPanel::CLOSED_AFTER_PAYMENT, true);
     ASSERT_TRUE(until([&] { return sent("api/shop_item/menu").size() == 2 && shopReady(s); }));
     EXPECT_EQ(userdata->totalToken(), 110);
-    pressBackButton(*s.shopItemWindowOpen());
+    pressBackButton(*s.itemShop()->window());
     ASSERT_TRUE(until([&] { return itemWindowBack(s); }));
     s.statusBar()->dispatchEventWith(UserPanel::CLOSED_AFTER_PAYMENT, true);
     seconds(1);
@@ -430,21 +432,21 @@ TEST_F(RabbitGameShopTest, ARubyPurchaseFromTheStatusBarReloadsTheOffersOnlyWhil
     EXPECT_FALSE(s.isLocked());
 }
 
-TEST_F(RabbitGameShopTest, TheBackButtonAndTheBackKeyCloseTheShopAndTheItemWindowTakesTheKeyAgain) {
+TEST_F(StageItemShopTest, TheBackButtonAndTheBackKeyCloseTheShopAndTheItemWindowTakesTheKeyAgain) {
     struct Case {
         const char* what;
         std::function<void(RabbitGameScene&)> close;
     };
     const Case cases[] = {
         {"back button",
-         [](RabbitGameScene& s) { pressBackButton(*s.shopItemWindowOpen()); }},
+         [](RabbitGameScene& s) { pressBackButton(*s.itemShop()->window()); }},
         {"back key", [this](RabbitGameScene&) { frame->loop.notifyBackKey(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& s = play();
         ASSERT_TRUE(openShop(s));
-        std::weak_ptr<ShopItemWindow> shop = s.shopItemWindowOpen();
+        std::weak_ptr<ShopItemWindow> shop = s.itemShop()->window();
         sounds.clear();
         c.close(s);
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), std::string(SystemAssets::SE_SYS_CANCEL)), 1);
@@ -460,7 +462,7 @@ TEST_F(RabbitGameShopTest, TheBackButtonAndTheBackKeyCloseTheShopAndTheItemWindo
     }
 }
 
-TEST_F(RabbitGameShopTest, NothingCallsBackAfterTheSceneHasGone) {
+TEST_F(StageItemShopTest, NothingCallsBackAfterTheSceneHasGone) {
     struct Case {
         const char* what;
         std::function<void(RabbitGameScene&)> upTo;  // the shop as far as it got when the scene goes
@@ -493,7 +495,7 @@ TEST_F(RabbitGameShopTest, NothingCallsBackAfterTheSceneHasGone) {
     }
 }
 
-TEST_F(RabbitGameShopTest, TheShopAndItsQuestionDrawOverThePausedPlay) {
+TEST_F(StageItemShopTest, TheShopAndItsQuestionDrawOverThePausedPlay) {
     auto& s = play();
     ASSERT_TRUE(openShop(s));
     seconds(1);
