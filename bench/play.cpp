@@ -19,8 +19,8 @@ void BM_FixedStepInFlight200Steps(benchmark::State& state) {
     testsupport::GamePlay play(testsupport::LevelMapBuilder::randomLevel(11, 200));
     play.step(rabbit::RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 1);
     rabbit::Player& r = play.rabbit();
-    r.changePlayerState(rabbit::Player::STATE_JUMP, false);
-    play.body().changeState(rabbit::RabbitGameBody::STATE_JUMP);
+    r.changePlayerState(rabbit::PlayerState::Jump, false);
+    play.body().changeState(rabbit::GameBodyState::Jump);
     for (auto _ : state) {
         // Kept in the air: high, with no ground speed (a landing would end the flight).
         if (r.z() > -1000) {

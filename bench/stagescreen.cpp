@@ -231,9 +231,9 @@ struct StageScreen {
         if (!loop.advanceWhenIdleUntil([this] { return !scene->isLoading(); }) || !scene->body())
             return "the stage screen did not set up";
         // The entry run, the HUD's fade and the stage name's flight.
-        for (int i = 0; i < 600 && scene->body() && scene->body()->state() != RabbitGameBody::STATE_NEUTRAL; ++i)
+        for (int i = 0; i < 600 && scene->body() && scene->body()->state() != GameBodyState::Neutral; ++i)
             loop.advanceFrames(1);
-        if (!scene->body() || scene->body()->state() != RabbitGameBody::STATE_NEUTRAL) return "the rabbit never stood still";
+        if (!scene->body() || scene->body()->state() != GameBodyState::Neutral) return "the rabbit never stood still";
         loop.advanceFrames(90);
         platform::Log::setLevel(logLevel);
         return std::nullopt;

@@ -50,15 +50,15 @@ protected:
     // A hop from where the rabbit stands down onto the step, until the step's item cut scene
     // begins.
     void hopOnto(StepData& step) {
-        rabbit().changePlayerState(Player::STATE_JUMP, false);
-        play.body().changeState("jump");
+        rabbit().changePlayerState(PlayerState::Jump, false);
+        play.body().changeState(GameBodyState::Jump);
         rabbit().setVz(-10);
         play.step();
         rabbit().setX(step.x);
         rabbit().setY(step.y);
         rabbit().setVx(0);
         rabbit().setVy(0);
-        play.stepUntil([&] { return play.body().state() == "applyitem"; }, 200);
+        play.stepUntil([&] { return play.body().state() == GameBodyState::ApplyItem; }, 200);
     }
     StepData& stepWith(const char* key) {
         for (StepData* s : play.body().level()->getAllSteps()) {
@@ -80,7 +80,7 @@ TEST_F(CutSceneTest, TheMenuItemIsTakenAtOnceWithLightsAndItsTutorialComesOneSte
     EXPECT_EQ(play.body().getGameLog().outputArray().back().dump().find("ITEM_KASHIWA") != std::string::npos, true)
         << "the use is logged with the goods kind: " << play.body().getGameLog().outputArray().back().dump();
     play.step();
-    EXPECT_EQ(play.body().state(), "applyitemFromMenu");
+    EXPECT_EQ(play.body().state(), GameBodyState::ApplyItemFromMenu);
     EXPECT_EQ(rabbit().item(), "skim");
     EXPECT_TRUE(rabbit().isItemFromMenu());
     EXPECT_TRUE(play.body().level()->lock);
@@ -101,9 +101,9 @@ TEST_F(CutSceneTest, TheMenuItemIsTakenAtOnceWithLightsAndItsTutorialComesOneSte
     // Counter 79 is the 80th step of the state, counter 80 the 81st.
     EXPECT_EQ(stepsUntil(GameEvent::ITEM_TUTORIAL), RabbitGameBody::ITEM_TUTORIAL_COUNT);
     EXPECT_EQ(std::any_cast<std::string>(play.eventsNamed(GameEvent::ITEM_TUTORIAL).back()->data), "skim");
-    EXPECT_EQ(play.body().state(), "applyitemFromMenu");
+    EXPECT_EQ(play.body().state(), GameBodyState::ApplyItemFromMenu);
     EXPECT_EQ(stepsUntil(GameEvent::CUTSCENE_OUT), 1);
-    EXPECT_EQ(play.body().state(), "neutral");
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_FALSE(play.body().level()->lock);
     EXPECT_EQ(rabbit().count(), frozen) << "the rabbit's counter stood still through the cut scene";
 }
@@ -111,7 +111,7 @@ TEST_F(CutSceneTest, TheMenuItemIsTakenAtOnceWithLightsAndItsTutorialComesOneSte
 TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTaken) {
     StepData& itemStep = stepWith("item");
     hopOnto(itemStep);
-    ASSERT_EQ(play.body().state(), "applyitem");
+    ASSERT_EQ(play.body().state(), GameBodyState::ApplyItem);
     IItemView& view = *itemStep.itemView();
     EXPECT_EQ(view.itemState(), IItemView::STATE_APPLYING);
     EXPECT_EQ(rabbit().item(), std::nullopt) << "not before the flight ends";
@@ -135,21 +135,21 @@ TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTake
     EXPECT_EQ(play.factory->count("PollenParticle"), RabbitGameBody::ITEM_POLLEN);
     // The scene ends at its counter 80 whatever the wall clock did.
     play.step(RabbitGameBody::ITEM_CUT_LENGTH - 1);
-    EXPECT_EQ(play.body().state(), "applyitem");
+    EXPECT_EQ(play.body().state(), GameBodyState::ApplyItem);
     play.step();
-    EXPECT_EQ(play.body().state(), "neutral");
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_EQ(play.eventsNamed(GameEvent::CUTSCENE_OUT).size(), 1u);
     EXPECT_FALSE(play.body().level()->lock);
 }
 
 TEST_F(CutSceneTest, AFlightStillShortOfTheRabbitLandsWhenTheSceneEnds) {
     hopOnto(stepWith("item"));
-    ASSERT_EQ(play.body().state(), "applyitem");
+    ASSERT_EQ(play.body().state(), GameBodyState::ApplyItem);
     // Eighty steps and no frame time at all.
     play.step(RabbitGameBody::ITEM_CUT_LENGTH - 1);
     EXPECT_EQ(rabbit().item(), std::nullopt);
     play.step();
-    EXPECT_EQ(play.body().state(), "neutral");
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_EQ(rabbit().item(), "skate") << "taken as the scene ended";
     EXPECT_EQ(play.eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u);
     loop.advance(1000);
@@ -163,7 +163,7 @@ TEST_F(CutSceneTest, TheFlowerAppearsInTheFiftyFirstStepAndTheSceneNeverEndsBefo
     for (int n = 1; n <= 400 && ended < 0; ++n) {
         play.step();
         if (revealed < 0 && !flower.ghost) revealed = n;
-        if (play.body().state() == "neutral") ended = n;
+        if (play.body().state() == GameBodyState::Neutral) ended = n;
     }
     EXPECT_EQ(revealed, 51);
     EXPECT_GE(ended, 112);
@@ -173,7 +173,7 @@ TEST_F(CutSceneTest, TheFlowerAppearsInTheFiftyFirstStepAndTheSceneNeverEndsBefo
 
 TEST_F(CutSceneTest, TheClearSequenceSendsGoalPlaysTheJingleAtEightyAndClearAtTwoHundredEighty) {
     media->music.clear();
-    play.body().changeState("clear");
+    play.body().changeState(GameBodyState::Clear);
     struct Mark {
         int step;  // the state's step (1 = counter 0)
         std::string what;
@@ -195,7 +195,7 @@ TEST_F(CutSceneTest, TheClearSequenceSendsGoalPlaysTheJingleAtEightyAndClearAtTw
     EXPECT_EQ(seen[1].what, "BGM_JINGLE_STAGE_CLEAR");
     EXPECT_EQ(seen[2].step, RabbitGameBody::CLEAR_EVENT_COUNT + 1);
     EXPECT_EQ(seen[2].what, "clear");
-    EXPECT_EQ(play.body().state(), "clear") << "the state never ends";
+    EXPECT_EQ(play.body().state(), GameBodyState::Clear) << "the state never ends";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "game/GameEvent.h"
 #include "game/GameEventDataParams.h"
 #include "data/GameProgressSaveData.h"
+#include "data/GameProgressSaveDataReader.h"
+#include "data/GameProgressSaveDataWriter.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/player/Player.h"
 #include "game/level/GoalData.h"
@@ -58,11 +60,11 @@ TEST_F(BodyTest, TheEntrySwitchesToNeutralInItsNinetyFourthStepAndStartsTheGameO
     play.step();
     const double beginY = begin().y;
     play.step(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES - 1);
-    EXPECT_EQ(play.body().state(), "enter");
+    EXPECT_EQ(play.body().state(), GameBodyState::Enter);
     EXPECT_TRUE(play.eventsNamed(GameEvent::GAME_START).empty());
     play.step();
-    EXPECT_EQ(play.body().state(), "neutral");
-    EXPECT_EQ(rabbit().getPlayerState(), "stand");
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
+    EXPECT_EQ(rabbit().getPlayerState(), PlayerState::Stand);
     EXPECT_EQ(play.eventsNamed(GameEvent::GAME_START).size(), 1u);
     // Moved 94 times from 1280, measured from the begin step (the camera moves both alike).
     EXPECT_NEAR(rabbit().y() - begin().y, 1280 - 94 * 320.0 / 93 - beginY, 1e-9);
@@ -74,9 +76,10 @@ TEST_F(BodyTest, AFreshTouchNearTheRabbitsMiddleAimsAndOneFartherDrags) {
     enter();
     struct Case {
         double dx;
-        const char* state;
+        GameBodyState state;
     };
-    for (Case c : {Case{0, "standby"}, Case{239.9, "standby"}, Case{240, "userscroll"}, Case{400, "userscroll"}}) {
+    for (Case c : {Case{0, GameBodyState::GrappleStandby}, Case{239.9, GameBodyState::GrappleStandby},
+                   Case{240, GameBodyState::Userscroll}, Case{400, GameBodyState::Userscroll}}) {
         GamePlay p(twoSteps());
         p.step(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 1);
         IPlayer& r = *p.body().player();
@@ -91,22 +94,22 @@ TEST_F(BodyTest, ATouchHeldSinceBeforeNeutralStartsNothingUntilItIsPutDownAgain)
     play.step(80);
     play.press(rabbit().x(), rabbit().y());
     play.step(20);
-    ASSERT_EQ(play.body().state(), "neutral");
+    ASSERT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_GT(play.body().input().getHistoryLength(), RabbitGameBody::PREINPUT_FRAME);
     play.step(5);
-    EXPECT_EQ(play.body().state(), "neutral");
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     play.release();
     play.step();
     play.press(rabbit().x(), rabbit().y());
     play.step();
-    EXPECT_EQ(play.body().state(), "standby");
+    EXPECT_EQ(play.body().state(), GameBodyState::GrappleStandby);
 }
 
 TEST_F(BodyTest, DraggingStopsAtTheGoalLimitAndAtTheBeginLimit) {
     enter();
     play.press(300, 300);
     play.step();
-    ASSERT_EQ(play.body().state(), "userscroll");
+    ASSERT_EQ(play.body().state(), GameBodyState::Userscroll);
     play.moveTo(300, 2300);
     play.step();
     EXPECT_DOUBLE_EQ(goal().y, 1280) << "dragging towards the goal stops with the goal line at the bottom";
@@ -124,15 +127,15 @@ TEST_F(BodyTest, LettingGoOfADragBelowTheScreenKeepsScrollingUntilTheRabbitIsBac
     ASSERT_GE(rabbit().y(), 1280);
     play.release();
     int steps = 0;
-    while (play.body().state() == "userscroll" && steps < 200) {
+    while (play.body().state() == GameBodyState::Userscroll && steps < 200) {
         const double before = rabbit().y();
         play.step();
         ++steps;
-        if (play.body().state() == "neutral") {
+        if (play.body().state() == GameBodyState::Neutral) {
             EXPECT_LT(before, 1280);
         }
     }
-    EXPECT_EQ(play.body().state(), "neutral");
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_GT(steps, 1);
 }
 
@@ -169,10 +172,10 @@ TEST_F(BodyTest, TheClockStandsInTheFlowerCutAndWithoutLives) {
     const double t = play.body().time();
     play.body().flowerSpawnCut(*play.body().level()->getAllSteps().back());
     play.step(30);
-    EXPECT_EQ(play.body().state(), "flowerSpawn");
+    EXPECT_EQ(play.body().state(), GameBodyState::FlowerSpawn);
     EXPECT_DOUBLE_EQ(play.body().time(), t);
     play.step(200);
-    EXPECT_EQ(play.body().state(), "neutral") << "the flower cut ends once the camera settles";
+    EXPECT_EQ(play.body().state(), GameBodyState::Neutral) << "the flower cut ends once the camera settles";
     EXPECT_GT(play.body().time(), t);
     rabbit().setLife(0);
     const double t2 = play.body().time();
@@ -186,7 +189,7 @@ TEST_F(BodyTest, AFallOffAStepCountsAStroke) {
     // Off every step: a rabbit still over one would land on it again.
     rabbit().setX(rabbit().x() + 300);
     rabbit().startFallIfStanding();
-    EXPECT_EQ(rabbit().getPlayerState(), "standToFall");
+    EXPECT_EQ(rabbit().getPlayerState(), PlayerState::StandToFall);
     play.step(40);
     EXPECT_EQ(play.body().strokes(), 1);
     EXPECT_TRUE(play.body().firstJump());
@@ -277,7 +280,7 @@ TEST_F(BodyTest, ANeutralRecordResumesOnTheRespawnPointWithItsCountersAndNoBlink
     GameProgressSaveData r = neutralRecord();
     GamePlay resumed(twoSteps(), &r);
     RabbitGameBody& b = resumed.body();
-    EXPECT_EQ(b.state(), "neutral");
+    EXPECT_EQ(b.state(), GameBodyState::Neutral);
     EXPECT_EQ(b.strokes(), 2);
     // The one run of the state machine while resuming counts a step.
     EXPECT_DOUBLE_EQ(b.time(), 12.52);
@@ -292,7 +295,7 @@ TEST_F(BodyTest, ANeutralRecordResumesOnTheRespawnPointWithItsCountersAndNoBlink
     ASSERT_EQ(p.getLandingStep(), step);
     EXPECT_DOUBLE_EQ(p.x() - step->x, 10);
     EXPECT_EQ(p.respawnBlinkTime(), 0);
-    EXPECT_EQ(p.getPlayerState(), "stand");
+    EXPECT_EQ(p.getPlayerState(), PlayerState::Stand);
 }
 
 TEST_F(BodyTest, TheEventsOfAResumedPlayReachTheScreenOnALaterTurn) {
@@ -352,12 +355,45 @@ TEST_F(BodyTest, ARecordOfTheWrongKindIsNotResumedAndSaysWhy) {
         EXPECT_FALSE(RabbitGameBody::isResumable(r, &why)) << c.what;
         testsupport::LogRecorder log;
         GamePlay p(twoSteps(), &r);
-        EXPECT_EQ(p.body().state(), "enter") << c.what << ": a new play";
+        EXPECT_EQ(p.body().state(), GameBodyState::Enter) << c.what << ": a new play";
         EXPECT_EQ(p.body().strokes(), 0) << c.what;
         EXPECT_EQ(log.texts(platform::Log::Level::Warning).size(), 1u) << c.what;
         EXPECT_TRUE(log.contains("not resumed")) << c.what;
     }
     EXPECT_TRUE(RabbitGameBody::isResumable(neutralRecord()));
+}
+
+TEST_F(BodyTest, AStoredRecordOfEachStateReadsBackAndResumesIntoItsBodyAndRabbitStates) {
+    // Records stored on devices name their state in text; each must read, write back the same
+    // and resume as it always did.
+    struct Case {
+        const char* stored;
+        GameBodyState body;
+        PlayerState rabbit;
+    };
+    const Case cases[] = {
+        {"neutral", GameBodyState::Neutral, PlayerState::Stand},
+        {"miss", GameBodyState::Neutral, PlayerState::Miss},
+        {"missByEaten", GameBodyState::Neutral, PlayerState::Eaten},
+        {"goal", GameBodyState::Neutral, PlayerState::Goal},
+        {"start", GameBodyState::Enter, PlayerState::Enter},
+    };
+    testsupport::TempDir dir;
+    platform::Settings::set("STORAGE_DIR", dir.path().string());
+    for (const Case& c : cases) {
+        GameProgressSaveData saved = neutralRecord();
+        saved.state = c.stored;
+        GameProgressSaveDataWriter::write(saved);
+        const std::optional<GameProgressSaveData> r = GameProgressSaveDataReader::read();
+        ASSERT_TRUE(r) << c.stored;
+        EXPECT_EQ(r->state, c.stored);
+        EXPECT_EQ(GameProgressSaveDataWriter::toJSON(*r), GameProgressSaveDataWriter::toJSON(saved)) << c.stored;
+        testsupport::LogRecorder log;
+        GamePlay resumed(twoSteps(), &*r);
+        EXPECT_EQ(resumed.body().state(), c.body) << c.stored;
+        EXPECT_EQ(resumed.rabbit().getPlayerState(), c.rabbit) << c.stored;
+    }
+    platform::Settings::reset();
 }
 
 TEST_F(BodyTest, AMissRecordReplaysTheMissOnceInTheResumedPlay) {
@@ -367,8 +403,8 @@ TEST_F(BodyTest, AMissRecordReplaysTheMissOnceInTheResumedPlay) {
     r.playerCoord_x = 40;
     r.playerCoord_y = -300;
     GamePlay resumed(twoSteps(), &r);
-    EXPECT_EQ(resumed.rabbit().getPlayerState(), "miss");
-    EXPECT_EQ(resumed.body().state(), "neutral");
+    EXPECT_EQ(resumed.rabbit().getPlayerState(), PlayerState::Miss);
+    EXPECT_EQ(resumed.body().state(), GameBodyState::Neutral);
     // The saved spot lies where the begin step lay before the scroll.
     resumed.step();
     EXPECT_EQ(resumed.rabbit().life(), 0);
@@ -376,19 +412,19 @@ TEST_F(BodyTest, AMissRecordReplaysTheMissOnceInTheResumedPlay) {
     EXPECT_EQ(resumed.eventsNamed(GameEvent::MISS).size(), 1u);
     EXPECT_EQ(resumed.body().getGameLog().outputArray().size(), 2u);
     resumed.step(100);
-    EXPECT_EQ(resumed.rabbit().getPlayerState(), "miss") << "no life left: the rabbit waits hidden";
+    EXPECT_EQ(resumed.rabbit().getPlayerState(), PlayerState::Miss) << "no life left: the rabbit waits hidden";
     resumed.body().revive();
     resumed.step();
-    EXPECT_EQ(resumed.rabbit().getPlayerState(), "stand");
+    EXPECT_EQ(resumed.rabbit().getPlayerState(), PlayerState::Stand);
 }
 
 TEST_F(BodyTest, AGoalRecordReplaysTheClearSequence) {
     GameProgressSaveData r = neutralRecord();
     r.state = GameProgressSaveData::STATE_GOAL;
     GamePlay resumed(twoSteps(), &r);
-    EXPECT_EQ(resumed.body().state(), "neutral");
+    EXPECT_EQ(resumed.body().state(), GameBodyState::Neutral);
     resumed.step();
-    EXPECT_EQ(resumed.body().state(), "clear");
+    EXPECT_EQ(resumed.body().state(), GameBodyState::Clear);
     resumed.step(RabbitGameBody::CLEAR_EVENT_COUNT + 1);
     auto names = resumed.eventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "goal"), 1);
@@ -404,7 +440,7 @@ TEST_F(BodyTest, SavingWritesTheMomentAndTheRecordResumesWhereItWasSaved) {
     enter();
     play.aimAndRelease(0, 150);
     play.step(120);
-    ASSERT_EQ(rabbit().getPlayerState(), "stand");
+    ASSERT_EQ(rabbit().getPlayerState(), PlayerState::Stand);
     play.body().saveGameProgressTo(user, "neutral");
     ASSERT_TRUE(user.gameProgress());
     const GameProgressSaveData& r = *user.gameProgress();

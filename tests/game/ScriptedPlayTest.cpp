@@ -56,8 +56,8 @@ TEST(ScriptedPlayTest, AStageIsPlayedFromTheStartStepToTheClear) {
     EXPECT_EQ(names.back(), "clear");
     // One stroke per step of the stage, one more over the goal line.
     EXPECT_EQ(play.body().strokes(), 6);
-    EXPECT_EQ(play.body().state(), "clear");
-    EXPECT_EQ(play.rabbit().getPlayerState(), "goal");
+    EXPECT_EQ(play.body().state(), GameBodyState::Clear);
+    EXPECT_EQ(play.rabbit().getPlayerState(), PlayerState::Goal);
     EXPECT_GT(play.body().time(), 0);
     // The clock ran from the first jump and stood through the clear's 281 steps.
     EXPECT_LE(play.body().time(), (steps - 94 - 281) / 60.0 + 0.005);

@@ -156,7 +156,7 @@ protected:
 TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithItsViewsAndEffects) {
     start(testsupport::LevelMapBuilder("begin@0,0; normal@0,-500 radius=100; normal@-220,-380 radius=70 item=skim; goal@0,-900").build());
     play->step(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 1);
-    ASSERT_EQ(play->body().state(), "neutral");
+    ASSERT_EQ(play->body().state(), GameBodyState::Neutral);
     const int startCalls = shoot("start");
     StepData& begin = *play->body().level()->getBeginStep();
     EXPECT_TRUE(bluish(at(-330, 100))) << "the water colour at the top left";
@@ -170,17 +170,17 @@ TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithIts
     play->aimAndRelease(0, 150);
     play->step(12);
     shoot("flight");
-    ASSERT_GE(play->stepUntil([&] { return play->body().state() == "neutral"; }, 600), 0);
+    ASSERT_GE(play->stepUntil([&] { return play->body().state() == GameBodyState::Neutral; }, 600), 0);
     play->step(30);
     shoot("landed");
 
     // On to the goal line, with a full pull; a miss respawns on the pad and tries again.
     for (int attempt = 0; attempt < 3 && !has(GameEvent::CLEAR); ++attempt) {
-        play->stepUntil([&] { return play->body().state() == "neutral"; }, 600);
+        play->stepUntil([&] { return play->body().state() == GameBodyState::Neutral; }, 600);
         play->aimAndRelease(0, 340);
         play->step(20);
         if (attempt == 0) shoot("to-goal");
-        play->stepUntil([&] { return has(GameEvent::CLEAR) || play->body().state() == "neutral"; }, 900);
+        play->stepUntil([&] { return has(GameEvent::CLEAR) || play->body().state() == GameBodyState::Neutral; }, 900);
     }
     shoot("goal");
     GoalData& goal = *play->body().level()->getGoal();
@@ -218,12 +218,12 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
     // continue would.
     auto settle = [&](int limit) {
         body.revive();
-        return until([&] { return body.state() == "neutral" && r.getPlayerState() == Player::STATE_STAND; }, limit);
+        return until([&] { return body.state() == GameBodyState::Neutral && r.getPlayerState() == PlayerState::Stand; }, limit);
     };
     auto fromMenu = [&](const char* item) {
         body.applyItemFromMenuCut(item);
         until([] { return false; }, RabbitGameBody::ITEM_CUT_LENGTH + 1);
-        ASSERT_EQ(body.state(), "neutral") << item;
+        ASSERT_EQ(body.state(), GameBodyState::Neutral) << item;
         EXPECT_EQ(r.item(), item);
         EXPECT_EQ(r.modelName(), Player::getModelNameForItem(std::string(item)));
     };
@@ -241,19 +241,19 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
     ASSERT_GE(until([&] { return uses() > before; }, 200), 0);
     until([] { return false; }, 4);
     shoot("item-skim-bounce");
-    EXPECT_EQ(r.getPlayerState(), Player::STATE_JUMP) << "bouncing on";
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Jump) << "bouncing on";
     ASSERT_GE(settle(2000), 0);
 
     // Skate: the water freezes; a hop onto the ice and a slide, until it thaws.
     fromMenu("skate");
     play->aimAndRelease(-90, 110);
-    ASSERT_GE(until([&] { return r.getPlayerState() == Player::STATE_STAND; }, 300), 0);
+    ASSERT_GE(until([&] { return r.getPlayerState() == PlayerState::Stand; }, 300), 0);
     EXPECT_EQ(r.getLandingStep(), nullptr) << "on the ice";
     until([] { return false; }, 10);
     shoot("item-skate-slide");
     EXPECT_FALSE(bluish(at(-330, 100))) << "the water is frozen pale";
     body.revive();
-    ASSERT_GE(until([&] { return !r.item() && body.state() == "neutral" && r.getPlayerState() == Player::STATE_STAND; },
+    ASSERT_GE(until([&] { return !r.item() && body.state() == GameBodyState::Neutral && r.getPlayerState() == PlayerState::Stand; },
                     2500),
               0);
     shoot("item-skate-thawed");
@@ -278,7 +278,7 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
     shoot("item-pestle");
     // Balloon: on to its step, where it flies to the rabbit; then a float.
     ASSERT_GE(until([&] { return play->jumpToNextStep(); }, 400), 0);
-    ASSERT_GE(until([&] { return body.state() == "applyitem"; }, 400), 0);
+    ASSERT_GE(until([&] { return body.state() == GameBodyState::ApplyItem; }, 400), 0);
     EXPECT_EQ(r.item(), std::nullopt) << "the menu's pestle went on landing";
     until([] { return false; }, 18);
     shoot("item-flight");

@@ -117,7 +117,7 @@ struct RabbitGameSceneTest : ::testing::Test {
         w->getLayout()->button(button)->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     }
     // The play's steps until the body is in that state (or the limit).
-    bool stepUntilState(RabbitGameScene& s, const std::string& state, int limit = 400) {
+    bool stepUntilState(RabbitGameScene& s, GameBodyState state, int limit = 400) {
         for (int i = 0; i < limit; ++i) {
             if (s.body() && s.body()->state() == state) return true;
             frames(1);
@@ -134,7 +134,7 @@ TEST_F(RabbitGameSceneTest, ANewPlayLoadsBehindTheCurtainSwallowsTheBackKeyAndSe
     ASSERT_TRUE(settle(s));
     ASSERT_FALSE(s.isLoading());
     EXPECT_EQ(s.curtain(), nullptr) << "the curtain is gone";
-    EXPECT_EQ(s.body()->state(), RabbitGameBody::STATE_ENTER) << "a new play begins with the entry run";
+    EXPECT_EQ(s.body()->state(), GameBodyState::Enter) << "a new play begins with the entry run";
     EXPECT_DOUBLE_EQ(s.gameBackground()->x(), 357);
     EXPECT_DOUBLE_EQ(s.gameForeground()->x(), 357);
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
@@ -180,7 +180,7 @@ TEST_F(RabbitGameSceneTest, ARetryKeepsThePreviousPlaysAssetsAndFetchesNothingAg
     ASSERT_TRUE(settle(again));
     EXPECT_EQ(std::shared_ptr<AssetProvider>(GameAssets::assets), provider);
     EXPECT_EQ(group.server().totalRequests(), 0u) << "every load step found its assets deployed";
-    EXPECT_EQ(again.body()->state(), RabbitGameBody::STATE_ENTER) << "a new play";
+    EXPECT_EQ(again.body()->state(), GameBodyState::Enter) << "a new play";
     // A play from the map brings a provider of its own.
     auto& fresh = open(sampleNode());
     EXPECT_NE(std::shared_ptr<AssetProvider>(GameAssets::assets), provider);
@@ -190,19 +190,19 @@ TEST_F(RabbitGameSceneTest, ARetryKeepsThePreviousPlaysAssetsAndFetchesNothingAg
 TEST_F(RabbitGameSceneTest, AResumedPlayStartsFromItsRecordAndARecordOfAStartIsANewPlay) {
     auto& first = open(sampleNode());
     ASSERT_TRUE(settle(first));
-    ASSERT_TRUE(stepUntilState(first, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(first, GameBodyState::Neutral));
     first.body()->saveGameProgressTo(*userdata, GameProgressSaveData::STATE_NEUTRAL);
     ASSERT_TRUE(userdata->gameProgress());
 
     auto& resumed = open(nullptr, false, true);
     EXPECT_EQ(resumed.playedNode()->nodeId, "A1_S02") << "the node comes from the record";
     ASSERT_TRUE(settle(resumed));
-    EXPECT_EQ(resumed.body()->state(), RabbitGameBody::STATE_NEUTRAL) << "restored, without the entry run";
+    EXPECT_EQ(resumed.body()->state(), GameBodyState::Neutral) << "restored, without the entry run";
 
     userdata->gameProgress()->state = GameProgressSaveData::STATE_START;
     auto& started = open(nullptr, false, true);
     ASSERT_TRUE(settle(started));
-    EXPECT_EQ(started.body()->state(), RabbitGameBody::STATE_ENTER) << "a record of a start is a new play";
+    EXPECT_EQ(started.body()->state(), GameBodyState::Enter) << "a record of a start is a new play";
 }
 
 TEST_F(RabbitGameSceneTest, AFailedDownloadIsConfirmedAndTheWholeLoadStartsAgainWithTheLevelMap) {
@@ -272,7 +272,7 @@ TEST_F(RabbitGameSceneTest, ASetUpTriedAgainBuildsOneStatusBarWithOneSetOfListen
 TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCatchUpSteps) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     frames(1);
     EXPECT_EQ(s.lastFrameSteps(), 1);
     s.pause();
@@ -300,7 +300,7 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
 TEST_F(RabbitGameSceneTest, AStallOfTwoSecondsRunsSixtyStepsInTheNextFrameAndDropsTheRest) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     // No frame for two seconds (the loop stops its frames), then one.
     frame->loop.setFrameRate(0);
     seconds(2);
@@ -325,7 +325,7 @@ TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNe
     auto& s = open(sampleNode("A1_S02", std::nullopt));
     ASSERT_TRUE(settle(s));
     EXPECT_EQ(s.hud()->tutorialHand(), nullptr) << "not during the entry run";
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     frames(1);
     ASSERT_NE(s.hud()->tutorialHand(), nullptr);
     EXPECT_TRUE(s.tutorialMode());
@@ -338,13 +338,13 @@ TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNe
     frames(3);
     input.onTouch(TouchInput::Phase::Moved, {0, 260}, {0, 260});
     frames(3);
-    EXPECT_EQ(s.body()->state(), RabbitGameBody::STATE_USERSCROLL);
+    EXPECT_EQ(s.body()->state(), GameBodyState::Userscroll);
     EXPECT_EQ(s.hud()->tutorialHand(), nullptr);
     EXPECT_FALSE(s.tutorialMode());
     frames(30);
     EXPECT_EQ(first->parent(), nullptr) << "faded out and gone";
     input.onTouch(TouchInput::Phase::Ended, {0, 260}, {0, 260});
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     frames(1);
     EXPECT_NE(s.hud()->tutorialHand(), nullptr) << "back with the return to neutral";
 }
@@ -355,7 +355,7 @@ TEST_F(RabbitGameSceneTest, OtherNodesShowNoHandAndTheEmptySlotFollowsWhereTheRa
     frames(1);
     EXPECT_FALSE(s.hud()->itemSlot()->touchable()) << "not while the rabbit runs in";
     EXPECT_TRUE(s.hud()->forbiddenMark()->visible());
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     frames(1);
     EXPECT_EQ(s.hud()->tutorialHand(), nullptr);
     EXPECT_TRUE(s.hud()->itemSlot()->touchable()) << "on the start step, in neutral";
@@ -365,7 +365,7 @@ TEST_F(RabbitGameSceneTest, OtherNodesShowNoHandAndTheEmptySlotFollowsWhereTheRa
 TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     struct Case {
         const char* event;
         const char* item;
@@ -469,7 +469,7 @@ struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
     // Short pulls: the rabbit falls into the water between the steps until its lives are gone.
     void loseEveryLife(RabbitGameScene& s) {
         for (int attempt = 0; attempt < 6 && s.body()->player()->life() > 0; ++attempt) {
-            ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 900)) << "attempt " << attempt;
+            ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral, 900)) << "attempt " << attempt;
             frames(30);
             const int before = s.body()->player()->life();
             jump(s, 95);
@@ -486,7 +486,7 @@ struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
     // The sample level: four pulls of 116 reach the goal line.
     void playToClear(RabbitGameScene& s) {
         for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 600)) << "jump " << i;
+            ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral, 600)) << "jump " << i;
             jump(s, 116);
             frames(10);
         }
@@ -520,7 +520,7 @@ TEST_F(RabbitGameSceneRoadsTest, AClearOpensTheResultWindowAndNextSendsTheFinish
 TEST_F(RabbitGameSceneRoadsTest, TheItemButtonOpensTheItemWindowPausedAndItsBackButtonResumes) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     frames(1);
     ASSERT_TRUE(s.hud()->itemSlot()->touchable());
     s.hud()->itemButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
@@ -541,7 +541,7 @@ TEST_F(RabbitGameSceneRoadsTest, TheItemButtonOpensTheItemWindowPausedAndItsBack
 TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFirstJumpCancelsWithoutAQuestion) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     EXPECT_FALSE(frame->loop.notifyBackKey());
     ASSERT_NE(window<PauseWindow>(s), nullptr) << "the back key opens the pause window";
     EXPECT_TRUE(s.isPaused());
@@ -564,9 +564,9 @@ TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFi
 TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLeavesAPausedPlayWithANewWindow) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     jump(s, 116);
-    ASSERT_TRUE(stepUntilState(s, RabbitGameBody::STATE_NEUTRAL, 600));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral, 600));
     ASSERT_FALSE(s.body()->cancelable());
     s.hud()->pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     seconds(1);
@@ -644,7 +644,7 @@ TEST_F(RabbitGameSceneRoadsTest, AMenuItemSpentAtTheGoalCountsOnceInEveryClosing
         // spent for now.
         auto& first = open(sampleNode());
         ASSERT_TRUE(settle(first));
-        ASSERT_TRUE(stepUntilState(first, RabbitGameBody::STATE_NEUTRAL));
+        ASSERT_TRUE(stepUntilState(first, GameBodyState::Neutral));
         first.body()->saveGameProgressTo(*userdata, GameProgressSaveData::STATE_NEUTRAL);
         userdata->gameProgress()->usingItem = "skim";
         userdata->gameProgress()->itemPurchasedFromMenu = true;
@@ -750,7 +750,7 @@ TEST_F(RabbitGameSceneRoadsTest, AnItemTutorialShowsOncePerDeviceAndAMissingOneL
         if (c.newPlay) {
             s = &open(sampleNode());
             ASSERT_TRUE(settle(*s));
-            ASSERT_TRUE(stepUntilState(*s, RabbitGameBody::STATE_NEUTRAL));
+            ASSERT_TRUE(stepUntilState(*s, GameBodyState::Neutral));
         }
         const int before = tutorialWindows();
         s->body()->dispatchGameEvent(GameEvent::ITEM_TUTORIAL, nlohmann::json{{GameEventDataParams::ITEM_ID, c.itemId}});

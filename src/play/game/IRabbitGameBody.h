@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameBodyState.h"
+
 namespace rabbit {
 
 class IActor;
@@ -33,10 +35,9 @@ public:
     // The game node's time of day; step shadows are tinted with its shadow colour.
     virtual const TimeZone& timeZone() const = 0;
 
-    // The name of the current state ("neutral", "jump", "applyitem", ...).
-    virtual std::string state() const = 0;
-    // Sets the state and restarts its step counter; the name is not checked.
-    virtual void changeState(const std::string& state) = 0;
+    virtual GameBodyState state() const = 0;
+    // Sets the state and restarts its step counter.
+    virtual void changeState(GameBodyState state) = 0;
     // Free-form level state of the play, saved with a suspended play (the colour switches keep
     // the level colour in it); empty at the start of a new play.
     virtual nlohmann::json& currentLevelStatus() = 0;

@@ -119,7 +119,7 @@ RabbitGameBody::RabbitGameBody(std::shared_ptr<platform::Sprite> background, std
     input_ = std::make_unique<TouchInput>(background_);
     actors_ = std::make_unique<ActorManager>(background_, foreground_, this);
     background_->setTouchGroup(true);
-    state_ = STATE_ENTER;
+    state_ = GameBodyState::Enter;
 
     if (record) {
         time_ = record->time;
@@ -152,7 +152,7 @@ RabbitGameBody::RabbitGameBody(std::shared_ptr<platform::Sprite> background, std
 
     if (record) {
         gameLog_ = record->gameLogArray.is_array() ? GameLog::parseArray(record->gameLogArray) : GameLog();
-        state_ = STATE_NEUTRAL;
+        state_ = GameBodyState::Neutral;
         count_ = 0;
     }
 
@@ -187,10 +187,10 @@ void RabbitGameBody::addCommonActors() {
 
 IActorManager& RabbitGameBody::actors() { return *actors_; }
 
-void RabbitGameBody::changeState(const std::string& state) {
+void RabbitGameBody::changeState(GameBodyState state) {
     state_ = state;
     count_ = 0;
-    platform::Log::debug("RabbitGameBody - changeState: " + state);
+    platform::Log::debug(std::string("RabbitGameBody - changeState: ") + gameBodyStateName(state));
 }
 
 void RabbitGameBody::dispatchGameEvent(const std::string& type, std::any data) {
@@ -239,7 +239,7 @@ void RabbitGameBody::draw() {
 void RabbitGameBody::action() {
     if (disposed_) return;
     runHandler();
-    if (state_ != STATE_CLEAR && state_ != STATE_FLOWERSPAWN && firstJump_ && player_->life() >= 1) {
+    if (state_ != GameBodyState::Clear && state_ != GameBodyState::FlowerSpawn && firstJump_ && player_->life() >= 1) {
         time_ += STEP_SECONDS;
     }
     waveRequestQueue_.step(WAVE_MAX, [this](const WaveRequest& r) {
@@ -247,49 +247,51 @@ void RabbitGameBody::action() {
     });
 }
 
-void RabbitGameBody::rerun(const std::string& state) {
+void RabbitGameBody::rerun(GameBodyState state) {
     changeState(state);
     runHandler();
 }
 
 void RabbitGameBody::runHandler() {
-    if (state_ == STATE_NEUTRAL) return actNeutral();
-    if (state_ == STATE_GRAPPLE_STANDBY) return actStandby();
-    if (state_ == STATE_GRAPPLE) {
-        syncPlayerMove();
-        smoothFollowCamera();
-        return;
+    switch (state_) {
+        case GameBodyState::Neutral: return actNeutral();
+        case GameBodyState::GrappleStandby: return actStandby();
+        case GameBodyState::Grapple:
+            syncPlayerMove();
+            smoothFollowCamera();
+            return;
+        case GameBodyState::Jump: return actJump();
+        case GameBodyState::Userscroll: return actUserscroll();
+        case GameBodyState::FlowerSpawn: return actFlowerSpawn();
+        case GameBodyState::Warp: return actWarp();
+        case GameBodyState::ApplyItem: return actApplyItem();
+        case GameBodyState::ApplyItemFromMenu: return actApplyItemFromMenu();
+        case GameBodyState::Clear: return actClear();
+        case GameBodyState::Enter: return actEnter();
+        case GameBodyState::Wakeup: return actWakeup();
     }
-    if (state_ == STATE_JUMP) return actJump();
-    if (state_ == STATE_USERSCROLL) return actUserscroll();
-    if (state_ == STATE_FLOWERSPAWN) return actFlowerSpawn();
-    if (state_ == STATE_WARP) return actWarp();
-    if (state_ == STATE_APPLYITEM) return actApplyItem();
-    if (state_ == STATE_APPLYITEM_FROM_MENU) return actApplyItemFromMenu();
-    if (state_ == STATE_CLEAR) return actClear();
-    if (state_ == STATE_ENTER) return actEnter();
-    if (state_ == STATE_WAKEUP) return actWakeup();
-    // A state no handler knows (a step behaviour's typo) must not freeze the play.
-    platform::Log::warning("[RabbitGameBody] unknown state " + state_ + ", back to neutral");
-    rerun(STATE_NEUTRAL);
+    // A value outside the enum must not freeze the play.
+    platform::Log::warning(std::string("[RabbitGameBody] unknown state ") + gameBodyStateName(state_) +
+                           ", back to neutral");
+    rerun(GameBodyState::Neutral);
 }
 
 void RabbitGameBody::actNeutral() {
     if (input_->down() && input_->getHistoryLength() <= PREINPUT_FRAME) {
-        if (player_->slept()) return rerun(STATE_WAKEUP);
+        if (player_->slept()) return rerun(GameBodyState::Wakeup);
         const double top = player_->z() - player_->height();
         const auto& head = input_->head();
         if (MathEx::distance(head.x, head.y, player_->x(), player_->y() + top / 2) < GRAPPLE_STANDBY_RANGE) {
-            return rerun(STATE_GRAPPLE_STANDBY);
+            return rerun(GameBodyState::GrappleStandby);
         }
-        return rerun(STATE_USERSCROLL);
+        return rerun(GameBodyState::Userscroll);
     }
     syncPlayerMove();
     smoothFollowCamera();
 }
 
 void RabbitGameBody::actStandby() {
-    if (!input_->down() || player_->slept()) return rerun(STATE_NEUTRAL);
+    if (!input_->down() || player_->slept()) return rerun(GameBodyState::Neutral);
     syncPlayerMove();
     smoothFollowCamera();
 }
@@ -312,7 +314,7 @@ void RabbitGameBody::actUserscroll() {
         scroll(prev.x - now.x, prev.y - now.y);
         return;
     }
-    if (player_->y() < GOAL_MAX_Y) return rerun(STATE_NEUTRAL);
+    if (player_->y() < GOAL_MAX_Y) return rerun(GameBodyState::Neutral);
     smoothFollowCamera();
 }
 
@@ -329,7 +331,7 @@ void RabbitGameBody::actFlowerSpawn() {
         if (autoScrollSpeed_ < MAX_SCROLL_SPEED) {
             level_->lock = false;
             dispatchGameEvent(GameEvent::CUTSCENE_OUT);
-            return rerun(STATE_NEUTRAL);
+            return rerun(GameBodyState::Neutral);
         }
         smoothFollowCamera();
     }
@@ -351,7 +353,7 @@ void RabbitGameBody::actWarp() {
     if (count_ >= 40) smoothFollowCamera();
     if (count_ >= 80 && (!pair || player_->z() >= pair->top())) {
         player_->normalizePosition();
-        player_->changePlayerState("landing");
+        player_->changePlayerState(PlayerState::Landing);
         level_->lock = false;
         dispatchGameEvent(GameEvent::CUTSCENE_OUT);
     }
@@ -386,7 +388,7 @@ void RabbitGameBody::itemCutCount() {
     }
     level_->lock = false;
     dispatchGameEvent(GameEvent::CUTSCENE_OUT);
-    rerun(STATE_NEUTRAL);
+    rerun(GameBodyState::Neutral);
 }
 
 void RabbitGameBody::actApplyItem() {
@@ -486,8 +488,8 @@ void RabbitGameBody::actClear() {
 
 void RabbitGameBody::actEnter() {
     if (count_ == PLAYER_ENTER_NUM_FRAMES) {
-        player_->changePlayerState("stand");
-        changeState(STATE_NEUTRAL);
+        player_->changePlayerState(PlayerState::Stand);
+        changeState(GameBodyState::Neutral);
         dispatchGameEvent(GameEvent::GAME_START);
         return runHandler();
     }
@@ -495,13 +497,13 @@ void RabbitGameBody::actEnter() {
 }
 
 void RabbitGameBody::actWakeup() {
-    if (count_ == 0) player_->changePlayerState("wakeup");
+    if (count_ == 0) player_->changePlayerState(PlayerState::Wakeup);
     StepData* step = player_->getLandingStep();
     if (step) {
         const int length = step->behavior().dizzily() ? 132 : 116;
         if (count_ == length) {
-            player_->changePlayerState("stand");
-            return rerun(STATE_NEUTRAL);
+            player_->changePlayerState(PlayerState::Stand);
+            return rerun(GameBodyState::Neutral);
         }
     }
     ++count_;
@@ -541,7 +543,7 @@ void RabbitGameBody::scroll(double dx, double dy) {
 
 void RabbitGameBody::respawn() {
     autoScrollSpeed_ = MAX_SCROLL_SPEED;
-    changeState(STATE_NEUTRAL);
+    changeState(GameBodyState::Neutral);
 }
 
 void RabbitGameBody::miss() {
@@ -581,18 +583,18 @@ void RabbitGameBody::addSpotlightOn(IActor& target, double offsetX, double offse
 
 void RabbitGameBody::flowerSpawnCut(StepData& step) {
     targetStep_ = &step;
-    changeState(STATE_FLOWERSPAWN);
+    changeState(GameBodyState::FlowerSpawn);
 }
 
 void RabbitGameBody::warpCut(StepData& partner) {
     targetStep_ = &partner;
-    changeState(STATE_WARP);
+    changeState(GameBodyState::Warp);
 }
 
 void RabbitGameBody::applyItemCut(StepData& step) {
-    if (state_ == STATE_APPLYITEM) return;
+    if (state_ == GameBodyState::ApplyItem) return;
     targetStep_ = &step;
-    changeState(STATE_APPLYITEM);
+    changeState(GameBodyState::ApplyItem);
 }
 
 void RabbitGameBody::applyItemFromMenuCut(const std::string& itemId) {
@@ -601,7 +603,7 @@ void RabbitGameBody::applyItemFromMenuCut(const std::string& itemId) {
     const Point p = level_->getAbsoluteCoord({player_->x(), player_->y()});
     gameLog_.useItem(p.x, p.y, kind->toString());
     purchasingItem_ = itemId;
-    changeState(STATE_APPLYITEM_FROM_MENU);
+    changeState(GameBodyState::ApplyItemFromMenu);
 }
 
 void RabbitGameBody::revive() { player_->setLife(3); }

@@ -70,19 +70,6 @@ public:
     static constexpr double ITEM_FLIGHT_SCALE = 0.2;
     static constexpr int ITEM_POLLEN = 30;
 
-    static constexpr const char* STATE_NEUTRAL = "neutral";
-    static constexpr const char* STATE_GRAPPLE_STANDBY = "standby";
-    static constexpr const char* STATE_GRAPPLE = "grapple";
-    static constexpr const char* STATE_JUMP = "jump";
-    static constexpr const char* STATE_USERSCROLL = "userscroll";
-    static constexpr const char* STATE_FLOWERSPAWN = "flowerSpawn";
-    static constexpr const char* STATE_WARP = "warp";
-    static constexpr const char* STATE_APPLYITEM = "applyitem";
-    static constexpr const char* STATE_APPLYITEM_FROM_MENU = "applyitemFromMenu";
-    static constexpr const char* STATE_CLEAR = "clear";
-    static constexpr const char* STATE_ENTER = "enter";
-    static constexpr const char* STATE_WAKEUP = "wakeup";
-
     static constexpr const char* BGM_GAME = "BGM_GAME";
     static constexpr const char* BGM_JINGLE_STAGE_CLEAR = "BGM_JINGLE_STAGE_CLEAR";
     static constexpr const char* SE_ITEM_FREEZE = "SE_ITEM_FREEZE";
@@ -118,8 +105,8 @@ public:
     Level* level() const override { return level_.get(); }
     IPlayer* player() const override { return player_; }
     const TimeZone& timeZone() const override { return *timeZone_; }
-    std::string state() const override { return state_; }
-    void changeState(const std::string& state) override;
+    GameBodyState state() const override { return state_; }
+    void changeState(GameBodyState state) override;
     nlohmann::json& currentLevelStatus() override { return currentLevelStatus_; }
     void applyItemCut(StepData& step) override;
     void addSpotlightOn(IActor& target, double offsetX, double offsetY, double scaleX = 1, double scaleY = 1,
@@ -185,7 +172,7 @@ public:
 private:
     // Runs the handler of the current state; a handler that switches calls rerun().
     void runHandler();
-    void rerun(const std::string& state);
+    void rerun(GameBodyState state);
     void syncPlayerMove();
     void smoothFollowCamera();
     void actNeutral();
@@ -225,7 +212,7 @@ private:
     std::string areaId_;
     IBackgroundWater* water_ = nullptr;
     ISpotlight* spotlight_ = nullptr;
-    std::string state_;
+    GameBodyState state_ = GameBodyState::Enter;
     double autoScrollAngle_ = 0;
     double autoScrollSpeed_ = 0;
     int count_ = 0;

@@ -460,20 +460,20 @@ void RabbitGameScene::updateItemSlot() {
     s.fromMenu = _isItemFromMenu;
     s.bodyState = gameBody->state();
     s.safe = player->isSafe();
-    s.floating = player->isFloating() && player->getPlayerState() == "jump";
+    s.floating = player->isFloating() && player->getPlayerState() == PlayerState::Jump;
     s.onCloud = player->isOnCloud();
     hud_->showSlot(ItemSlotRules::evaluate(s));
 }
 
 void RabbitGameScene::updateTutorialHand() {
     if (!hud_->tutorialHand()) {
-        if (gameBody->state() == RabbitGameBody::STATE_NEUTRAL && !node->parentNodeId && gameBody->strokes() == 0) {
+        if (gameBody->state() == GameBodyState::Neutral && !node->parentNodeId && gameBody->strokes() == 0) {
             hud_->showTutorialHand();
             _tutorialMode = true;
         }
         return;
     }
-    if (gameBody->state() != RabbitGameBody::STATE_NEUTRAL) {
+    if (gameBody->state() != GameBodyState::Neutral) {
         hud_->fadeTutorialHand();
         _tutorialMode = false;
     }

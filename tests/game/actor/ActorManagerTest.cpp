@@ -84,8 +84,8 @@ public:
     std::optional<std::string> item() const override { return std::nullopt; }
     bool isItemFromMenu() const override { return false; }
     void landOn(StepData&) override {}
-    void changePlayerState(const std::string&, bool) override {}
-    std::string getPlayerState() const override { return "stand"; }
+    void changePlayerState(PlayerState, bool) override {}
+    PlayerState getPlayerState() const override { return PlayerState::Stand; }
     void startFallIfStanding() override {}
     void updateRespawnPoint(StepData&) override {}
     void setJumpRate(double) override {}

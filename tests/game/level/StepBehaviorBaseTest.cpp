@@ -195,7 +195,7 @@ TEST_F(StepBehaviorBaseTest, AnItemStepGivesItsItemUnlessTheRabbitHoldsItAlready
         }
         // Standing on: the cut scene starts again while the rabbit lacks the item.
         body.itemCuts.clear();
-        rabbit.state_ = "grapple";
+        rabbit.state_ = PlayerState::Grapple;
         rabbit.playerStates.clear();
         s.behavior().onLandedPlayerUpdate(rabbit);
         EXPECT_EQ(body.itemCuts.size(), c.cut ? 1u : 0u);

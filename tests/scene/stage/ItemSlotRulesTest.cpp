@@ -4,6 +4,7 @@
 
 #include "scene/stage/ItemSlotRules.h"
 
+using rabbit::GameBodyState;
 using rabbit::ItemSlotRules;
 using Mark = ItemSlotRules::Mark;
 
@@ -18,35 +19,35 @@ struct Case {
     std::optional<double> iconAlpha;
 };
 
-ItemSlotRules::Situation in(std::optional<std::string> item, bool fromMenu, std::string state, bool safe, bool floating = false,
+ItemSlotRules::Situation in(std::optional<std::string> item, bool fromMenu, GameBodyState state, bool safe, bool floating = false,
                             bool onCloud = false) {
-    return {std::move(item), fromMenu, std::move(state), safe, floating, onCloud};
+    return {std::move(item), fromMenu, state, safe, floating, onCloud};
 }
 
 TEST(ItemSlotRules, EachItemAndSituationGivesItsTapMarkAndIcon) {
     const Case cases[] = {
-        {"empty hand, neutral, safe", in(std::nullopt, false, "neutral", true), true, Mark::Hidden, {}, {}},
-        {"empty hand, neutral, not safe", in(std::nullopt, false, "neutral", false), false, Mark::Shown, {}, {}},
-        {"empty hand, scrolling, safe", in(std::nullopt, false, "userscroll", true), true, Mark::Hidden, {}, {}},
-        {"empty hand, in a jump", in(std::nullopt, false, "jump", true), false, Mark::Shown, {}, {}},
-        {"empty hand, cut scene", in(std::nullopt, false, "applyitemFromMenu", true), false, Mark::Shown, {}, {}},
-        {"skim from the menu, neutral, not safe", in("skim", true, "neutral", false), true, Mark::Hidden, {}, {}},
-        {"skim from the menu, scrolling, not safe", in("skim", true, "userscroll", false), false, Mark::Shown, {}, {}},
-        {"pestle from the menu, scrolling, safe", in("pestle", true, "userscroll", true), true, Mark::Hidden, {}, {}},
-        {"pestle from the menu, in a jump", in("pestle", true, "jump", true), false, Mark::Shown, {}, {}},
-        {"balloon from the menu, floating", in("balloon", true, "jump", false, true), true, Mark::Hidden, {}, {}},
-        {"balloon from the menu, in a jump, not floating", in("balloon", true, "jump", false), false, Mark::Shown, {}, {}},
-        {"balloon from the menu, neutral", in("balloon", true, "neutral", false), true, Mark::Hidden, {}, {}},
-        {"cloud from the menu, neutral, safe", in("cloud", true, "neutral", true), true, Mark::Hidden, {}, {}},
-        {"cloud from the menu, neutral, not safe", in("cloud", true, "neutral", false), false, Mark::Shown, {}, {}},
-        {"cloud from the menu, riding a cloud", in("cloud", true, "neutral", true, false, true), false, Mark::Shown, {}, {}},
-        {"skate from the menu", in("skate", true, "neutral", true), false, Mark::Hidden, {}, {}},
-        {"skate from a step", in("skate", false, "neutral", true), false, Mark::Hidden, {}, {}},
-        {"skim from a step", in("skim", false, "neutral", true), false, Mark::Unchanged, false, 0.8},
-        {"cloud from a step", in("cloud", false, "userscroll", true), false, Mark::Unchanged, false, 0.8},
-        {"pestle from a step", in("pestle", false, "jump", false), false, Mark::Unchanged, false, 0.8},
-        {"balloon from a step, floating", in("balloon", false, "jump", false, true), true, Mark::Hidden, true, 1.0},
-        {"balloon from a step, standing", in("balloon", false, "neutral", true), false, Mark::Hidden, false, 1.0},
+        {"empty hand, neutral, safe", in(std::nullopt, false, GameBodyState::Neutral, true), true, Mark::Hidden, {}, {}},
+        {"empty hand, neutral, not safe", in(std::nullopt, false, GameBodyState::Neutral, false), false, Mark::Shown, {}, {}},
+        {"empty hand, scrolling, safe", in(std::nullopt, false, GameBodyState::Userscroll, true), true, Mark::Hidden, {}, {}},
+        {"empty hand, in a jump", in(std::nullopt, false, GameBodyState::Jump, true), false, Mark::Shown, {}, {}},
+        {"empty hand, cut scene", in(std::nullopt, false, GameBodyState::ApplyItemFromMenu, true), false, Mark::Shown, {}, {}},
+        {"skim from the menu, neutral, not safe", in("skim", true, GameBodyState::Neutral, false), true, Mark::Hidden, {}, {}},
+        {"skim from the menu, scrolling, not safe", in("skim", true, GameBodyState::Userscroll, false), false, Mark::Shown, {}, {}},
+        {"pestle from the menu, scrolling, safe", in("pestle", true, GameBodyState::Userscroll, true), true, Mark::Hidden, {}, {}},
+        {"pestle from the menu, in a jump", in("pestle", true, GameBodyState::Jump, true), false, Mark::Shown, {}, {}},
+        {"balloon from the menu, floating", in("balloon", true, GameBodyState::Jump, false, true), true, Mark::Hidden, {}, {}},
+        {"balloon from the menu, in a jump, not floating", in("balloon", true, GameBodyState::Jump, false), false, Mark::Shown, {}, {}},
+        {"balloon from the menu, neutral", in("balloon", true, GameBodyState::Neutral, false), true, Mark::Hidden, {}, {}},
+        {"cloud from the menu, neutral, safe", in("cloud", true, GameBodyState::Neutral, true), true, Mark::Hidden, {}, {}},
+        {"cloud from the menu, neutral, not safe", in("cloud", true, GameBodyState::Neutral, false), false, Mark::Shown, {}, {}},
+        {"cloud from the menu, riding a cloud", in("cloud", true, GameBodyState::Neutral, true, false, true), false, Mark::Shown, {}, {}},
+        {"skate from the menu", in("skate", true, GameBodyState::Neutral, true), false, Mark::Hidden, {}, {}},
+        {"skate from a step", in("skate", false, GameBodyState::Neutral, true), false, Mark::Hidden, {}, {}},
+        {"skim from a step", in("skim", false, GameBodyState::Neutral, true), false, Mark::Unchanged, false, 0.8},
+        {"cloud from a step", in("cloud", false, GameBodyState::Userscroll, true), false, Mark::Unchanged, false, 0.8},
+        {"pestle from a step", in("pestle", false, GameBodyState::Jump, false), false, Mark::Unchanged, false, 0.8},
+        {"balloon from a step, floating", in("balloon", false, GameBodyState::Jump, false, true), true, Mark::Hidden, true, 1.0},
+        {"balloon from a step, standing", in("balloon", false, GameBodyState::Neutral, true), false, Mark::Hidden, false, 1.0},
     };
     for (const auto& c : cases) {
         const auto slot = ItemSlotRules::evaluate(c.situation);

@@ -123,8 +123,8 @@ struct StageItemShopTest : ::testing::Test {
         AbstractScene::launch(std::make_unique<RabbitGameScene>(userdata, testsupport::sampleStageNode()));
         auto* s = dynamic_cast<RabbitGameScene*>(AbstractScene::current());
         EXPECT_TRUE(until([&] { return !s->isLoading(); }));
-        for (int i = 0; i < 400 && s->body()->state() != RabbitGameBody::STATE_NEUTRAL; ++i) frames(1);
-        EXPECT_EQ(s->body()->state(), RabbitGameBody::STATE_NEUTRAL);
+        for (int i = 0; i < 400 && s->body()->state() != GameBodyState::Neutral; ++i) frames(1);
+        EXPECT_EQ(s->body()->state(), GameBodyState::Neutral);
         frames(1);
         return *s;
     }

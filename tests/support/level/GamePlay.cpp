@@ -206,7 +206,7 @@ void GamePlay::aimAndRelease(double dx, double dy) {
 bool GamePlay::jumpToNextStep() {
     RabbitGameBody& b = *body_;
     IPlayer& r = *b.player();
-    if (b.state() != RabbitGameBody::STATE_NEUTRAL || r.getPlayerState() != Player::STATE_STAND) return false;
+    if (b.state() != GameBodyState::Neutral || r.getPlayerState() != PlayerState::Stand) return false;
     // The camera still catching up would move the rabbit under the finger.
     if (b.autoScrollSpeed() > 0.05) return false;
     const double x = r.x(), y = r.y();

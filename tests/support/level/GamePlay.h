@@ -14,6 +14,7 @@
 #include "game/RabbitGameBody.h"
 #include "game/actor/PlainPlayActorFactory.h"
 #include "stage/GameNode.h"
+#include "support/level/PlayStatePrinters.h"
 
 namespace platform {
 class Sprite;

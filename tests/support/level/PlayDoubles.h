@@ -28,6 +28,7 @@
 #include "game/level/Point.h"
 #include "input/TouchInput.h"
 #include "stage/TimeZone.h"
+#include "support/level/PlayStatePrinters.h"
 
 namespace testsupport {
 
@@ -289,10 +290,10 @@ public:
     Level* level() const override { return levelPtr; }
     IPlayer* player() const override { return playerPtr; }
     const TimeZone& timeZone() const override { return *zone; }
-    std::string state() const override { return state_; }
-    void changeState(const std::string& s) override {
+    GameBodyState state() const override { return state_; }
+    void changeState(GameBodyState s) override {
         state_ = s;
-        stateChanges.push_back(s);
+        stateChanges.push_back(gameBodyStateName(s));
     }
     void applyItemCut(StepData& step) override { itemCuts.push_back(&step); }
     struct Spotlight {
@@ -340,7 +341,8 @@ public:
     Level* levelPtr = nullptr;
     IPlayer* playerPtr = nullptr;
     const TimeZone* zone = &TimeZone::EVENING;
-    std::string state_ = "jump";
+    GameBodyState state_ = GameBodyState::Jump;
+    // The names of the states changed to.
     std::vector<std::string> stateChanges;
     std::vector<StepData*> itemCuts;
     std::vector<Spotlight> spotlights;
@@ -375,11 +377,11 @@ public:
     std::optional<std::string> item() const override { return item_; }
     bool isItemFromMenu() const override { return fromMenu; }
     void landOn(StepData& step) override { landedOn.push_back(&step); }
-    void changePlayerState(const std::string& state, bool execute) override {
+    void changePlayerState(PlayerState state, bool execute) override {
         state_ = state;
-        playerStates.push_back(state + (execute ? "" : "(no run)"));
+        playerStates.push_back(std::string(playerStateName(state)) + (execute ? "" : "(no run)"));
     }
-    std::string getPlayerState() const override { return state_; }
+    PlayerState getPlayerState() const override { return state_; }
     void startFallIfStanding() override { ++fallStarts; }
     void updateRespawnPoint(StepData& step) override { respawnPoints.push_back(&step); }
     void setJumpRate(double rate) override { jumpRates.push_back(rate); }
@@ -419,8 +421,9 @@ public:
     std::optional<std::string> item_;
     bool fromMenu = false;
     double vx_ = 0, vy_ = 0, vz_ = 0;
-    std::string state_ = "jump";
+    PlayerState state_ = PlayerState::Jump;
     std::vector<StepData*> landedOn;
+    // The names of the states changed to, "(no run)" after those whose first step waits.
     std::vector<std::string> playerStates;
     std::vector<StepData*> respawnPoints;
     int fallStarts = 0;

@@ -1,12 +1,10 @@
 #include "scene/stage/ItemSlotRules.h"
 
-#include "game/RabbitGameBody.h"
-
 namespace rabbit {
 
 ItemSlotRules::Slot ItemSlotRules::evaluate(const Situation& s) {
-    const bool neutral = s.bodyState == RabbitGameBody::STATE_NEUTRAL;
-    const bool userscroll = s.bodyState == RabbitGameBody::STATE_USERSCROLL;
+    const bool neutral = s.bodyState == GameBodyState::Neutral;
+    const bool userscroll = s.bodyState == GameBodyState::Userscroll;
     Slot slot;
     auto markFollowsTap = [&slot] { slot.mark = slot.tappable ? Mark::Hidden : Mark::Shown; };
     if (!s.item) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "game/GameBodyState.h"
+
 namespace rabbit {
 
 class ItemSlotRules {
@@ -16,10 +18,10 @@ public:
         // It was taken from the item window (not from a step).
         bool fromMenu = false;
         // The game body's state.
-        std::string bodyState;
+        GameBodyState bodyState = GameBodyState::Neutral;
         // The rabbit stands on a step it can respawn on.
         bool safe = false;
-        // The rabbit floats with the balloon while its state is "jump".
+        // The rabbit floats with the balloon while it is in the air.
         bool floating = false;
         // The rabbit rides a cloud.
         bool onCloud = false;

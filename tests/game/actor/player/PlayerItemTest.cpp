@@ -67,8 +67,8 @@ protected:
     // flight's first step runs in the next step.
     static void launch(GamePlay& p, double vx, double vy, double vz) {
         Player& r = p.rabbit();
-        r.changePlayerState(Player::STATE_JUMP, false);
-        p.body().changeState("jump");
+        r.changePlayerState(PlayerState::Jump, false);
+        p.body().changeState(GameBodyState::Jump);
         r.setVx(vx);
         r.setVy(vy);
         r.setVz(vz);
@@ -91,7 +91,7 @@ protected:
     // Steps until the rabbit stands again (and the body is back in "neutral"), at most limit.
     static int untilStanding(GamePlay& p, int limit = 900) {
         return p.stepUntil(
-            [&] { return p.rabbit().getPlayerState() == Player::STATE_STAND && p.body().state() == "neutral"; }, limit);
+            [&] { return p.rabbit().getPlayerState() == PlayerState::Stand && p.body().state() == GameBodyState::Neutral; }, limit);
     }
     // The rabbit's place relative to the start pad, which the camera's scrolls do not change.
     static std::array<double, 3> rel(GamePlay& p) {
@@ -134,7 +134,7 @@ TEST_F(PlayerItemTest, EveryItemPutsOnItsModelWithItsController) {
         EXPECT_FALSE(media->models["USAGI_0001"]->listening()) << "the plain controller was put away";
         EXPECT_EQ(r.controller()->usagi()->currentLabel(), "wait_l");
         EXPECT_EQ(p->factory->count("circleSmoke 30 10"), 1) << "ten purple smokes round the rabbit";
-        EXPECT_EQ(r.getPlayerState(), Player::STATE_STAND);
+        EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
         auto taken = p->eventsNamed(GameEvent::PURCHASE_ITEM);
         ASSERT_EQ(taken.size(), 1u);
         EXPECT_EQ(std::any_cast<nlohmann::json>(taken[0]->data)[GameEventDataParams::ITEM_ID], c.item);
@@ -188,13 +188,13 @@ TEST_F(PlayerItemTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
     p->body().currentLevelStatus()["colorSwitch_color"] = "red";
     launchOverWater(*p, -3, 1, 2);
     int bounces = 0;
-    for (int guard = 0; guard < 5000 && r.getPlayerState() == Player::STATE_JUMP; ++guard) {
+    for (int guard = 0; guard < 5000 && r.getPlayerState() == PlayerState::Jump; ++guard) {
         const double vx = r.vx(), vy = r.vy(), vz = r.vz();
         const int k = r.count();
         const int used = count(*p, GameEvent::USE_ITEM);
         p->step();
         if (count(*p, GameEvent::USE_ITEM) == used) continue;
-        if (r.getPlayerState() != Player::STATE_JUMP) break;
+        if (r.getPlayerState() != PlayerState::Jump) break;
         ++bounces;
         // The contact's speed is the one after this step's gravity and drag.
         const double vzAtContact = vz + 0.8 - std::min(0.0005 * k, 0.05) * vz;
@@ -208,7 +208,7 @@ TEST_F(PlayerItemTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
         EXPECT_EQ(sounds("SE_ACTION_COMBO_JUMP_" + std::to_string(std::min(bounces, 5))), bounces <= 5 ? 1 : bounces - 4);
     }
     EXPECT_EQ(bounces, 9);
-    EXPECT_EQ(r.getPlayerState(), Player::STATE_MISS);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Miss);
     EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 10) << "every contact marks the item used, the tenth too";
     EXPECT_EQ(p->factory->count("splash 10 2,6 3,5"), 9);
     EXPECT_EQ(p->factory->count("ShockWave 0.5"), 9);
@@ -221,7 +221,7 @@ TEST_F(PlayerItemTest, SkimKeepsTheRabbitAwakeForEver) {
     ASSERT_TRUE(r.purchaseItem("skim", false));
     p->step(3000);
     EXPECT_FALSE(r.slept());
-    EXPECT_EQ(r.getPlayerState(), Player::STATE_STAND);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
 }
 
 TEST_F(PlayerItemTest, SkateIceLastsFourHundredEightyStepsAndThawsUnderTheRabbit) {
@@ -281,8 +281,8 @@ TEST_F(PlayerItemTest, SkateLandsAFlightOnTheIceWithHalfItsGroundSpeedAndTheRabb
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skate", false));
     launchOverWater(*p, 8, -4, 4);
-    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != Player::STATE_JUMP; }, 300), 0);
-    EXPECT_EQ(r.getPlayerState(), Player::STATE_STAND) << "landed on the ice, not in the water";
+    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != PlayerState::Jump; }, 300), 0);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand) << "landed on the ice, not in the water";
     EXPECT_EQ(r.getLandingStep(), nullptr);
     EXPECT_DOUBLE_EQ(r.z(), 0);
     EXPECT_EQ(r.missCount(), 0);
@@ -408,7 +408,7 @@ TEST_F(PlayerItemTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinO
         // held, catches it again at the end of the fall.
         EXPECT_FALSE(r.isOnCloud());
         EXPECT_EQ(sounds("SE_ITEM_MOON_DISAPPEAR"), 1);
-        ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == Player::STATE_FALL; }, 60), 0);
+        ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == PlayerState::Fall; }, 60), 0);
         ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 60), 0);
         EXPECT_EQ(r.missCount(), 0);
     }
@@ -435,16 +435,16 @@ TEST_F(PlayerItemTest, AGhostStepPushingTheRabbitOffItsCloudMakesItFall) {
     r.setX(cloud.x);
     r.setY(cloud.y);
     ASSERT_FALSE(p->body().level()->getGhostTouchingSteps(r).empty());
-    std::vector<std::string> states;
+    std::vector<PlayerState> states;
     for (int i = 0; i < 200 && r.isOnCloud(); ++i) {
         p->step();
         if (states.empty() || states.back() != r.getPlayerState()) states.push_back(r.getPlayerState());
     }
     EXPECT_FALSE(r.isOnCloud()) << "pushed off, the cloud burst";
-    EXPECT_NE(std::find(states.begin(), states.end(), Player::STATE_STAND_TO_FALL), states.end())
+    EXPECT_NE(std::find(states.begin(), states.end(), PlayerState::StandToFall), states.end())
         << "slipped off into the fall delay";
     EXPECT_GT(cloud.distance(r.x(), r.y()), 130);
-    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == Player::STATE_FALL; }, 60), 0) << "the fall follows";
+    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == PlayerState::Fall; }, 60), 0) << "the fall follows";
     // The cloud item, still held, catches the falling rabbit again: no miss.
     ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 60), 0);
     EXPECT_EQ(r.missCount(), 0);
@@ -465,8 +465,8 @@ TEST_F(PlayerItemTest, AJumpOffTheCloudBurstsItAndTheNextWaterContactIsAMiss) {
     EXPECT_TRUE(view.expired()) << "the cloud's view went";
     EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 2) << "made, and jumped off";
     EXPECT_EQ(sounds("SE_ITEM_MOON_DISAPPEAR"), 1);
-    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != Player::STATE_JUMP; }, 300), 0);
-    EXPECT_EQ(r.getPlayerState(), Player::STATE_MISS);
+    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != PlayerState::Jump; }, 300), 0);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Miss);
     EXPECT_FALSE(r.isOnCloud());
 }
 
@@ -540,10 +540,10 @@ TEST_F(PlayerItemTest, AMenuItemMakesWayForAStepsItemAndIsChargedOnlyIfItWasUsed
         p->step();
         r.setX(itemStep->x);
         r.setY(itemStep->y);
-        ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != Player::STATE_JUMP; }, 300), 0);
+        ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != PlayerState::Jump; }, 300), 0);
         EXPECT_EQ(r.getLandingStep(), itemStep);
         EXPECT_EQ(count(*p, GameEvent::ITEM_END), 1) << "the menu item was taken off on landing";
-        EXPECT_EQ(p->body().state(), "applyitem") << "the step's item is offered";
+        EXPECT_EQ(p->body().state(), GameBodyState::ApplyItem) << "the step's item is offered";
         EXPECT_EQ(charged(*p, "skim"), used ? 1 : 0) << (used ? "used" : "never used");
         p->step(RabbitGameBody::ITEM_CUT_LENGTH + 1);
         EXPECT_EQ(r.item(), "balloon");
@@ -569,7 +569,7 @@ TEST_F(PlayerItemTest, ABalloonLostToAMissComesBackAtTheRespawnUnlessItWasSettle
             EXPECT_TRUE(r.isFloating());
             r.startLandingFromFloating();
         }
-        ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == Player::STATE_MISS; }, 300), 0);
+        ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == PlayerState::Miss; }, 300), 0);
         ASSERT_GE(untilStanding(*p), 0);
         EXPECT_EQ(r.missCount(), 1);
         if (settled) {
@@ -595,7 +595,7 @@ TEST_F(PlayerItemTest, ARespawnWithTheSkateInItsStatusEndsWithNoItemAndThePlainM
     ASSERT_EQ(r.skateTimer(), 1);
     launchOverWater(*p, -2, 1, 4);
     EXPECT_FALSE(p->body().level()->lockByIce);
-    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == Player::STATE_MISS; }, 300), 0);
+    ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == PlayerState::Miss; }, 300), 0);
     EXPECT_EQ(r.item(), "skate");
     ASSERT_GE(untilStanding(*p), 0);
     EXPECT_EQ(r.item(), std::nullopt);

@@ -60,8 +60,8 @@ protected:
     // that step's camera move) coming straight down at vz, and runs the step in which it arrives.
     static void dropAt(GamePlay& p, const std::function<std::array<double, 3>()>& where, double vz) {
         Player& r = p.rabbit();
-        r.changePlayerState("jump", false);
-        p.body().changeState("jump");
+        r.changePlayerState(PlayerState::Jump, false);
+        p.body().changeState(GameBodyState::Jump);
         p.step();
         const auto [x, y, z] = where();
         r.setX(x);
@@ -84,12 +84,12 @@ TEST_F(PlayerTest, AnAimStartsOnlyWhenTheTouchComesWithinEightyOfTheFeet) {
     // Begins near the middle (standby) but 100 from the feet: no aim yet.
     play->press(r.x() + 100, r.y());
     play->step(2);
-    EXPECT_EQ(play->body().state(), "standby");
-    EXPECT_EQ(r.getPlayerState(), "stand");
+    EXPECT_EQ(play->body().state(), GameBodyState::GrappleStandby);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
     play->moveTo(r.x() + 79, r.y());
     play->step();
-    EXPECT_EQ(r.getPlayerState(), "grapple");
-    EXPECT_EQ(play->body().state(), "grapple");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Grapple);
+    EXPECT_EQ(play->body().state(), GameBodyState::Grapple);
     EXPECT_EQ(label(r), "ready");
 }
 
@@ -109,7 +109,7 @@ TEST_F(PlayerTest, ThePullGivesTheJumpSpeeds) {
         pull(*play, 0, c.pull / 1.5);
         play->release();
         play->step();
-        ASSERT_EQ(r.getPlayerState(), "jump") << c.pull;
+        ASSERT_EQ(r.getPlayerState(), PlayerState::Jump) << c.pull;
         const double p = std::min(c.pull, 340.0);
         EXPECT_NEAR(r.vx(), 0, 1e-9);
         EXPECT_NEAR(r.vy(), -p / 1.5 / 20 * c.rate, 1e-9) << c.pull;
@@ -136,7 +136,7 @@ TEST_F(PlayerTest, APullTurnedBeyondTheRangeIsHeldAtTheLimitAndMeasuredAcross) {
         EXPECT_DOUBLE_EQ(r.jumpAngle(), c.facing) << c.dx << "," << c.dy;
         play->release();
         play->step();
-        ASSERT_EQ(r.getPlayerState(), "jump");
+        ASSERT_EQ(r.getPlayerState(), PlayerState::Jump);
         EXPECT_NEAR(r.vx(), -MathEx::vx(c.facing, c.pull) / 20, 1e-9);
         EXPECT_GT(std::abs(r.x() - x), 0);
     }
@@ -151,8 +151,8 @@ TEST_F(PlayerTest, AShortPullIsCancelledWithoutAJump) {
     const auto sounds = media->sounds.size();
     play->release();
     play->step();
-    EXPECT_EQ(r.getPlayerState(), "stand");
-    EXPECT_EQ(play->body().state(), "neutral");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
+    EXPECT_EQ(play->body().state(), GameBodyState::Neutral);
     EXPECT_EQ(play->factory->count("JumpSmoke"), 0);
     EXPECT_EQ(media->sounds.size(), sounds);
     EXPECT_EQ(play->body().strokes(), 0);
@@ -189,7 +189,7 @@ TEST_F(PlayerTest, TheGuideEndsWhereTheSimulatedFlightComesBackDownAndTheMarkerG
     EXPECT_FALSE(g.trajectory()) << "in flight only the marker";
     play->step(20);
     EXPECT_DOUBLE_EQ(g.marker().scaleX(), 1.2);
-    play->stepUntil([&r] { return r.getPlayerState() == "stand"; }, 200);
+    play->stepUntil([&r] { return r.getPlayerState() == PlayerState::Stand; }, 200);
     pull(*play, 0, 150);
     EXPECT_DOUBLE_EQ(g.marker().scaleX(), 1);
 }
@@ -219,11 +219,11 @@ TEST_F(PlayerTest, ALandingOffTheDiscHoversThirtyStepsTowardTheCentre) {
     StepData& far = *play->body().level()->getStepFromUniqueId(1);
     // Put the rabbit over the rim of the far step, falling.
     dropAt(*play, [&far] { return std::array<double, 3>{far.x + far.radius + 20, far.y, far.top() - 1}; }, 2);
-    ASSERT_EQ(r.getPlayerState(), "hover");
+    ASSERT_EQ(r.getPlayerState(), PlayerState::Hover);
     const double offset0 = r.x() - far.x;
-    int steps = play->stepUntil([&r] { return r.getPlayerState() != "hover"; }, 100);
+    int steps = play->stepUntil([&r] { return r.getPlayerState() != PlayerState::Hover; }, 100);
     EXPECT_EQ(steps, 30) << "lands at count 30";
-    EXPECT_EQ(r.getPlayerState(), "stand");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
     EXPECT_NEAR(offset0 - (r.x() - far.x), 30, 1e-6) << "one ground unit a step toward the centre";
     EXPECT_EQ(r.getLandingStep(), &far);
     ASSERT_TRUE(r.getRespawnPoint());
@@ -262,21 +262,21 @@ TEST_F(PlayerTest, ARabbitSlippingOffPanicsSinksAndFallsInTheThirtySecondStep) {
     play->step(5);
     r.setX(r.x() + 300);
     play->step();
-    ASSERT_EQ(r.getPlayerState(), "standToFall");
+    ASSERT_EQ(r.getPlayerState(), PlayerState::StandToFall);
     EXPECT_EQ(label(r), "panic");
     // The standing work of the first delay step sets vz to 0; from then on it grows.
     int steps = 1;
     double vz = 0;
-    while (r.getPlayerState() == "standToFall" && steps < 100) {
+    while (r.getPlayerState() == PlayerState::StandToFall && steps < 100) {
         EXPECT_NEAR(r.vz(), vz, 1e-9);
         play->step();
         vz += 0.08;
         ++steps;
     }
     EXPECT_EQ(steps, 32) << "the fall starts in the 32nd step of the delay";
-    EXPECT_EQ(r.getPlayerState(), "fall");
-    EXPECT_EQ(play->body().state(), "jump");
-    steps = play->stepUntil([&r] { return r.getPlayerState() == "miss"; }, 100);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Fall);
+    EXPECT_EQ(play->body().state(), GameBodyState::Jump);
+    steps = play->stepUntil([&r] { return r.getPlayerState() == PlayerState::Miss; }, 100);
     EXPECT_EQ(steps, 30);
 }
 
@@ -285,12 +285,12 @@ TEST_F(PlayerTest, WithinTheFallDelayATouchStillAimsAndTheJumpStartsFromMinusTen
     Player& r = play->rabbit();
     r.setX(r.x() + 300);
     play->step(10);
-    ASSERT_EQ(r.getPlayerState(), "standToFall");
+    ASSERT_EQ(r.getPlayerState(), PlayerState::StandToFall);
     pull(*play, 0, 150);
-    EXPECT_EQ(r.getPlayerState(), "grappleToFall");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::GrappleToFall);
     play->release();
     play->step();
-    EXPECT_EQ(r.getPlayerState(), "jump");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Jump);
     EXPECT_NEAR(r.z(), -10 + r.vz() - 0.8 - (-225 / 18.0 - 10) + (-225 / 18.0 - 10), 1);
 }
 
@@ -305,7 +305,7 @@ TEST_F(PlayerTest, AMissCostsTheLifeAtItsFirstStepAfterTheAutosaveAndRipplesTwic
     r.setX(r.x() + 300);
     play->step();
     play->factory->water->dips.clear();
-    r.changePlayerState("miss", false);
+    r.changePlayerState(PlayerState::Miss, false);
     play->step();
     EXPECT_EQ(livesAtSave, std::vector<int>{3}) << "the save holds the lives from before the miss";
     EXPECT_EQ(r.life(), 2);
@@ -329,9 +329,9 @@ TEST_F(PlayerTest, AMissCostsTheLifeAtItsFirstStepAfterTheAutosaveAndRipplesTwic
     EXPECT_NEAR(radii[20], 10.5, 1e-9);
     EXPECT_NEAR(radii[39], 56.1, 1e-9);
     play->step(40);
-    EXPECT_EQ(r.getPlayerState(), "miss");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Miss);
     play->step();
-    EXPECT_EQ(r.getPlayerState(), "stand") << "respawned at count 80";
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand) << "respawned at count 80";
     EXPECT_EQ(r.getLandingStep(), play->body().level()->getBeginStep());
     EXPECT_EQ(r.respawnBlinkTime(), 50);
     EXPECT_EQ(play->eventsNamed(GameEvent::RESPAWNED).size(), 1u);
@@ -343,8 +343,8 @@ TEST_F(PlayerTest, TheRespawnBlinkFlipsTheGraphicForFiftySteps) {
     Player& r = play->rabbit();
     r.setX(r.x() + 300);
     play->step();
-    r.changePlayerState("miss", false);
-    play->stepUntil([&r] { return r.getPlayerState() == "stand"; }, 100);
+    r.changePlayerState(PlayerState::Miss, false);
+    play->stepUntil([&r] { return r.getPlayerState() == PlayerState::Stand; }, 100);
     int flips = 0;
     bool was = r.graphic().visible();
     for (int i = 0; i < 60; ++i) {
@@ -362,16 +362,16 @@ TEST_F(PlayerTest, TheRespawnBlinkFlipsTheGraphicForFiftySteps) {
 TEST_F(PlayerTest, TheExtraGoalJumpHappensOnlyWithinNinetyOfTheLine) {
     struct Case {
         double beyond;
-        const char* state;
+        PlayerState state;
     };
-    for (Case c : {Case{10, "jump"}, Case{89, "jump"}, Case{120, "goal"}}) {
+    for (Case c : {Case{10, PlayerState::Jump}, Case{89, PlayerState::Jump}, Case{120, PlayerState::Goal}}) {
         auto play = start();
         Player& r = play->rabbit();
         GoalData& goal = *play->body().level()->getGoal();
         dropAt(*play, [&] { return std::array<double, 3>{0, goal.y - c.beyond, goal.top() - 0.5}; }, 3);
         EXPECT_EQ(r.getPlayerState(), c.state) << c.beyond;
-        EXPECT_EQ(r.isJumpAfterGoal(), std::string(c.state) == "jump") << c.beyond;
-        if (std::string(c.state) == "jump") {
+        EXPECT_EQ(r.isJumpAfterGoal(), c.state == PlayerState::Jump) << c.beyond;
+        if (c.state == PlayerState::Jump) {
             EXPECT_DOUBLE_EQ(r.vy(), -8);
             EXPECT_DOUBLE_EQ(r.vx(), 0);
         }
@@ -381,8 +381,8 @@ TEST_F(PlayerTest, TheExtraGoalJumpHappensOnlyWithinNinetyOfTheLine) {
 TEST_F(PlayerTest, TheGoalRunAutosavesThenClearsAndRunsOffAfterTheGoalMotion) {
     auto play = start();
     Player& r = play->rabbit();
-    r.changePlayerState("goal");
-    EXPECT_EQ(play->body().state(), "clear");
+    r.changePlayerState(PlayerState::Goal);
+    EXPECT_EQ(play->body().state(), GameBodyState::Clear);
     ASSERT_FALSE(play->events.empty());
     EXPECT_EQ(play->events.back().type, GameEvent::AUTOSAVE_REQUIRED);
     EXPECT_EQ(label(r), "goal_landing");
@@ -424,7 +424,7 @@ TEST_F(PlayerTest, ARotatingStepMakesTheRabbitDizzyAt1884) {
     ASSERT_TRUE(rot.behavior().dizzily());
     dropAt(*play, [&rot] { return std::array<double, 3>{rot.x, rot.y, rot.top() - 1}; }, 2);
     ASSERT_EQ(r.getLandingStep(), &rot);
-    ASSERT_EQ(r.getPlayerState(), "stand");
+    ASSERT_EQ(r.getPlayerState(), PlayerState::Stand);
     const int standSteps = 1884;
     play->step(standSteps - 1);
     EXPECT_FALSE(r.slept());
@@ -440,14 +440,14 @@ TEST_F(PlayerTest, WakingLasts116StepsAndASleeperOffItsStepFallsInsteadOfHanging
     ASSERT_TRUE(r.slept());
     play->press(500, 200);
     play->step();
-    EXPECT_EQ(play->body().state(), "wakeup");
-    EXPECT_EQ(r.getPlayerState(), "wakeup");
+    EXPECT_EQ(play->body().state(), GameBodyState::Wakeup);
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Wakeup);
     EXPECT_FALSE(r.slept());
     EXPECT_EQ(label(r), "wait_sleep_e");
     play->release();
-    int steps = play->stepUntil([&] { return play->body().state() == "neutral"; }, 300);
+    int steps = play->stepUntil([&] { return play->body().state() == GameBodyState::Neutral; }, 300);
     EXPECT_EQ(steps, 116);
-    EXPECT_EQ(r.getPlayerState(), "stand");
+    EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
 
     // A sleeper whose step is gone: the wake-up ends in a fall, not in a wait for ever.
     play->stepUntil([&r] { return r.slept(); }, 2000);
@@ -455,16 +455,16 @@ TEST_F(PlayerTest, WakingLasts116StepsAndASleeperOffItsStepFallsInsteadOfHanging
     play->step();
     play->release();
     r.setX(r.x() + 300);
-    steps = play->stepUntil([&r] { return r.getPlayerState() == "fall"; }, 200);
+    steps = play->stepUntil([&r] { return r.getPlayerState() == PlayerState::Fall; }, 200);
     EXPECT_GT(steps, 0);
-    steps = play->stepUntil([&r] { return r.getPlayerState() == "stand"; }, 300);
+    steps = play->stepUntil([&r] { return r.getPlayerState() == PlayerState::Stand; }, 300);
     EXPECT_GT(steps, 0) << "missed and respawned";
 }
 
-TEST_F(PlayerTest, AnUnknownStateIsAProgrammingError) {
+TEST_F(PlayerTest, AValueOutsideTheStatesIsAProgrammingError) {
     auto play = start();
-    EXPECT_THROW(play->rabbit().changePlayerState("swim"), platform::Error);
-    EXPECT_EQ(play->rabbit().getPlayerState(), "stand");
+    EXPECT_THROW(play->rabbit().changePlayerState(static_cast<PlayerState>(99)), platform::Error);
+    EXPECT_EQ(play->rabbit().getPlayerState(), PlayerState::Stand);
 }
 
 TEST_F(PlayerTest, TheModelIsPlacedFromTheRabbitsPosition) {

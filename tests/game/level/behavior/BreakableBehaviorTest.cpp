@@ -163,7 +163,7 @@ TEST_F(BreakableBehaviorTest, BreakableIceSlidesWithoutHoverAndIsNeverARespawnPo
     s.behavior().onPlayerLanding(rabbit);
     EXPECT_EQ(rabbit.playerStates, (std::vector<std::string>{"landing"}));
     EXPECT_EQ(rabbit.landedOn, (std::vector<StepData*>{&s}));
-    rabbit.state_ = "stand";
+    rabbit.state_ = PlayerState::Stand;
     s.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_DOUBLE_EQ(rabbit.x(), 4);
     EXPECT_DOUBLE_EQ(rabbit.vx(), 4 / 1.02);

@@ -43,7 +43,7 @@ TEST_F(FlowerLevelTest, AFlowerOpensOnceAllItsSwitchesAreOnAndTheGameBodyIsFree)
     EXPECT_TRUE(f.ghost);
     EXPECT_FALSE(f.behavior().isLandable());
 
-    body.state_ = "neutral";
+    body.state_ = GameBodyState::Neutral;
     level.update();
     EXPECT_FALSE(flower(f).isOpenForSave());
     press(*flower(f).linkedSwitches()[0]);
@@ -53,13 +53,13 @@ TEST_F(FlowerLevelTest, AFlowerOpensOnceAllItsSwitchesAreOnAndTheGameBodyIsFree)
 
     // The last switch while the rabbit is in the air: the flag at once, the cut scene waits.
     press(*flower(f).linkedSwitches()[1]);
-    body.state_ = "jump";  // standing returned it to "neutral"; the rabbit jumped on
+    body.state_ = GameBodyState::Jump;  // standing returned it to "neutral"; the rabbit jumped on
     level.update();
     EXPECT_TRUE(flower(f).isOpenForSave());
     EXPECT_EQ(f.behavior().getDataOnSave(), (Json{{"SAVE_isOpen", true}}));
     level.update();
     EXPECT_TRUE(body.flowerCuts.empty());
-    body.state_ = "neutral";
+    body.state_ = GameBodyState::Neutral;
     level.update();
     EXPECT_EQ(body.flowerCuts, (std::vector<StepData*>{&f}));
 }
@@ -71,7 +71,7 @@ TEST_F(FlowerLevelTest, AFlowerWithoutSwitchesOpensAtTheFirstFreeUpdate) {
     level.update();
     EXPECT_TRUE(flower(f).isOpenForSave());
     EXPECT_TRUE(body.flowerCuts.empty());  // the rabbit's entrance is still running
-    body.state_ = "neutral";
+    body.state_ = GameBodyState::Neutral;
     level.update();
     EXPECT_EQ(body.flowerCuts.size(), 1u);
     // Shown: the check stops and the flag keeps its value.
@@ -96,7 +96,7 @@ TEST_F(FlowerLevelTest, TheSavedOpenFlagShowsOrHidesTheFlowerAtOnce) {
     level.update();
     EXPECT_EQ(seal.currentState(), "landed");  // the restored state replaced the requested "normal"
     // Hidden again by the status, it follows its switch: off, so it stays closed.
-    body.state_ = "neutral";
+    body.state_ = GameBodyState::Neutral;
     level.update();
     EXPECT_FALSE(flower(seal).isOpenForSave());
     EXPECT_EQ(seal.behavior().getDataOnSave(), (Json{{"SAVE_state", "landed"}, {"SAVE_isOpen", false}}));

@@ -94,7 +94,7 @@ TEST_F(MuscipulaBehaviorTest, ARabbitThatStaysIsEatenInTheFixedStepTheTrapShuts)
     EXPECT_EQ(state(), M::STATE_PRESSED);
     EXPECT_TRUE(trapStep->behavior().isLandable());
     EXPECT_EQ(count(M::SE_SNAP), 0);
-    EXPECT_EQ(rabbit.getPlayerState(), "landing");
+    EXPECT_EQ(rabbit.getPlayerState(), PlayerState::Landing);
 
     rabbit.setVx(3);
     rabbit.setVy(-2);
@@ -102,7 +102,7 @@ TEST_F(MuscipulaBehaviorTest, ARabbitThatStaysIsEatenInTheFixedStepTheTrapShuts)
     EXPECT_EQ(state(), M::STATE_CLOSED);
     EXPECT_TRUE(trapStep->ghost);
     EXPECT_EQ(count(M::SE_SNAP), 1);
-    EXPECT_EQ(rabbit.getPlayerState(), "eaten");
+    EXPECT_EQ(rabbit.getPlayerState(), PlayerState::Eaten);
     EXPECT_DOUBLE_EQ(rabbit.vx(), 0);
     EXPECT_DOUBLE_EQ(rabbit.vy(), 0);
     EXPECT_EQ(rabbit.fallStarts, 0);
@@ -127,10 +127,10 @@ TEST_F(MuscipulaBehaviorTest, ATrapLeftInTimeStillShutsAndOpensWithItsPop) {
     trapStep->behavior().onPlayerJumping(rabbit);
     trapStep->behavior().onPlayerAway(rabbit);
     onTrap = false;
-    rabbit.state_ = "jump";
+    rabbit.state_ = PlayerState::Jump;
     fixedSteps(95);
     EXPECT_EQ(state(), M::STATE_CLOSED);
-    EXPECT_EQ(rabbit.getPlayerState(), "jump");
+    EXPECT_EQ(rabbit.getPlayerState(), PlayerState::Jump);
     EXPECT_EQ(rings(), 1u);
 
     // The snap squashes the trap, the shadow halves; then it rests at k until the bulge.
@@ -243,7 +243,7 @@ TEST_F(MuscipulaBehaviorTest, UnderTheIceClosingStopsWhereItWasButAShutTrapOpens
     level.lockByIce = false;
     fixedSteps(87);
     EXPECT_EQ(state(), M::STATE_CLOSED);
-    EXPECT_EQ(rabbit.getPlayerState(), "eaten");
+    EXPECT_EQ(rabbit.getPlayerState(), PlayerState::Eaten);
 
     level.lockByIce = true;
     fixedSteps(199);
@@ -282,9 +282,9 @@ TEST_F(MuscipulaBehaviorTest, SlidingOffAnOpenOrClosingTrapIsBeingEaten) {
         FakePlayer r;
         r.setVx(5);
         r.setVy(5);
-        r.state_ = "stand";
+        r.state_ = PlayerState::Stand;
         step.behavior().onPlayerSlippingOut(r);
-        EXPECT_EQ(r.getPlayerState(), "eaten");
+        EXPECT_EQ(r.getPlayerState(), PlayerState::Eaten);
         EXPECT_DOUBLE_EQ(r.vx(), 0);
         EXPECT_DOUBLE_EQ(r.vy(), 0);
         EXPECT_EQ(r.fallStarts, 0);

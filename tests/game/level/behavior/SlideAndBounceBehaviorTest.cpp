@@ -26,7 +26,7 @@ TEST_F(SlideAndBounceBehaviorTest, IceLandsWithoutHoverAndSlidesOnHalfTheLanding
     s.behavior().onPlayerLanding(rabbit);
     EXPECT_EQ(rabbit.playerStates, (std::vector<std::string>{"landing"}));
     EXPECT_EQ(rabbit.landedOn, (std::vector<StepData*>{&s}));
-    rabbit.state_ = "stand";
+    rabbit.state_ = PlayerState::Stand;
     rabbit.place(10, 20);
     s.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_DOUBLE_EQ(rabbit.x(), 14);
@@ -58,7 +58,7 @@ TEST_F(SlideAndBounceBehaviorTest, IceStandingGivesItsItemAndSoundsOfIce) {
     EXPECT_EQ(view.graphic_.childAt(0).name(), "OBJ_ICESTEP_02$");
     EXPECT_DOUBLE_EQ(view.graphic_.childAt(0).scaleX(), 2);
     rabbit.place(0, 0);
-    rabbit.state_ = "stand";
+    rabbit.state_ = PlayerState::Stand;
     s.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_EQ(body.itemCuts, (std::vector<StepData*>{&s}));
     s.behavior().onPlayerStand(rabbit);

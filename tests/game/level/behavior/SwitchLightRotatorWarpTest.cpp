@@ -145,7 +145,7 @@ TEST_F(RotatorTest, ItCarriesAndTurnsAStandingRabbitAndSoundsEverySixtySteps) {
     StepData& s = make("rotator", {{"rotatorSpeed", 64}, {"px", 100}, {"py", 200}});
     // A quarter turn per fixed step: from +x of the centre toward +y (y shrunk by 1.5).
     rabbit.place(160, 200);
-    rabbit.state_ = "stand";
+    rabbit.state_ = PlayerState::Stand;
     s.behavior().onPlayerStand(rabbit);
     s.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_NEAR(rabbit.x(), 100, 1e-9);
@@ -161,7 +161,7 @@ TEST_F(RotatorTest, ItCarriesAndTurnsAStandingRabbitAndSoundsEverySixtySteps) {
     EXPECT_NEAR(rabbit.x(), 100, 1e-6);
     EXPECT_NEAR(rabbit.y(), 240, 1e-6);
     // Not standing (aiming): carried but not turned.
-    rabbit.state_ = "grapple";
+    rabbit.state_ = PlayerState::Grapple;
     s.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_EQ(rabbit.turns.size(), 61u);
 }
@@ -169,7 +169,7 @@ TEST_F(RotatorTest, ItCarriesAndTurnsAStandingRabbitAndSoundsEverySixtySteps) {
 TEST_F(RotatorTest, StillTablesAndFrozenTables) {
     StepData& still = make("rotator", {{"px", 0}, {"py", 0}});
     rabbit.place(50, 10);
-    rabbit.state_ = "stand";
+    rabbit.state_ = PlayerState::Stand;
     still.behavior().onPlayerStand(rabbit);
     still.behavior().onLandedPlayerUpdate(rabbit);
     EXPECT_NEAR(rabbit.x(), 50, 1e-9);

@@ -7,6 +7,7 @@
 
 #include "game/actor/ICylinderActor.h"
 #include "game/actor/player/PlayerRespawnStatus.h"
+#include "game/actor/player/PlayerState.h"
 #include "game/level/Point.h"
 
 namespace rabbit {
@@ -29,11 +30,10 @@ public:
 
     // Makes the step the one the rabbit stands on and rides along with.
     virtual void landOn(StepData& step) = 0;
-    // Switches the rabbit's state ("landing", "hover", "stand", "jump", "warp", "eaten", ...);
-    // with execute the new state's first step runs at once.
-    virtual void changePlayerState(const std::string& state, bool execute = true) = 0;
-    virtual std::string getPlayerState() const = 0;
-    // From "stand" or "grapple" starts the delayed fall; nothing in other states.
+    // Switches the rabbit's state; with execute the new state's first step runs at once.
+    virtual void changePlayerState(PlayerState state, bool execute = true) = 0;
+    virtual PlayerState getPlayerState() const = 0;
+    // From standing or aiming starts the delayed fall; nothing in other states.
     virtual void startFallIfStanding() = 0;
     // Stores a respawnable step and the rabbit's offset on it as the respawn point.
     virtual void updateRespawnPoint(StepData& step) = 0;

@@ -31,12 +31,6 @@ namespace rabbit {
 
 namespace {
 
-constexpr const char* BODY_STANDBY = "standby";
-constexpr const char* BODY_GRAPPLE = "grapple";
-constexpr const char* BODY_JUMP = "jump";
-constexpr const char* BODY_NEUTRAL = "neutral";
-constexpr const char* BODY_CLEAR = "clear";
-
 // Ground distance and angle: y counts 1.5 times.
 double groundDistance(double x1, double y1, double x2, double y2) {
     return MathEx::distance(x1, y1 * Actor::COMP, x2, y2 * Actor::COMP);
@@ -53,23 +47,23 @@ Player::Player(const GameProgressSaveData* gameProgress) {
 
 Player::~Player() = default;
 
-const std::map<std::string, Player::Work>& Player::works() {
-    static const std::map<std::string, Work> table = {
-        {STATE_STAND, &Player::act_stand},
-        {STATE_GRAPPLE, &Player::act_grapple},
-        {STATE_STAND_TO_FALL, &Player::act_stand_to_fall},
-        {STATE_GRAPPLE_TO_FALL, &Player::act_grapple_to_fall},
-        {STATE_JUMP, &Player::act_jump},
-        {STATE_MISS, &Player::act_miss},
-        {STATE_EATEN, &Player::act_eaten},
-        {STATE_ABDUCTED, &Player::act_abducted},
-        {STATE_WARP, &Player::act_warp},
-        {STATE_FALL, &Player::act_fall},
-        {STATE_GOAL, &Player::act_goal},
-        {STATE_ENTER, &Player::act_enter},
-        {STATE_HOVER, &Player::act_hover},
-        {STATE_LANDING, &Player::act_landing},
-        {STATE_WAKEUP, &Player::act_wakeup},
+const std::map<PlayerState, Player::Work>& Player::works() {
+    static const std::map<PlayerState, Work> table = {
+        {PlayerState::Stand, &Player::act_stand},
+        {PlayerState::Grapple, &Player::act_grapple},
+        {PlayerState::StandToFall, &Player::act_stand_to_fall},
+        {PlayerState::GrappleToFall, &Player::act_grapple_to_fall},
+        {PlayerState::Jump, &Player::act_jump},
+        {PlayerState::Miss, &Player::act_miss},
+        {PlayerState::Eaten, &Player::act_eaten},
+        {PlayerState::Abducted, &Player::act_abducted},
+        {PlayerState::Warp, &Player::act_warp},
+        {PlayerState::Fall, &Player::act_fall},
+        {PlayerState::Goal, &Player::act_goal},
+        {PlayerState::Enter, &Player::act_enter},
+        {PlayerState::Hover, &Player::act_hover},
+        {PlayerState::Landing, &Player::act_landing},
+        {PlayerState::Wakeup, &Player::act_wakeup},
     };
     return table;
 }
@@ -182,7 +176,7 @@ bool Player::changeCharacter(const std::string& modelName, bool withEffects) {
 
 Rect Player::getXYBounds() const {
     Rect r{x_ - 30, y_ - 20, 60, 40};
-    if (playerState_ == STATE_GRAPPLE) r.height += 400;
+    if (playerState_ == PlayerState::Grapple) r.height += 400;
     return r;
 }
 
@@ -190,7 +184,7 @@ void Player::initialize() {
     registerActor(ActorManager::PRIO_PLAYER);
     registerGraphic(ActorManager::LAYER_MAIN);
     scene3d_ = MasterViewport::scene3d;
-    playerState_ = prevPlayerState_ = STATE_ENTER;
+    playerState_ = prevPlayerState_ = PlayerState::Enter;
     life_ = 3;
     missCount_ = 0;
     jumpAngle_ = 64;
@@ -219,7 +213,7 @@ void Player::initialize() {
     if (!tmpGameProgress_) {
         landingStep_ = level().getBeginStep();
         changeCharacter(MODEL_NORMAL, false);
-        changePlayerState(STATE_ENTER, false);
+        changePlayerState(PlayerState::Enter, false);
     } else {
         auto record = std::move(tmpGameProgress_);
         resume(*record);
@@ -229,8 +223,8 @@ void Player::initialize() {
 void Player::main() {
     IRabbitGameBody* body = scene();
     if (!body) return;
-    const std::string bodyState = body->state();
-    if (bodyState == "applyitem" || bodyState == "applyitemFromMenu") {
+    const GameBodyState bodyState = body->state();
+    if (bodyState == GameBodyState::ApplyItem || bodyState == GameBodyState::ApplyItemFromMenu) {
         // The item cut scenes hold the rabbit still; its counter stands.
         show();
         return;
@@ -278,40 +272,40 @@ void Player::dispose() {
 
 // --- State switching ---
 
-void Player::changePlayerState(const std::string& next, bool execute) {
+void Player::changePlayerState(PlayerState next, bool execute) {
     auto it = works().find(next);
-    if (it == works().end()) throw platform::Error("Unexpected player state : " + next);
+    if (it == works().end()) throw platform::Error(std::string("Unexpected player state : ") + playerStateName(next));
     prevPlayerState_ = playerState_;
     playerState_ = next;
     ++stateSerial_;
     show();
     if (guide_) guide_->hide();
-    const std::string& prev = prevPlayerState_;
-    if (next == STATE_STAND) {
-        if ((prev == STATE_MISS || prev == STATE_EATEN) && !item_) {
+    const PlayerState prev = prevPlayerState_;
+    if (next == PlayerState::Stand) {
+        if ((prev == PlayerState::Miss || prev == PlayerState::Eaten) && !item_) {
             action(MotionController::SHAKEHEAD);
-        } else if (prev != STATE_LANDING) {
+        } else if (prev != PlayerState::Landing) {
             action(MotionController::WAIT_L);
         }
-    } else if (next == STATE_GRAPPLE) {
+    } else if (next == PlayerState::Grapple) {
         action(MotionController::READY, 10);
-    } else if (next == STATE_JUMP) {
-        if (prev == STATE_JUMP) {
+    } else if (next == PlayerState::Jump) {
+        if (prev == PlayerState::Jump) {
             action(item_ == StepData::ITEM_SKIM ? MotionController::JUMP_WATER : MotionController::JUMPUP_L);
         } else {
             action(MotionController::JUMPUP_S);
         }
-    } else if (next == STATE_ENTER) {
+    } else if (next == PlayerState::Enter) {
         action(MotionController::RUN_QUADRUPED_L);
-    } else if (next == STATE_HOVER || next == STATE_FALL || next == STATE_ABDUCTED) {
+    } else if (next == PlayerState::Hover || next == PlayerState::Fall || next == PlayerState::Abducted) {
         action(MotionController::PANIC);
-    } else if (next == STATE_LANDING) {
-        if (prev == STATE_JUMP || prev == STATE_WARP) {
+    } else if (next == PlayerState::Landing) {
+        if (prev == PlayerState::Jump || prev == PlayerState::Warp) {
             action(MotionController::LANDING);
-        } else if (prev == STATE_GRAPPLE) {
+        } else if (prev == PlayerState::Grapple) {
             action(MotionController::WAIT_L);
         }
-    } else if (next == STATE_WARP) {
+    } else if (next == PlayerState::Warp) {
         action(MotionController::JUMPUP_S);
     }
     Work work = it->second;
@@ -321,12 +315,12 @@ void Player::changePlayerState(const std::string& next, bool execute) {
 void Player::startFallIfStanding() {
     // A rabbit waking up on a step that is gone falls like a standing one instead of waiting
     // for a wake-up that can never end.
-    if (playerState_ == STATE_STAND || playerState_ == STATE_WAKEUP) {
+    if (playerState_ == PlayerState::Stand || playerState_ == PlayerState::Wakeup) {
         fallDelayCount_ = 0;
-        changePlayerState(STATE_STAND_TO_FALL);
-    } else if (playerState_ == STATE_GRAPPLE) {
+        changePlayerState(PlayerState::StandToFall);
+    } else if (playerState_ == PlayerState::Grapple) {
         fallDelayCount_ = 0;
-        changePlayerState(STATE_GRAPPLE_TO_FALL);
+        changePlayerState(PlayerState::GrappleToFall);
     }
 }
 
@@ -336,13 +330,13 @@ void Player::standWork(bool inFallDelay) {
     IRabbitGameBody& body = *scene();
     if (count_ == 0) vz_ = 0;
     const TouchInput& input = body.input();
-    if (body.state() == BODY_STANDBY && input.down() &&
+    if (body.state() == GameBodyState::GrappleStandby && input.down() &&
         MathEx::distance(input.touch().x, input.touch().y, x_, y_) < MIN_TAIL_DISTANCE) {
         play("SE_PLAYER_GRAPPLE");
         respawnBlinkTime_ = 0;
         graphic().setVisible(true);
-        changePlayerState(inFallDelay ? STATE_GRAPPLE_TO_FALL : STATE_GRAPPLE, false);
-        body.changeState(BODY_GRAPPLE);
+        changePlayerState(inFallDelay ? PlayerState::GrappleToFall : PlayerState::Grapple, false);
+        body.changeState(GameBodyState::Grapple);
         return;
     }
     if (switched([this] {
@@ -432,8 +426,8 @@ void Player::grappleWork(bool inFallDelay) {
 
     if (!input.down()) {
         if (s < MIN_TAIL_DISTANCE) {
-            body.changeState(BODY_NEUTRAL);
-            changePlayerState(inFallDelay ? STATE_STAND_TO_FALL : STATE_STAND, false);
+            body.changeState(GameBodyState::Neutral);
+            changePlayerState(inFallDelay ? PlayerState::StandToFall : PlayerState::Stand, false);
             return;
         }
         releaseJump(jvx, jvy, jvz);
@@ -465,8 +459,8 @@ void Player::releaseJump(double jvx, double jvy, double jvz) {
     vz_ = jvz;
     play("SE_PLAYER_JUMP");
     z_ = -10;
-    scene()->changeState(BODY_JUMP);
-    changePlayerState(STATE_JUMP);
+    scene()->changeState(GameBodyState::Jump);
+    changePlayerState(PlayerState::Jump);
 }
 
 // --- Carried and the step's gimmick ---
@@ -619,7 +613,7 @@ void Player::act_jump() {
             } else {
                 z_ = goal->top();
                 vz_ = 0;
-                changePlayerState(STATE_GOAL);
+                changePlayerState(PlayerState::Goal);
             }
             return;
         }
@@ -642,7 +636,7 @@ void Player::act_jump() {
     }
 
     if (z_ >= 0) {
-        if (!catchOnWaterByItem()) changePlayerState(STATE_MISS);
+        if (!catchOnWaterByItem()) changePlayerState(PlayerState::Miss);
         return;
     }
     pushedByGhosts();
@@ -666,14 +660,14 @@ bool Player::catchOnWaterByItem() {
         vz_ = std::min(SKIM_MIN_RISE - vz_, -SKIM_MIN_RISE);
         ++skimCount_;
         // A bounce, not a take-off: no step's jump hook, no colour flip.
-        changePlayerState(STATE_JUMP, false);
+        changePlayerState(PlayerState::Jump, false);
         return true;
     }
     if (item_ == StepData::ITEM_SKATE) {
         if (skateTimer_ <= 0) return false;
         slipX_ = vx_ / 2;
         slipY_ = vy_ / 2;
-        changePlayerState(STATE_LANDING);
+        changePlayerState(PlayerState::Landing);
         return true;
     }
     if (item_ == StepData::ITEM_CLOUD && !jumpedFromCloud_) {
@@ -744,14 +738,14 @@ bool Player::purchaseItem(const std::string& item, bool usedFromMenu) {
     }
     respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
     play("SE_ACTION_CHANGE");
-    changePlayerState(STATE_STAND, false);
+    changePlayerState(PlayerState::Stand, false);
     changeCharacter(model, true);
     if (item != StepData::ITEM_SKATE) requestAutosave();
     return true;
 }
 
 void Player::cancelItem() {
-    if ((playerState_ != STATE_STAND && playerState_ != STATE_WAKEUP) || !item_) return;
+    if ((playerState_ != PlayerState::Stand && playerState_ != PlayerState::Wakeup) || !item_) return;
     tempSpentItem_ = item_;
     removeItem(false);
     fixSpentItemIfAble();
@@ -774,7 +768,7 @@ void Player::useCloud() {
     spendItemTemp();
     cloud_->spawn();
     play("SE_ITEM_MOON_APPEAR");
-    changePlayerState(STATE_LANDING);
+    changePlayerState(PlayerState::Landing);
 }
 
 void Player::burstCloud() {
@@ -839,7 +833,7 @@ void Player::guideForBalloon() {
 }
 
 void Player::startLandingFromFloating(double vx, double vy) {
-    if (playerState_ != STATE_JUMP || item_ != StepData::ITEM_BALLOON) return;
+    if (playerState_ != PlayerState::Jump || item_ != StepData::ITEM_BALLOON) return;
     vx_ = vx;
     vy_ = vy;
     vz_ = 0;
@@ -872,17 +866,17 @@ void Player::act_landing() {
         z_ = 0;
         addSmoke(-7 + slipX_, slipY_);
         addSmoke(7 + slipX_, slipY_);
-        body.changeState(BODY_NEUTRAL);
+        body.changeState(GameBodyState::Neutral);
     }
     normalizePosition();
     // A stand hook that sent the rabbit elsewhere (a bounce, a trap) keeps its say.
-    if (stateSerial_ == serial) changePlayerState(STATE_STAND);
+    if (stateSerial_ == serial) changePlayerState(PlayerState::Stand);
 }
 
 void Player::act_hover() {
     traceLandingStep();
     if (!landingStep_) {
-        changePlayerState(STATE_STAND_TO_FALL);
+        changePlayerState(PlayerState::StandToFall);
         return;
     }
     StepData& s = *landingStep_;
@@ -890,7 +884,7 @@ void Player::act_hover() {
     x_ += MathEx::vx(a, 1);
     y_ += MathEx::vy(a, 1) / COMP;
     if (count_ == 0) play("SE_ACTION_HOVER");
-    if (count_ == HOVER_LENGTH) changePlayerState(STATE_LANDING);
+    if (count_ == HOVER_LENGTH) changePlayerState(PlayerState::Landing);
 }
 
 void Player::fallDelayWork(bool grappling) {
@@ -908,12 +902,12 @@ void Player::fallDelayWork(bool grappling) {
     // A rabbit that slipped off its item cloud finds no step either and falls like any other.
     if (!s && skateTimer_ <= 0) {
         if (fallDelayCount_ > FALL_DELAY_MAX) {
-            changePlayerState(STATE_FALL);
+            changePlayerState(PlayerState::Fall);
             done = true;
         }
     } else if (!s) {
         z_ = 0;
-        changePlayerState(STATE_LANDING);
+        changePlayerState(PlayerState::Landing);
         done = true;
     } else if (fallDelayCount_ > 0) {
         awayFromLandingStep();
@@ -935,7 +929,7 @@ void Player::act_fall() {
         action(MotionController::PANIC);
         awayFromLandingStep();
         guide_->hide();
-        scene()->changeState(BODY_JUMP);
+        scene()->changeState(GameBodyState::Jump);
     }
     x_ += vx_;
     y_ += vy_;
@@ -949,7 +943,7 @@ void Player::act_fall() {
         if (item_ == StepData::ITEM_CLOUD) {
             useCloud();
         } else {
-            changePlayerState(STATE_MISS);
+            changePlayerState(PlayerState::Miss);
         }
         return;
     }
@@ -999,7 +993,7 @@ void Player::act_eaten() {
 
 void Player::act_abducted() {
     if (count_ == 0) vx_ = vy_ = vz_ = 0;
-    if (z_ > 0) changePlayerState(STATE_MISS);
+    if (z_ > 0) changePlayerState(PlayerState::Miss);
 }
 
 // --- Warp, goal, entry, waking ---
@@ -1043,7 +1037,7 @@ void Player::act_goal() {
     IRabbitGameBody& body = *scene();
     if (count_ == 0) {
         requestAutosave(GameProgressSaveData::STATE_GOAL);
-        body.changeState(BODY_CLEAR);
+        body.changeState(GameBodyState::Clear);
         respawnBlinkTime_ = 0;
         graphic().setVisible(true);
         show();
@@ -1072,7 +1066,7 @@ void Player::act_wakeup() {
         if (controller_) controller_->openEyes();
     }
     traceLandingStep();
-    if (playerState_ != STATE_WAKEUP) return;
+    if (playerState_ != PlayerState::Wakeup) return;
     applyStepGimmick();
 }
 
@@ -1101,7 +1095,7 @@ void Player::oneMoreJump() {
     action(MotionController::JUMPUP_S);
     play("SE_PLAYER_JUMP");
     isJumpAfterGoal_ = true;
-    changePlayerState(STATE_JUMP, false);
+    changePlayerState(PlayerState::Jump, false);
 }
 
 // --- Respawn ---
@@ -1142,7 +1136,7 @@ void Player::respawn(bool fromInteruption) {
     }
     event(GameEvent::RESPAWNED);
     rs.behavior().onPlayerStand(*this);
-    changePlayerState(STATE_STAND, false);
+    changePlayerState(PlayerState::Stand, false);
 }
 
 void Player::updateRespawnPoint(StepData& step) {
@@ -1195,14 +1189,14 @@ void Player::resume(const GameProgressSaveData& record) {
     const std::string state = record.state.value_or(GameProgressSaveData::STATE_NEUTRAL);
     if (state == GameProgressSaveData::STATE_MISS || state == GameProgressSaveData::STATE_MISS_BY_EATEN) {
         changeCharacter(MODEL_NORMAL, false);
-        changePlayerState(state == GameProgressSaveData::STATE_MISS ? STATE_MISS : STATE_EATEN, false);
-        body.changeState(BODY_NEUTRAL);
+        changePlayerState(state == GameProgressSaveData::STATE_MISS ? PlayerState::Miss : PlayerState::Eaten, false);
+        body.changeState(GameBodyState::Neutral);
     } else if (state == GameProgressSaveData::STATE_GOAL) {
         changeCharacter(MODEL_NORMAL, false);
-        changePlayerState(STATE_GOAL, false);
-        body.changeState(BODY_CLEAR);
+        changePlayerState(PlayerState::Goal, false);
+        body.changeState(GameBodyState::Clear);
     } else {
-        body.changeState(BODY_NEUTRAL);
+        body.changeState(GameBodyState::Neutral);
         body.action();
         respawn(true);
     }

@@ -66,22 +66,6 @@ public:
     // The entry run's speed up the screen.
     static constexpr double ENTER_SPEED = 320.0 / 93;
 
-    static constexpr const char* STATE_STAND = "stand";
-    static constexpr const char* STATE_GRAPPLE = "grapple";
-    static constexpr const char* STATE_STAND_TO_FALL = "standToFall";
-    static constexpr const char* STATE_GRAPPLE_TO_FALL = "grappleToFall";
-    static constexpr const char* STATE_JUMP = "jump";
-    static constexpr const char* STATE_MISS = "miss";
-    static constexpr const char* STATE_EATEN = "eaten";
-    static constexpr const char* STATE_ABDUCTED = "abducted";
-    static constexpr const char* STATE_WARP = "warp";
-    static constexpr const char* STATE_FALL = "fall";
-    static constexpr const char* STATE_GOAL = "goal";
-    static constexpr const char* STATE_ENTER = "enter";
-    static constexpr const char* STATE_HOVER = "hover";
-    static constexpr const char* STATE_LANDING = "landing";
-    static constexpr const char* STATE_WAKEUP = "wakeup";
-
     static constexpr const char* MODEL_NORMAL = "USAGI_0001";
     static constexpr const char* MODEL_BALLOON = "USAGI_0011";
     static constexpr const char* MODEL_BALLOON_FLOATING = "USAGI_0012";
@@ -127,8 +111,8 @@ public:
     std::optional<std::string> item() const override { return item_; }
     bool isItemFromMenu() const override { return itemUsedFromMenu_; }
     void landOn(StepData& step) override { landingStep_ = &step; }
-    void changePlayerState(const std::string& state, bool execute = true) override;
-    std::string getPlayerState() const override { return playerState_; }
+    void changePlayerState(PlayerState state, bool execute = true) override;
+    PlayerState getPlayerState() const override { return playerState_; }
     void startFallIfStanding() override;
     void updateRespawnPoint(StepData& step) override;
     void setJumpRate(double rate = 1) override { jumpPowerRate_ = rate; }
@@ -167,7 +151,7 @@ public:
     // The warp's own flight (the state "warp").
     void act_warp();
 
-    const std::string& prevPlayerState() const { return prevPlayerState_; }
+    PlayerState prevPlayerState() const { return prevPlayerState_; }
     double jumpAngle() const { return jumpAngle_; }
     double jumpPowerRate() const { return jumpPowerRate_; }
     int fallDelayCount() const { return fallDelayCount_; }
@@ -192,7 +176,7 @@ public:
 
 private:
     using Work = void (Player::*)();
-    static const std::map<std::string, Work>& works();
+    static const std::map<PlayerState, Work>& works();
 
     Level& level() const;
     void play(const char* soundId) const;
@@ -271,8 +255,8 @@ private:
     std::optional<Point> respawnPoint_;
     int respawnBlinkTime_ = 0;
     double preX_ = 0, preY_ = 0;
-    std::string playerState_ = STATE_ENTER;
-    std::string prevPlayerState_ = STATE_ENTER;
+    PlayerState playerState_ = PlayerState::Enter;
+    PlayerState prevPlayerState_ = PlayerState::Enter;
     // Grows with every state switch, so work can tell that a hook switched the state under it.
     std::uint64_t stateSerial_ = 0;
     std::optional<std::string> item_;

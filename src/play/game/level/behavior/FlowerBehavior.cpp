@@ -57,7 +57,7 @@ void FlowerBehavior::onUpdate() {
     }
     openFlagForSave = true;
     IRabbitGameBody* body = gameBody();
-    if (body && body->state() == "neutral") body->flowerSpawnCut(*step);
+    if (body && body->state() == GameBodyState::Neutral) body->flowerSpawnCut(*step);
 }
 
 nlohmann::json FlowerBehavior::getDataOnSave() const {

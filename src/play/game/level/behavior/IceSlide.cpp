@@ -8,7 +8,7 @@ void IceSlide::land(IPlayer& rabbit, StepData& step) {
     rabbit.landOn(step);
     slipX = rabbit.vx() * LANDING_SHARE;
     slipY = rabbit.vy() * LANDING_SHARE;
-    rabbit.changePlayerState("landing");
+    rabbit.changePlayerState(PlayerState::Landing);
 }
 
 void IceSlide::carry(IPlayer& rabbit) {

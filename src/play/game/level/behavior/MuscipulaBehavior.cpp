@@ -138,7 +138,7 @@ void MuscipulaBehavior::onLandedPlayerUpdate(IPlayer& rabbit) {
 void MuscipulaBehavior::onPlayerSlippingOut(IPlayer& rabbit) {
     rabbit.setVx(0);
     rabbit.setVy(0);
-    rabbit.changePlayerState(PLAYER_EATEN);
+    rabbit.changePlayerState(PlayerState::Eaten);
 }
 
 std::shared_ptr<IPicture> MuscipulaBehavior::surfaceClip() const { return getClip(PICTURE, subTypeNumber); }

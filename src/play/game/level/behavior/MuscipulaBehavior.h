@@ -52,7 +52,6 @@ public:
     static constexpr const char* PICTURE = "OBJ_MUSCIPULA";
     static constexpr const char* SE_SNAP = "SE_GIMMICK_BEARTRAP";
     static constexpr const char* SE_LAND = "SE_FOOTSTEPS_FLOWER";
-    static constexpr const char* PLAYER_EATEN = "eaten";
 
     explicit MuscipulaBehavior(StepData& owner) : StepBehaviorBase(owner) {}
 

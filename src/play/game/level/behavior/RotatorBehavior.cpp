@@ -58,8 +58,8 @@ void RotatorBehavior::onLandedPlayerUpdate(IPlayer& rabbit) {
     // The landing resets the count and the first update follows in the same fixed step, so
     // the sound starts with the landing and repeats every interval.
     if (rotatorSpeed != 0 && landingCount % SOUND_INTERVAL == 0) playRotatingSound();
-    const std::string state = rabbit.getPlayerState();
-    if (state == "stand" || state == "wakeup") rabbit.rotateDelta(rotatorSpeed * 180 / 128);
+    const PlayerState state = rabbit.getPlayerState();
+    if (state == PlayerState::Stand || state == PlayerState::Wakeup) rabbit.rotateDelta(rotatorSpeed * 180 / 128);
     ++landingCount;
 }
 

@@ -18,7 +18,7 @@ void StartBehavior::onViewInit(IStepView& view) { view.graphic().addChild(getIma
 void StartBehavior::onPlayerStand(IPlayer& rabbit) {
     rabbit.updateRespawnPoint(*step);
     IRabbitGameBody* body = gameBody() ? gameBody() : rabbit.scene();
-    if (body) body->changeState("neutral");
+    if (body) body->changeState(GameBodyState::Neutral);
 }
 
 }  // namespace rabbit

@@ -110,10 +110,10 @@ void StepBehaviorBase::overwriteParamsByConfig(const LevelConfigData& config) {
 void StepBehaviorBase::onPlayerLanding(IPlayer& rabbit) {
     rabbit.landOn(*step);
     if (step->contains(rabbit.x(), rabbit.y())) {
-        rabbit.changePlayerState("landing");
+        rabbit.changePlayerState(PlayerState::Landing);
     } else {
         // Only the rabbit's own cylinder is over the disc: it drifts to the centre first.
-        rabbit.changePlayerState("hover");
+        rabbit.changePlayerState(PlayerState::Hover);
     }
 }
 
@@ -129,7 +129,7 @@ IRabbitGameBody* bodyOf(IRabbitGameBody* own, const IPlayer& rabbit) { return ow
 
 void StepBehaviorBase::onLandedPlayerUpdate(IPlayer& rabbit) {
     if (!(step->item && step->itemIsAvailable) || !mayTakeItem(*step, rabbit)) return;
-    if (rabbit.getPlayerState() != "stand") rabbit.changePlayerState("stand", false);
+    if (rabbit.getPlayerState() != PlayerState::Stand) rabbit.changePlayerState(PlayerState::Stand, false);
     if (auto* body = bodyOf(gameBody(), rabbit)) body->applyItemCut(*step);
 }
 
@@ -163,7 +163,7 @@ void StepBehaviorBase::onPlayerStand(IPlayer& rabbit) {
         }
         if (auto* item = step->itemView()) item->changeItemState(IItemView::STATE_HIDDEN);
     }
-    if (body) body->changeState("neutral");
+    if (body) body->changeState(GameBodyState::Neutral);
 }
 
 void StepBehaviorBase::onDefreezedDuringPlayerLanding(IPlayer& rabbit) {

@@ -15,7 +15,7 @@ void TrampolineBehavior::onPlayerLanding(IPlayer& rabbit) {
     startSpring();
     nudge(rabbit);
     rabbit.setVz(BOUNCE_VZ);
-    rabbit.changePlayerState("jump");
+    rabbit.changePlayerState(PlayerState::Jump);
 }
 
 void TrampolineBehavior::onViewInit(IStepView& view) {

@@ -43,7 +43,7 @@ void UpdraftBehavior::onPlayerLanding(IPlayer& rabbit) {
     addBounceEffects(rabbit);
     startSpring();
     if (rabbit.vz() > 0) rabbit.setVz(-rabbit.vz());
-    rabbit.changePlayerState("jump");
+    rabbit.changePlayerState(PlayerState::Jump);
 }
 
 void UpdraftBehavior::onViewInit(IStepView& view) {

@@ -55,7 +55,7 @@ void WarpBehavior::throwRabbit(IPlayer& rabbit) {
     springScale = SPRING_DIP;
     playTween(platform::Tween::seconds(SPRING_SECONDS, platform::Easing::elasticOutWith(2, 0.0002))
                   .to({[this] { return springScale; }, [this](double v) { springScale = v; }}, 0));
-    rabbit.changePlayerState("warp");
+    rabbit.changePlayerState(PlayerState::Warp);
     if (body) body->warpCut(*pairStep);
 }
 
