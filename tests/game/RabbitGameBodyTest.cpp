@@ -294,7 +294,7 @@ TEST_F(BodyTest, ANeutralRecordResumesOnTheRespawnPointWithItsCountersAndNoBlink
     StepData* step = b.level()->getStepFromUniqueId(1);
     ASSERT_EQ(p.getLandingStep(), step);
     EXPECT_DOUBLE_EQ(p.x() - step->x, 10);
-    EXPECT_EQ(p.respawnBlinkTime(), 0);
+    EXPECT_EQ(p.respawn().blinkTime(), 0);
     EXPECT_EQ(p.getPlayerState(), PlayerState::Stand);
 }
 

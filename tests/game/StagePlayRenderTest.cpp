@@ -225,7 +225,7 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
         until([] { return false; }, RabbitGameBody::ITEM_CUT_LENGTH + 1);
         ASSERT_EQ(body.state(), GameBodyState::Neutral) << item;
         EXPECT_EQ(r.item(), item);
-        EXPECT_EQ(r.modelName(), Player::getModelNameForItem(std::string(item)));
+        EXPECT_EQ(r.modelName(), PlayerItems::modelNameFor(std::string(item)));
     };
     auto uses = [&] { return play->eventsNamed(GameEvent::USE_ITEM).size(); };
     until([] { return false; }, RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 60);
@@ -313,7 +313,7 @@ TEST_F(StagePlayRenderTest, EverySampleRabbitModelHasItsControllerAndTheLabelsIt
         }
         EXPECT_FALSE(controller->labels().empty()) << name;
     }
-    EXPECT_EQ(Player::getModelNameForItem(std::string("balloon")), "USAGI_0011");
+    EXPECT_EQ(PlayerItems::modelNameFor(std::string("balloon")), "USAGI_0011");
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ TEST_F(PlayerTest, TheRespawnPointOfARabbitOutsideTheDiscLiesOnTheRimInTheSameDi
         r.setX(far.x + c.dx);
         r.setY(far.y + c.dy);
         r.updateRespawnPoint(far);
-        ASSERT_EQ(r.respawnStep(), &far);
+        ASSERT_EQ(r.respawn().step(), &far);
         const Point p = *r.getRespawnPoint();
         const double ground = std::hypot(c.dx, c.dy * 1.5);
         if (ground <= far.radius) {
@@ -333,7 +333,7 @@ TEST_F(PlayerTest, AMissCostsTheLifeAtItsFirstStepAfterTheAutosaveAndRipplesTwic
     play->step();
     EXPECT_EQ(r.getPlayerState(), PlayerState::Stand) << "respawned at count 80";
     EXPECT_EQ(r.getLandingStep(), play->body().level()->getBeginStep());
-    EXPECT_EQ(r.respawnBlinkTime(), 50);
+    EXPECT_EQ(r.respawn().blinkTime(), 50);
     EXPECT_EQ(play->eventsNamed(GameEvent::RESPAWNED).size(), 1u);
     EXPECT_EQ(play->body().autoScrollSpeed() > 0, true);
 }
@@ -356,7 +356,7 @@ TEST_F(PlayerTest, TheRespawnBlinkFlipsTheGraphicForFiftySteps) {
     EXPECT_GE(flips, 49);
     EXPECT_LE(flips, 51);
     EXPECT_TRUE(r.graphic().visible());
-    EXPECT_EQ(r.respawnBlinkTime(), 0);
+    EXPECT_EQ(r.respawn().blinkTime(), 0);
 }
 
 TEST_F(PlayerTest, TheExtraGoalJumpHappensOnlyWithinNinetyOfTheLine) {

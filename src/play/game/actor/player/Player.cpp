@@ -13,6 +13,8 @@
 #include "game/actor/IStepView.h"
 #include "game/actor/player/Guide.h"
 #include "game/actor/player/PlayerColor.h"
+#include "game/actor/player/PlayerItems.h"
+#include "game/actor/player/PlayerRespawn.h"
 #include "animation/controller/MotionController.h"
 #include "game/level/GoalData.h"
 #include "game/level/Level.h"
@@ -41,9 +43,7 @@ double groundAngle(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
-Player::Player(const GameProgressSaveData* gameProgress) {
-    if (gameProgress) tmpGameProgress_ = std::make_unique<GameProgressSaveData>(*gameProgress);
-}
+Player::Player(const GameProgressSaveData* gameProgress) : items_(*this), respawn_(*this, gameProgress) {}
 
 Player::~Player() = default;
 
@@ -66,16 +66,6 @@ const std::map<PlayerState, Player::Work>& Player::works() {
         {PlayerState::Wakeup, &Player::act_wakeup},
     };
     return table;
-}
-
-std::string Player::getModelNameForItem(const std::optional<std::string>& item) {
-    if (!item) return MODEL_NORMAL;
-    if (*item == StepData::ITEM_BALLOON) return MODEL_BALLOON;
-    if (*item == StepData::ITEM_SKIM) return "USAGI_0021";
-    if (*item == StepData::ITEM_CLOUD) return "USAGI_0031";
-    if (*item == StepData::ITEM_SKATE) return "USAGI_0041";
-    if (*item == StepData::ITEM_PESTLE) return "USAGI_0051";
-    return MODEL_NORMAL;
 }
 
 Point Player::predictLanding(double x, double y, double jvx, double jvy, double jvz) {
@@ -196,11 +186,7 @@ void Player::initialize() {
     normalizePosition();
     vx_ = vy_ = vz_ = slipX_ = slipY_ = 0;
     fallDelayCount_ = 0;
-    jumpedFromCloud_ = false;
-    respawnStep_ = nullptr;
-    respawnPoint_.reset();
-    respawnBlinkTime_ = 0;
-    respawnStatus_ = {};
+    respawn_.reset();
     paralizeCount_ = 0;
     jumpPowerRate_ = 1;
     isJumpAfterGoal_ = false;
@@ -210,13 +196,12 @@ void Player::initialize() {
     guide_ = &dynamic_cast<Guide&>(addObject(std::make_unique<Guide>()));
     guide_->hide();
 
-    if (!tmpGameProgress_) {
-        landingStep_ = level().getBeginStep();
-        changeCharacter(MODEL_NORMAL, false);
-        changePlayerState(PlayerState::Enter, false);
+    if (auto record = respawn_.takeRecord()) {
+        respawn_.resume(*record);
     } else {
-        auto record = std::move(tmpGameProgress_);
-        resume(*record);
+        landingStep_ = level().getBeginStep();
+        changeCharacter(PlayerItems::MODEL_NORMAL, false);
+        changePlayerState(PlayerState::Enter, false);
     }
 }
 
@@ -235,12 +220,7 @@ void Player::main() {
         State running = state_;
         running();
     }
-    if (skateTimer_ > 0 && !level().lock) {
-        if (--skateTimer_ == 0) {
-            body->defreeze();
-            if (landingStep_) landingStep_->behavior().onDefreezedDuringPlayerLanding(*this);
-        }
-    }
+    items_.tickIce();
     ++count_;
 }
 
@@ -257,8 +237,7 @@ void Player::scroll(double dx, double dy) {
     Actor::scroll(dx, dy);
     preX_ -= dx;
     preY_ -= dy;
-    // The item cloud is no step of the level, so the level's scroll does not move it.
-    if (cloudData_) cloudData_->scroll(dx, dy);
+    items_.scroll(dx, dy);
 }
 
 void Player::dispose() {
@@ -282,7 +261,7 @@ void Player::changePlayerState(PlayerState next, bool execute) {
     if (guide_) guide_->hide();
     const PlayerState prev = prevPlayerState_;
     if (next == PlayerState::Stand) {
-        if ((prev == PlayerState::Miss || prev == PlayerState::Eaten) && !item_) {
+        if ((prev == PlayerState::Miss || prev == PlayerState::Eaten) && !items_.item()) {
             action(MotionController::SHAKEHEAD);
         } else if (prev != PlayerState::Landing) {
             action(MotionController::WAIT_L);
@@ -291,7 +270,7 @@ void Player::changePlayerState(PlayerState next, bool execute) {
         action(MotionController::READY, 10);
     } else if (next == PlayerState::Jump) {
         if (prev == PlayerState::Jump) {
-            action(item_ == StepData::ITEM_SKIM ? MotionController::JUMP_WATER : MotionController::JUMPUP_L);
+            action(items_.item() == StepData::ITEM_SKIM ? MotionController::JUMP_WATER : MotionController::JUMPUP_L);
         } else {
             action(MotionController::JUMPUP_S);
         }
@@ -333,7 +312,7 @@ void Player::standWork(bool inFallDelay) {
     if (body.state() == GameBodyState::GrappleStandby && input.down() &&
         MathEx::distance(input.touch().x, input.touch().y, x_, y_) < MIN_TAIL_DISTANCE) {
         play("SE_PLAYER_GRAPPLE");
-        respawnBlinkTime_ = 0;
+        respawn_.endBlink();
         graphic().setVisible(true);
         changePlayerState(inFallDelay ? PlayerState::GrappleToFall : PlayerState::Grapple, false);
         body.changeState(GameBodyState::Grapple);
@@ -347,12 +326,13 @@ void Player::standWork(bool inFallDelay) {
     }
     if (landingStep_) {
         const bool dizzy = landingStep_->behavior().dizzily();
-        const bool exempt = item_ == StepData::ITEM_SKIM || (item_ && dizzy);
+        const std::optional<std::string>& item = items_.item();
+        const bool exempt = item == StepData::ITEM_SKIM || (item && dizzy);
         if (count_ > 0 && count_ % NUM_FRAMES_WAIT_INTERVAL == 0 &&
             (exempt || count_ < NUM_FRAMES_FALL_ASLEEP - NUM_FRAMES_WAIT_MAX_LENGTH)) {
             if (controller_) controller_->playWaitMotion();
         }
-        if (!exempt && dizzy && !item_) {
+        if (!exempt && dizzy && !item) {
             if (count_ == NUM_FRAMES_FALL_ASLEEP) {
                 action(MotionController::WAIT_DIZZY_S);
                 if (controller_) controller_->dizzyEyes();
@@ -409,7 +389,7 @@ void Player::grappleWork(bool inFallDelay) {
     const double s = MathEx::distance(tailX, tailY, x_, y_);
     if (s >= MIN_TAIL_DISTANCE) {
         const double dir = MathEx::angle(0, 0, jvx, jvy);
-        if (item_ == StepData::ITEM_BALLOON) {
+        if (items_.item() == StepData::ITEM_BALLOON) {
             guide_->setX(x_ + MathEx::vx(dir, 1100));
             guide_->setY(y_ + MathEx::vy(dir, 1100));
         } else {
@@ -445,15 +425,7 @@ void Player::grappleWork(bool inFallDelay) {
 void Player::releaseJump(double jvx, double jvy, double jvz) {
     addJumpSmoke();
     addShockWave(0.7);
-    skimCount_ = 0;
-    if (cloudData_ && landingStep_ == cloudData_.get()) {
-        // The cloud carries one jump: it bursts under the take-off.
-        spendItemTemp();
-        burstCloud();
-        jumpedFromCloud_ = true;
-    } else {
-        jumpedFromCloud_ = false;
-    }
+    items_.onTakeOff(landingStep_);
     vx_ = jvx;
     vy_ = jvy;
     vz_ = jvz;
@@ -483,7 +455,7 @@ void Player::traceLandingStep() {
 void Player::applyStepGimmick() {
     Level& lv = level();
     if (!landingStep_) {
-        if (skateTimer_ > 0) {
+        if (items_.hasIce()) {
             x_ += slipX_;
             y_ += slipY_;
             slipX_ /= 1.02;
@@ -508,12 +480,7 @@ void Player::applyStepGimmick() {
         }
     } else {
         StepData& s = *landingStep_;
-        if (skateTimer_ <= 0 && item_ == StepData::ITEM_SKATE) {
-            // The ice ran out under the standing rabbit: the skate goes.
-            removeItem(false);
-            fixSpentItemIfAble();
-            if (s.isRespawnable()) requestAutosave();
-        }
+        items_.thawUnderStandingRabbit(s);
         if (count_ > 0 && (!s.containsActor(*this) || !s.behavior().isLandable())) {
             s.behavior().onPlayerSlippingOut(*this);
             awayFromLandingStep();
@@ -541,11 +508,8 @@ void Player::slipIntoAnotherStep(StepData& step) {
 
 void Player::blink(bool withRespawnBlink) {
     bool blinking = false;
-    if (withRespawnBlink && respawnBlinkTime_ > 0) {
-        --respawnBlinkTime_;
-        blinking = true;
-    }
-    if (item_ == StepData::ITEM_SKATE && skateTimer_ > 0 && skateTimer_ < FREEZE_BLINK_DURATION) blinking = true;
+    if (withRespawnBlink && respawn_.blinkStep()) blinking = true;
+    if (items_.iceBlinks()) blinking = true;
     if (blinking) {
         graphic().setVisible(!graphic().visible());
         if (graphic().visible()) {
@@ -579,15 +543,15 @@ void Player::act_jump() {
                 status["colorSwitch_color"] = "red";
             }
         }
-        floating_ = item_ == StepData::ITEM_BALLOON;
+        items_.beginFlight();
     }
     blink(false);
     if (paralizeCount_ > 0) {
         --paralizeCount_;
         return;
     }
-    if (floating_) {
-        floatWork();
+    if (items_.isFloating()) {
+        items_.floatStep();
     } else {
         x_ += vx_;
         y_ += vy_;
@@ -606,7 +570,7 @@ void Player::act_jump() {
     if (GoalData* goal = lv.getGoal(); goal && y_ <= goal->y) {
         if (preY_ > goal->y) overGoalLine();
         // Floating over the line ends the float; the rabbit keeps its ground speed.
-        if (floating_) startLandingFromFloating(vx_, vy_);
+        if (items_.isFloating()) items_.landFromFloat(vx_, vy_);
         if (z_ >= goal->top()) {
             if (!isJumpAfterGoal_ && y_ >= goal->y - GoalData::ONE_MORE_JUMP_BORDER) {
                 oneMoreJump();
@@ -636,210 +600,10 @@ void Player::act_jump() {
     }
 
     if (z_ >= 0) {
-        if (!catchOnWaterByItem()) changePlayerState(PlayerState::Miss);
+        if (!items_.catchOnWater()) changePlayerState(PlayerState::Miss);
         return;
     }
     pushedByGhosts();
-}
-
-bool Player::catchOnWaterByItem() {
-    IRabbitGameBody& body = *scene();
-    if (item_ == StepData::ITEM_SKIM) {
-        spendItemTemp();
-        if (skimCount_ >= SKIM_LIMIT) return false;
-        static constexpr const char* COMBO[] = {"SE_ACTION_COMBO_JUMP_1", "SE_ACTION_COMBO_JUMP_2",
-                                                "SE_ACTION_COMBO_JUMP_3", "SE_ACTION_COMBO_JUMP_4",
-                                                "SE_ACTION_COMBO_JUMP_5"};
-        addJumpSmoke();
-        body.actorFactory().splashParticles(*this, 10, 2, 6, 3, 5);
-        addShockWave(0.5);
-        play(COMBO[std::min(skimCount_, 4)]);
-        z_ = 0;
-        vx_ /= SKIM_SPEED_DIV;
-        vy_ /= SKIM_SPEED_DIV;
-        vz_ = std::min(SKIM_MIN_RISE - vz_, -SKIM_MIN_RISE);
-        ++skimCount_;
-        // A bounce, not a take-off: no step's jump hook, no colour flip.
-        changePlayerState(PlayerState::Jump, false);
-        return true;
-    }
-    if (item_ == StepData::ITEM_SKATE) {
-        if (skateTimer_ <= 0) return false;
-        slipX_ = vx_ / 2;
-        slipY_ = vy_ / 2;
-        changePlayerState(PlayerState::Landing);
-        return true;
-    }
-    if (item_ == StepData::ITEM_CLOUD && !jumpedFromCloud_) {
-        useCloud();
-        return true;
-    }
-    return false;
-}
-
-void Player::fixSpentItemIfAble() {
-    if (!landingStep_ || !landingStep_->behavior().isRespawnable()) return;
-    if (tempSpentItem_ && !item_) {
-        if (itemUsedFromMenu_) scene()->spendUsedItem(*tempSpentItem_);
-        itemUsedFromMenu_ = false;
-        tempSpentItem_.reset();
-    }
-    respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
-}
-
-void Player::removeItem(bool onLanding) {
-    IRabbitGameBody& body = *scene();
-    if (item_ == StepData::ITEM_SKATE) {
-        body.defreeze();
-        if (landingStep_) landingStep_->behavior().onDefreezedDuringPlayerLanding(*this);
-    }
-    platform::Log::debug("[Player] removeItem " + item_.value_or("(none)"));
-    item_.reset();
-    event(GameEvent::ITEM_END);
-    play("SE_ACTION_CHANGE_OVER");
-    changeCharacter(MODEL_NORMAL, true);
-    if (onLanding) action(MotionController::LANDING);
-}
-
-void Player::applyLandingItemRules(const StepData& step) {
-    if (!item_) return;
-    if (step.itemIsAvailable && itemUsedFromMenu_) {
-        // The step's own item is offered next; the menu item makes way for it.
-        removeItem();
-    } else if (tempSpentItem_ == item_) {
-        if (item_ == StepData::ITEM_BALLOON || (item_ == StepData::ITEM_CLOUD && jumpedFromCloud_) ||
-            (item_ == StepData::ITEM_SKATE && skateTimer_ <= 0)) {
-            removeItem();
-        }
-    }
-}
-
-bool Player::purchaseItem(const std::string& item, bool usedFromMenu) {
-    IRabbitGameBody& body = *scene();
-    const std::string model = getModelNameForItem(item);
-    if (!canWear(model)) {
-        // Taking the item half-way would leave a rabbit with no controller: refuse it whole.
-        platform::Log::error("[Player] the item " + item + " is refused: its model " + model +
-                             " is not loaded in the system group");
-        return false;
-    }
-    if (item_ == StepData::ITEM_SKATE) body.defreeze();
-    item_ = item;
-    tempSpentItem_.reset();
-    itemUsedFromMenu_ = usedFromMenu;
-    event(usedFromMenu ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
-          nlohmann::json{{GameEventDataParams::ITEM_ID, item}});
-    if (item == StepData::ITEM_SKATE) {
-        body.freeze();
-        skateTimer_ = FREEZE_DURATION;
-        spendItemTemp();
-        fixSpentItemIfAble();
-        if (landingStep_) landingStep_->behavior().onFreezedDuringPlayerLanding(*this);
-    }
-    respawnStatus_ = {item_, tempSpentItem_, itemUsedFromMenu_};
-    play("SE_ACTION_CHANGE");
-    changePlayerState(PlayerState::Stand, false);
-    changeCharacter(model, true);
-    if (item != StepData::ITEM_SKATE) requestAutosave();
-    return true;
-}
-
-void Player::cancelItem() {
-    if ((playerState_ != PlayerState::Stand && playerState_ != PlayerState::Wakeup) || !item_) return;
-    tempSpentItem_ = item_;
-    removeItem(false);
-    fixSpentItemIfAble();
-    if (landingStep_ && landingStep_->isRespawnable()) requestAutosave();
-}
-
-bool Player::isDefreezing() const { return item_ != StepData::ITEM_SKATE || skateTimer_ < FREEZE_BLINK_DURATION; }
-
-void Player::useCloud() {
-    IRabbitGameBody& body = *scene();
-    if (cloudData_) burstCloud();
-    cloudData_ = std::make_unique<StepData>(
-        "cloud", nlohmann::json{{"x", x_}, {"y", y_}, {"px", x_}, {"py", y_}, {"preX", x_}, {"preY", y_},
-                                {"radius", CLOUD_RADIUS}, {"motion", StepData::MOVE_STOP}});
-    auto view = body.actorFactory().newStepView(*cloudData_);
-    cloud_ = view.get();
-    body.actors().addObject(std::move(view));
-    awayFromLandingStep();
-    landingStep_ = cloudData_.get();
-    spendItemTemp();
-    cloud_->spawn();
-    play("SE_ITEM_MOON_APPEAR");
-    changePlayerState(PlayerState::Landing);
-}
-
-void Player::burstCloud() {
-    if (!cloudData_) return;
-    play("SE_ITEM_MOON_DISAPPEAR");
-    if (cloud_) cloud_->crash();
-    cloudData_->unbind();
-    cloud_ = nullptr;
-    burstClouds_.push_back(std::move(cloudData_));
-}
-
-void Player::floatWork() {
-    IRabbitGameBody& body = *scene();
-    if (count_ == 0) {
-        play("SE_ITEM_BALLOON_FLOAT");
-        changeCharacter(MODEL_BALLOON_FLOATING, true);
-        vx_ /= 4;
-        vy_ /= 4;
-        vz_ = 0;
-        spendItemTemp();
-        floatTapCount_ = 0;
-        floatRotate_ = 0;
-    }
-    if (count_ < FLOAT_RISE_STEPS) {
-        vz_ -= FLOAT_LIFT;
-    } else {
-        const double drag = floatTapCount_ == 0 ? 1.01 : 1.03;
-        vx_ /= drag;
-        vy_ /= drag;
-        vz_ /= 1.03;
-        vz_ += 0.01 * floatTapCount_;
-        jumpAngle_ += floatRotate_;
-        floatRotate_ /= 1.01;
-        setControllerRotation(jumpAngle_);
-        if (StepData* begin = level().getBeginStep()) y_ = std::min(y_, begin->y);
-        const TouchInput& input = body.input();
-        if (input.press()) {
-            const double a = MathEx::angle(x_, COMP * y_ + z_, input.touch().x, COMP * input.touch().y);
-            vx_ += MathEx::vx(a - 128, FLOAT_TAP_PUSH);
-            vy_ += MathEx::vy(a - 128, FLOAT_TAP_PUSH);
-            addEffect(body.actorFactory().newBalloonSmoke(MathEx::vx(a, 10), MathEx::vy(a, 10)), x_, y_, z_);
-            play("SE_ITEM_BALLOON_MOVE");
-            floatRotate_ = std::clamp(floatRotate_ + vx_ / 2, -FLOAT_ROTATE_MAX, FLOAT_ROTATE_MAX);
-            ++floatTapCount_;
-        }
-    }
-    if (z_ < -15) {
-        guideForBalloon();
-    } else {
-        guide_->hide();
-    }
-    x_ += vx_;
-    y_ += vy_;
-    z_ += vz_;
-}
-
-void Player::guideForBalloon() {
-    guide_->setX(x_);
-    guide_->setY(y_);
-    guide_->setZ(-10);
-    guide_->showBalloonGuide(x_, y_, z_ + 10);
-}
-
-void Player::startLandingFromFloating(double vx, double vy) {
-    if (playerState_ != PlayerState::Jump || item_ != StepData::ITEM_BALLOON) return;
-    vx_ = vx;
-    vy_ = vy;
-    vz_ = 0;
-    floating_ = false;
-    changeCharacter(MODEL_BALLOON, true);
-    action(MotionController::JUMPDOWN_L);
 }
 
 // --- Landing, hover, fall delay, fall ---
@@ -859,8 +623,8 @@ void Player::act_landing() {
             addSmoke(7 + mx, my);
         }
         z_ = s.top();
-        applyLandingItemRules(s);
-        if (s.isRespawnable()) fixSpentItemIfAble();
+        items_.applyLandingRules(s);
+        if (s.isRespawnable()) items_.fixSpentIfAble();
         b.onPlayerStand(*this);
     } else {
         z_ = 0;
@@ -900,7 +664,7 @@ void Player::fallDelayWork(bool grappling) {
     StepData* s = level().getUnderStep(*this);
     bool done = false;
     // A rabbit that slipped off its item cloud finds no step either and falls like any other.
-    if (!s && skateTimer_ <= 0) {
+    if (!s && !items_.hasIce()) {
         if (fallDelayCount_ > FALL_DELAY_MAX) {
             changePlayerState(PlayerState::Fall);
             done = true;
@@ -940,8 +704,8 @@ void Player::act_fall() {
     }
     if (count_ == FALL_LENGTH) {
         guide_->hide();
-        if (item_ == StepData::ITEM_CLOUD) {
-            useCloud();
+        if (items_.item() == StepData::ITEM_CLOUD) {
+            items_.useCloud();
         } else {
             changePlayerState(PlayerState::Miss);
         }
@@ -962,7 +726,7 @@ void Player::act_miss() {
         play("SE_ACTION_FALL");
         graphic().setVisible(false);
         shadow_->graphic().setVisible(false);
-        if (item_ == StepData::ITEM_BALLOON) changeCharacter(MODEL_BALLOON, false);
+        if (items_.item() == StepData::ITEM_BALLOON) changeCharacter(PlayerItems::MODEL_BALLOON, false);
         hide();
         body.addWaterDrop(x_, y_, 90, 60);
         addEffect(body.actorFactory().newWaterImpact(), x_, y_, 0);
@@ -972,7 +736,7 @@ void Player::act_miss() {
         const double r = 2.5 * (count_ % 20 + 5 * (count_ / 20)) - 0.1 * count_;
         body.addWaterDip(x_, y_, 3 * r, 2 * r, true);
     }
-    if (count_ >= MISS_RESPAWN_COUNT && life_ > 0) respawn();
+    if (count_ >= MISS_RESPAWN_COUNT && life_ > 0) respawn_.respawn();
 }
 
 void Player::act_eaten() {
@@ -984,11 +748,11 @@ void Player::act_eaten() {
         body.miss();
         graphic().setVisible(false);
         shadow_->graphic().setVisible(false);
-        if (item_ == StepData::ITEM_BALLOON) changeCharacter(MODEL_BALLOON, false);
+        if (items_.item() == StepData::ITEM_BALLOON) changeCharacter(PlayerItems::MODEL_BALLOON, false);
         awayFromLandingStep();
     }
     hide();
-    if (count_ >= MISS_RESPAWN_COUNT && life_ > 0) respawn();
+    if (count_ >= MISS_RESPAWN_COUNT && life_ > 0) respawn_.respawn();
 }
 
 void Player::act_abducted() {
@@ -1038,12 +802,12 @@ void Player::act_goal() {
     if (count_ == 0) {
         requestAutosave(GameProgressSaveData::STATE_GOAL);
         body.changeState(GameBodyState::Clear);
-        respawnBlinkTime_ = 0;
+        respawn_.endBlink();
         graphic().setVisible(true);
         show();
-        if (item_) {
+        if (items_.item()) {
             play("SE_ACTION_CHANGE_OVER");
-            changeCharacter(MODEL_NORMAL, true);
+            changeCharacter(PlayerItems::MODEL_NORMAL, true);
         }
         action(MotionController::GOAL_LANDING);
         vx_ = vy_ = vz_ = 0;
@@ -1061,7 +825,7 @@ void Player::act_enter() {
 void Player::act_wakeup() {
     if (count_ == 0) {
         slept_ = false;
-        const bool dizzy = !item_ && landingStep_ && landingStep_->behavior().dizzily();
+        const bool dizzy = !items_.item() && landingStep_ && landingStep_->behavior().dizzily();
         action(dizzy ? MotionController::WAIT_DIZZY_E : MotionController::WAIT_SLEEP_E);
         if (controller_) controller_->openEyes();
     }
@@ -1100,106 +864,18 @@ void Player::oneMoreJump() {
 
 // --- Respawn ---
 
-void Player::respawn(bool fromInteruption) {
-    IRabbitGameBody& body = *scene();
-    if (!respawnStep_) {
-        respawnStep_ = level().getBeginStep();
-        respawnPoint_ = Point{0, 0};
-    }
-    if (!respawnStep_) throw platform::Error("[Player] no step to respawn on");
-    StepData& rs = *respawnStep_;
-    const Point offset = respawnPoint_.value_or(Point{0, 0});
-    x_ = rs.x + offset.x;
-    y_ = rs.y + offset.y;
-    z_ = rs.top();
-    awayFromLandingStep();
-    landingStep_ = &rs;
-    slipX_ = slipY_ = 0;
-    graphic().setVisible(true);
-    shadow_->graphic().setVisible(true);
-    if (!fromInteruption) respawnBlinkTime_ = RESPAWN_BLINK;
-    item_ = respawnStatus_.item;
-    itemUsedFromMenu_ = respawnStatus_.itemUsedFromMenu;
-    tempSpentItem_ = respawnStatus_.tempSpentItem;
-    if (item_ == StepData::ITEM_SKATE) {
-        // The ice does not come back with a respawn.
-        removeItem(false);
-        fixSpentItemIfAble();
-        respawnStatus_ = {};
-    } else {
-        changeCharacter(getModelNameForItem(item_), false);
-    }
-    rs.behavior().onPlayerRespawning(*this);
-    if (!fromInteruption) {
-        body.respawn();
-        normalizePosition();
-    }
-    event(GameEvent::RESPAWNED);
-    rs.behavior().onPlayerStand(*this);
-    changePlayerState(PlayerState::Stand, false);
-}
-
-void Player::updateRespawnPoint(StepData& step) {
-    if (!step.isRespawnable()) return;
-    respawnStep_ = &step;
-    Point offset{x_ - step.x, y_ - step.y};
-    if (step.distance(x_, y_) > step.radius) {
-        const double a = groundAngle(step.x, step.y, x_, y_);
-        offset = {MathEx::vx(a, step.radius), MathEx::vy(a, step.radius) / COMP};
-    }
-    respawnPoint_ = offset;
-    if (item_ != StepData::ITEM_SKATE) requestAutosave();
-}
-
-std::int32_t Player::getRespawnStepUniqueId() const { return respawnStep_ ? respawnStep_->uniqueId : -1; }
-
 void Player::awayFromLandingStep() {
     if (!landingStep_) return;
     StepData* s = landingStep_;
     landingStep_ = nullptr;
     s->behavior().onPlayerAway(*this);
     // Left without a jump (pushed off, a respawn, a cloud made anew): the cloud goes with it.
-    if (s == cloudData_.get()) burstCloud();
+    if (items_.isCloud(s)) items_.burstCloud();
 }
 
 void Player::normalizePosition() {
     preX_ = x_;
     preY_ = y_;
-}
-
-void Player::resume(const GameProgressSaveData& record) {
-    IRabbitGameBody& body = *scene();
-    Level& lv = level();
-    life_ = record.life;
-    missCount_ = record.missCount;
-    respawnStep_ = lv.getStepFromUniqueId(record.respawnStepUniqueId);
-    auto finiteOr0 = [](double v) { return std::isfinite(v) ? v : 0.0; };
-    if (respawnStep_) respawnPoint_ = Point{finiteOr0(record.respawnPoint_x), finiteOr0(record.respawnPoint_y)};
-    respawnStatus_ = {record.respawnStatus_item, record.respawnStatus_tempSpentItem,
-                      record.respawnStatus_itemUsedFromMenu};
-    item_ = record.usingItem;
-    tempSpentItem_ = record.tempSpentItem;
-    itemUsedFromMenu_ = record.itemPurchasedFromMenu;
-    StepData* begin = lv.getBeginStep();
-    x_ = finiteOr0(record.playerCoord_x) + (begin ? begin->x : 0);
-    y_ = finiteOr0(record.playerCoord_y) + (begin ? begin->y : 0);
-    z_ = 0;
-    graphic().setVisible(true);
-    shadow_->graphic().setVisible(true);
-    const std::string state = record.state.value_or(GameProgressSaveData::STATE_NEUTRAL);
-    if (state == GameProgressSaveData::STATE_MISS || state == GameProgressSaveData::STATE_MISS_BY_EATEN) {
-        changeCharacter(MODEL_NORMAL, false);
-        changePlayerState(state == GameProgressSaveData::STATE_MISS ? PlayerState::Miss : PlayerState::Eaten, false);
-        body.changeState(GameBodyState::Neutral);
-    } else if (state == GameProgressSaveData::STATE_GOAL) {
-        changeCharacter(MODEL_NORMAL, false);
-        changePlayerState(PlayerState::Goal, false);
-        body.changeState(GameBodyState::Clear);
-    } else {
-        body.changeState(GameBodyState::Neutral);
-        body.action();
-        respawn(true);
-    }
 }
 
 // --- Operations for the steps, the body and the screen ---
@@ -1219,21 +895,9 @@ void Player::addStarParticle(double vx, double vy) {
 
 void Player::addSmoke(double vx, double vy) { addEffect(scene()->actorFactory().newSmoke(vx, vy), x_, y_, z_); }
 
-void Player::spendItemTemp() {
-    if (!item_) return;
-    tempSpentItem_ = item_;
-    event(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, *item_}});
-}
-
 void Player::paralizeInAir(int steps) {
     paralizeCount_ = steps;
     action(MotionController::PESTLE);
-}
-
-void Player::cancelFloat() {
-    if (item_ != StepData::ITEM_BALLOON) return;
-    floating_ = false;
-    count_ = 0;
 }
 
 void Player::show() {

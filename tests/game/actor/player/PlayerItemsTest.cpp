@@ -14,6 +14,7 @@
 #include "game/GameEventDataParams.h"
 #include "game/actor/IStepView.h"
 #include "game/actor/player/Player.h"
+#include "game/actor/player/PlayerItems.h"
 #include "animation/controller/IsobeBalloonController.h"
 #include "animation/controller/IsobeController.h"
 #include "animation/controller/KashiwaController.h"
@@ -45,9 +46,9 @@ nlohmann::json itemMap() {
         .build();
 }
 
-class PlayerItemTest : public ::testing::Test {
+class PlayerItemsTest : public ::testing::Test {
 protected:
-    PlayerItemTest() {
+    PlayerItemsTest() {
         auto model = [](const char* name) { return testsupport::labelledRabbitModel(name); };
         media->models["USAGI_0001"] = std::make_shared<NormalController>(model("USAGI_0001"));
         media->models["USAGI_0011"] = std::make_shared<IsobeController>(model("USAGI_0011"));
@@ -108,7 +109,7 @@ protected:
     testsupport::ScopedLevelMedia media;
 };
 
-TEST_F(PlayerItemTest, EveryItemPutsOnItsModelWithItsController) {
+TEST_F(PlayerItemsTest, EveryItemPutsOnItsModelWithItsController) {
     struct Case {
         const char* item;
         const char* model;
@@ -139,11 +140,11 @@ TEST_F(PlayerItemTest, EveryItemPutsOnItsModelWithItsController) {
         ASSERT_EQ(taken.size(), 1u);
         EXPECT_EQ(std::any_cast<nlohmann::json>(taken[0]->data)[GameEventDataParams::ITEM_ID], c.item);
     }
-    EXPECT_EQ(Player::getModelNameForItem(std::nullopt), "USAGI_0001");
-    EXPECT_EQ(Player::getModelNameForItem(std::string("broom")), "USAGI_0001");
+    EXPECT_EQ(PlayerItems::modelNameFor(std::nullopt), "USAGI_0001");
+    EXPECT_EQ(PlayerItems::modelNameFor(std::string("broom")), "USAGI_0001");
 }
 
-TEST_F(PlayerItemTest, TheModelIsTintedByTheTimeOfDay) {
+TEST_F(PlayerItemsTest, TheModelIsTintedByTheTimeOfDay) {
     struct Case {
         const TimeZone& zone;
         std::uint32_t argb;
@@ -160,7 +161,7 @@ TEST_F(PlayerItemTest, TheModelIsTintedByTheTimeOfDay) {
     }
 }
 
-TEST_F(PlayerItemTest, AModelMissingFromTheGroupRefusesTheItemAndTheRabbitStaysAsItWas) {
+TEST_F(PlayerItemsTest, AModelMissingFromTheGroupRefusesTheItemAndTheRabbitStaysAsItWas) {
     media->models.erase("USAGI_0021");
     auto p = start();
     Player& r = p->rabbit();
@@ -181,7 +182,7 @@ TEST_F(PlayerItemTest, AModelMissingFromTheGroupRefusesTheItemAndTheRabbitStaysA
     EXPECT_EQ(charged(*p, "pestle"), 1);
 }
 
-TEST_F(PlayerItemTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
+TEST_F(PlayerItemsTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skim", false));
@@ -203,7 +204,7 @@ TEST_F(PlayerItemTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
         EXPECT_NEAR(r.vz(), std::min(3 - vzAtContact, -3.0), 1e-9) << "bounce " << bounces;
         EXPECT_LE(r.vz(), -3);
         EXPECT_DOUBLE_EQ(r.z(), 0);
-        EXPECT_EQ(r.skimCount(), bounces);
+        EXPECT_EQ(r.items().skimCount(), bounces);
         EXPECT_EQ(r.controller()->usagi()->currentLabel(), "jumpwater");
         EXPECT_EQ(sounds("SE_ACTION_COMBO_JUMP_" + std::to_string(std::min(bounces, 5))), bounces <= 5 ? 1 : bounces - 4);
     }
@@ -215,7 +216,7 @@ TEST_F(PlayerItemTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
     EXPECT_EQ(p->body().currentLevelStatus()["colorSwitch_color"], "blue") << "only the take-off flipped the switch";
 }
 
-TEST_F(PlayerItemTest, SkimKeepsTheRabbitAwakeForEver) {
+TEST_F(PlayerItemsTest, SkimKeepsTheRabbitAwakeForEver) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skim", false));
@@ -224,7 +225,7 @@ TEST_F(PlayerItemTest, SkimKeepsTheRabbitAwakeForEver) {
     EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
 }
 
-TEST_F(PlayerItemTest, SkateIceLastsFourHundredEightyStepsAndThawsUnderTheRabbit) {
+TEST_F(PlayerItemsTest, SkateIceLastsFourHundredEightyStepsAndThawsUnderTheRabbit) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skate", false));
@@ -259,7 +260,7 @@ TEST_F(PlayerItemTest, SkateIceLastsFourHundredEightyStepsAndThawsUnderTheRabbit
     EXPECT_EQ(charged(*p, "skate"), 0) << "an item from a step is never charged";
 }
 
-TEST_F(PlayerItemTest, SkateBlinksTheRabbitInItsLastSixtySteps) {
+TEST_F(PlayerItemsTest, SkateBlinksTheRabbitInItsLastSixtySteps) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skate", false));
@@ -276,7 +277,7 @@ TEST_F(PlayerItemTest, SkateBlinksTheRabbitInItsLastSixtySteps) {
     EXPECT_GE(flips(59), 58);
 }
 
-TEST_F(PlayerItemTest, SkateLandsAFlightOnTheIceWithHalfItsGroundSpeedAndTheRabbitSlides) {
+TEST_F(PlayerItemsTest, SkateLandsAFlightOnTheIceWithHalfItsGroundSpeedAndTheRabbitSlides) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skate", false));
@@ -293,7 +294,7 @@ TEST_F(PlayerItemTest, SkateLandsAFlightOnTheIceWithHalfItsGroundSpeedAndTheRabb
     EXPECT_GT(r.x(), x);
 }
 
-TEST_F(PlayerItemTest, ABalloonFloatRisesThirtyFiveStepsThenSinksFasterWithEveryTap) {
+TEST_F(PlayerItemsTest, ABalloonFloatRisesThirtyFiveStepsThenSinksFasterWithEveryTap) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("balloon", false));
@@ -306,7 +307,7 @@ TEST_F(PlayerItemTest, ABalloonFloatRisesThirtyFiveStepsThenSinksFasterWithEvery
     EXPECT_NEAR(r.vz(), -0.2, 1e-9);
     EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 1);
     EXPECT_EQ(sounds("SE_ITEM_BALLOON_FLOAT"), 1);
-    p->step(Player::FLOAT_RISE_STEPS - 1);
+    p->step(PlayerItems::FLOAT_RISE_STEPS - 1);
     EXPECT_NEAR(r.vz(), -7, 1e-9) << "35 steps of lift";
     // Hanging: without taps the sinking speed only fades.
     p->step(60);
@@ -318,7 +319,7 @@ TEST_F(PlayerItemTest, ABalloonFloatRisesThirtyFiveStepsThenSinksFasterWithEvery
     p->press(r.x(), r.y() + 200);
     p->step();
     p->release();
-    EXPECT_EQ(r.floatTapCount(), 1);
+    EXPECT_EQ(r.items().floatTapCount(), 1);
     EXPECT_NEAR(r.vy(), vy / 1.01 - 4, 1e-6);
     EXPECT_NEAR(r.vz(), vz / 1.03, 1e-9);
     const double vy2 = r.vy(), vz2 = r.vz();
@@ -334,14 +335,14 @@ TEST_F(PlayerItemTest, ABalloonFloatRisesThirtyFiveStepsThenSinksFasterWithEvery
         p->release();
         p->step();
     }
-    EXPECT_EQ(r.floatTapCount(), 7);
-    EXPECT_DOUBLE_EQ(std::abs(r.floatRotate()), 8 / 1.01);
+    EXPECT_EQ(r.items().floatTapCount(), 7);
+    EXPECT_DOUBLE_EQ(std::abs(r.items().floatRotate()), 8 / 1.01);
     const double sink = r.vz();
     p->step();
     EXPECT_NEAR(r.vz(), sink / 1.03 + 0.07, 1e-9) << "seven taps, seven hundredths a step";
 }
 
-TEST_F(PlayerItemTest, TheLandingButtonDropsTheFloatingRabbitStraightDown) {
+TEST_F(PlayerItemsTest, TheLandingButtonDropsTheFloatingRabbitStraightDown) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("balloon", false));
@@ -363,7 +364,7 @@ TEST_F(PlayerItemTest, TheLandingButtonDropsTheFloatingRabbitStraightDown) {
     EXPECT_GT(r.vz(), 0);
 }
 
-TEST_F(PlayerItemTest, CrossingTheGoalLineWhileFloatingEndsTheFloatWithTheGroundSpeed) {
+TEST_F(PlayerItemsTest, CrossingTheGoalLineWhileFloatingEndsTheFloatWithTheGroundSpeed) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("balloon", false));
@@ -376,7 +377,7 @@ TEST_F(PlayerItemTest, CrossingTheGoalLineWhileFloatingEndsTheFloatWithTheGround
     EXPECT_EQ(count(*p, GameEvent::OVER_GOAL), 1);
 }
 
-TEST_F(PlayerItemTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinOneHundredThirty) {
+TEST_F(PlayerItemsTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinOneHundredThirty) {
     struct Case {
         double distance;  // ground distance from the cloud's centre the rabbit is moved to
         bool stays;
@@ -388,8 +389,8 @@ TEST_F(PlayerItemTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinO
         ASSERT_TRUE(r.purchaseItem("cloud", false));
         launchOverWater(*p, 3, -2, 4);
         ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 300), 0);
-        StepData& cloud = *r.cloud();
-        EXPECT_DOUBLE_EQ(cloud.radius, Player::CLOUD_RADIUS);
+        StepData& cloud = *r.items().cloud();
+        EXPECT_DOUBLE_EQ(cloud.radius, PlayerItems::CLOUD_RADIUS);
         EXPECT_FALSE(cloud.isRespawnable());
         EXPECT_EQ(p->body().level()->getUnderStep(r), nullptr) << "the cloud is no step of the level";
         EXPECT_EQ(r.getLandingStep(), &cloud);
@@ -414,7 +415,7 @@ TEST_F(PlayerItemTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinO
     }
 }
 
-TEST_F(PlayerItemTest, AGhostStepPushingTheRabbitOffItsCloudMakesItFall) {
+TEST_F(PlayerItemsTest, AGhostStepPushingTheRabbitOffItsCloudMakesItFall) {
     // A large decoration far to the left pushes whatever stands within 200 of it outward.
     auto p = start(TimeZone::NOON,
                    LevelMapBuilder("begin@0,0; decoration@-700,-300 decoSizeMode=LARGE decoScale=1; goal@0,-1400").build());
@@ -429,7 +430,7 @@ TEST_F(PlayerItemTest, AGhostStepPushingTheRabbitOffItsCloudMakesItFall) {
     ASSERT_GE(p->stepUntil([&] { return r.isOnCloud(); }, 300), 0);
     ASSERT_GE(untilStanding(*p), 0);
     // The cloud and the rabbit come to just beside the decoration's middle.
-    StepData& cloud = *r.cloud();
+    StepData& cloud = *r.items().cloud();
     cloud.x = cloud.px = cloud.preX = deco->x + 10;
     cloud.y = cloud.py = cloud.preY = deco->y;
     r.setX(cloud.x);
@@ -450,18 +451,18 @@ TEST_F(PlayerItemTest, AGhostStepPushingTheRabbitOffItsCloudMakesItFall) {
     EXPECT_EQ(r.missCount(), 0);
 }
 
-TEST_F(PlayerItemTest, AJumpOffTheCloudBurstsItAndTheNextWaterContactIsAMiss) {
+TEST_F(PlayerItemsTest, AJumpOffTheCloudBurstsItAndTheNextWaterContactIsAMiss) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("cloud", false));
     launchOverWater(*p, 3, -2, 4);
     ASSERT_GE(untilStanding(*p), 0);
     ASSERT_TRUE(r.isOnCloud());
-    ASSERT_NE(r.cloudView(), nullptr);
-    std::weak_ptr<Actor> view = dynamic_cast<Actor*>(r.cloudView())->weak_from_this();
+    ASSERT_NE(r.items().cloudView(), nullptr);
+    std::weak_ptr<Actor> view = dynamic_cast<Actor*>(r.items().cloudView())->weak_from_this();
     p->aimAndRelease(0, 120);
     EXPECT_FALSE(r.isOnCloud());
-    EXPECT_TRUE(r.jumpedFromCloud());
+    EXPECT_TRUE(r.items().jumpedFromCloud());
     EXPECT_TRUE(view.expired()) << "the cloud's view went";
     EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 2) << "made, and jumped off";
     EXPECT_EQ(sounds("SE_ITEM_MOON_DISAPPEAR"), 1);
@@ -470,7 +471,7 @@ TEST_F(PlayerItemTest, AJumpOffTheCloudBurstsItAndTheNextWaterContactIsAMiss) {
     EXPECT_FALSE(r.isOnCloud());
 }
 
-TEST_F(PlayerItemTest, APestleHoldsTheRabbitStillInTheAirForTenSteps) {
+TEST_F(PlayerItemsTest, APestleHoldsTheRabbitStillInTheAirForTenSteps) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("pestle", false));
@@ -487,7 +488,7 @@ TEST_F(PlayerItemTest, APestleHoldsTheRabbitStillInTheAirForTenSteps) {
 
 // Settling and charging: a menu item is charged once it was used (a dropped item counts as
 // used) and is settled on a respawnable step; a miss before that gives the item back.
-TEST_F(PlayerItemTest, AMenuItemIsChargedOnlyWhenUsedAndSettledOnASafeStep) {
+TEST_F(PlayerItemsTest, AMenuItemIsChargedOnlyWhenUsedAndSettledOnASafeStep) {
     struct Case {
         const char* name;
         const char* item;
@@ -524,7 +525,7 @@ TEST_F(PlayerItemTest, AMenuItemIsChargedOnlyWhenUsedAndSettledOnASafeStep) {
     }
 }
 
-TEST_F(PlayerItemTest, AMenuItemMakesWayForAStepsItemAndIsChargedOnlyIfItWasUsed) {
+TEST_F(PlayerItemsTest, AMenuItemMakesWayForAStepsItemAndIsChargedOnlyIfItWasUsed) {
     for (bool used : {false, true}) {
         auto p = start();
         Player& r = p->rabbit();
@@ -551,7 +552,7 @@ TEST_F(PlayerItemTest, AMenuItemMakesWayForAStepsItemAndIsChargedOnlyIfItWasUsed
     }
 }
 
-TEST_F(PlayerItemTest, ABalloonLostToAMissComesBackAtTheRespawnUnlessItWasSettled) {
+TEST_F(PlayerItemsTest, ABalloonLostToAMissComesBackAtTheRespawnUnlessItWasSettled) {
     for (bool settled : {false, true}) {
         auto p = start();
         Player& r = p->rabbit();
@@ -585,14 +586,14 @@ TEST_F(PlayerItemTest, ABalloonLostToAMissComesBackAtTheRespawnUnlessItWasSettle
     }
 }
 
-TEST_F(PlayerItemTest, ARespawnWithTheSkateInItsStatusEndsWithNoItemAndThePlainModel) {
+TEST_F(PlayerItemsTest, ARespawnWithTheSkateInItsStatusEndsWithNoItemAndThePlainModel) {
     auto p = start();
     Player& r = p->rabbit();
     ASSERT_TRUE(r.purchaseItem("skate", false));
     ASSERT_EQ(r.respawnStatus().item, "skate");
     // Off the pad in the ice's last step: the ice is gone under the flight and the water misses.
-    p->step(Player::FREEZE_DURATION - 1);
-    ASSERT_EQ(r.skateTimer(), 1);
+    p->step(PlayerItems::FREEZE_DURATION - 1);
+    ASSERT_EQ(r.items().skateTimer(), 1);
     launchOverWater(*p, -2, 1, 4);
     EXPECT_FALSE(p->body().level()->lockByIce);
     ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() == PlayerState::Miss; }, 300), 0);
@@ -606,7 +607,7 @@ TEST_F(PlayerItemTest, ARespawnWithTheSkateInItsStatusEndsWithNoItemAndThePlainM
     EXPECT_EQ(count(*p, GameEvent::ITEM_END), 1);
 }
 
-TEST_F(PlayerItemTest, DroppingIsOnlyForAStandingRabbitWithAnItem) {
+TEST_F(PlayerItemsTest, DroppingIsOnlyForAStandingRabbitWithAnItem) {
     auto p = start();
     Player& r = p->rabbit();
     r.cancelItem();
