@@ -6,7 +6,7 @@
 #include "core/BackKeyListener.h"
 #include "core/Terminal.h"
 #include "data/UserData.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "locales/Locales.h"
 #include "net/ResultCode.h"
 #include "payment/PaymentService.h"

@@ -5,7 +5,7 @@
 #include "core/AppInfo.h"
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
-#include "ui/Curtain.h"
+#include "display/Curtain.h"
 #include "display/Pattern.h"
 #include "animation/controller/MotionController.h"
 #include "platform/display/Image.h"

@@ -1,6 +1,6 @@
 #include "assets/AssetType.h"
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 
 namespace rabbit {
 

@@ -1,6 +1,6 @@
 #include "data/GoodsKind.h"
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 
 namespace rabbit {
 

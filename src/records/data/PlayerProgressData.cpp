@@ -8,7 +8,7 @@
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
 #include "data/LockNodeRecordData.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "platform/runtime/Error.h"
 #include "stage/NodeKind.h"
 #include "stage/StageTree.h"

@@ -10,7 +10,7 @@
 #include "data/GameProgressSaveDataReader.h"
 #include "data/GameProgressSaveDataWriter.h"
 #include "data/GoodsKind.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "data/GameLog.h"
 #include "net/RemoteRequest.h"
 #include "net/RequestHash.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 
 namespace rabbit {
 

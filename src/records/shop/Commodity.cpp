@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "platform/runtime/Error.h"
 #include "shop/CommodityStatus.h"
 

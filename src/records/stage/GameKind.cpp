@@ -1,6 +1,6 @@
 #include "stage/GameKind.h"
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 
 namespace rabbit {
 

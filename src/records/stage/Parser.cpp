@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "data/GoodsKind.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "platform/runtime/Error.h"
 #include "stage/EventNode.h"
 #include "stage/GameNode.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "data/GameNodeRecordData.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "locales/Locales.h"
 #include "net/URLDefines.h"
 #include "platform/files/Settings.h"

@@ -10,7 +10,7 @@
 #include "core/AppInfo.h"
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "locales/Locales.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"

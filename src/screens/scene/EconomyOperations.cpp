@@ -2,7 +2,7 @@
 
 #include "core/ApplicationInitializer.h"
 #include "data/UserData.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "data/GameProgressSaveData.h"
 #include "locales/Locales.h"
 #include "net/ResultCode.h"

@@ -11,7 +11,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tween.h"
 #include "scene/AbstractScene.h"
-#include "ui/Curtain.h"
+#include "display/Curtain.h"
 
 namespace rabbit {
 

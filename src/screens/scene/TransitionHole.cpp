@@ -10,7 +10,7 @@
 #include "platform/display/PixelMaskDisplayObject.h"
 #include "platform/display/Texture.h"
 #include "platform/runtime/Error.h"
-#include "ui/Curtain.h"
+#include "display/Curtain.h"
 
 namespace rabbit {
 

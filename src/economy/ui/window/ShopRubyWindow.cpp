@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "payment/Product.h"
 #include "payment/display/ShopRubyListController.h"
 #include "ui/window/WindowEvent.h"

@@ -8,7 +8,7 @@
 #include "assets/GameAssets.h"
 #include "assets/SystemAssets.h"
 #include "data/UserData.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "media/SoundPlayer.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"

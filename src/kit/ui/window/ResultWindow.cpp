@@ -6,7 +6,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
 #include "data/UserData.h"
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "display/CustomBlendMode.h"
 #include "locales/Locales.h"
 #include "media/SoundPlayer.h"

@@ -1,6 +1,6 @@
 #include "game/level/JsonConvert.h"
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 #include "utils/isTruthy.h"
 #include "utils/numberText.h"
 

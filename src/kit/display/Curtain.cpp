@@ -1,4 +1,4 @@
-#include "ui/Curtain.h"
+#include "display/Curtain.h"
 
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ui/ScrollImage.h"
+#include "display/ScrollImage.h"
 
 namespace rabbit {
 

@@ -1,4 +1,4 @@
-#include "ui/ScrollImage.h"
+#include "display/ScrollImage.h"
 
 #include "platform/display/Texture.h"
 #include "utils/MathEx.h"

@@ -1,4 +1,4 @@
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 
 #include <cctype>
 #include <cmath>

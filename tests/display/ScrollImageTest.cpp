@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/display/Texture.h"
-#include "ui/ScrollImage.h"
+#include "display/ScrollImage.h"
 
 using namespace rabbit;
 

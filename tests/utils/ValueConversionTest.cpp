@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data/ValueConversion.h"
+#include "utils/ValueConversion.h"
 
 using rabbit::ValueConversion;
 using Json = nlohmann::json;
