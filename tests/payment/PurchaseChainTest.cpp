@@ -52,7 +52,7 @@ struct PurchaseChainTest : ::testing::Test {
     void open(bool storeRuns = true) { shop = std::make_unique<ShopScene>(storeRuns); }
     void buy(const std::string& key = PACK, const std::string& status = ProductStatus::CAN_BUY, int ageGroup = 3) {
         Product pack(key, "ルビー100個", 1, "SHOP", "RUBY_2", "¥600", status);
-        chain = shop->scene->purchaseChain().run(shop->user, pack, ageGroup);
+        chain = shop->economy().purchaseChain().run(shop->user, pack, ageGroup);
     }
     bool settled() { return shop->until([&] { return !chain.isPending(); }); }
     int vmoney() const { return shop->serverPlayer().vmoney; }
@@ -191,7 +191,7 @@ TEST_F(PurchaseChainTest, WhileItRunsTheBackKeyIsSwallowedAndADimmerTakesTheTouc
     const int layerChildren = MasterViewport::windowLayer->numChildren();
     buy();
     ASSERT_TRUE(shop->storeAsked(1));
-    EXPECT_TRUE(shop->scene->purchaseChain().isRunning());
+    EXPECT_TRUE(shop->economy().purchaseChain().isRunning());
     EXPECT_FALSE(shop->frame->loop.notifyBackKey()) << "swallowed";
     std::shared_ptr<Dimmer> dimmer;
     for (auto& c : MasterViewport::windowLayer->children())
@@ -201,7 +201,7 @@ TEST_F(PurchaseChainTest, WhileItRunsTheBackKeyIsSwallowedAndADimmerTakesTheTouc
     shop->store->failPurchase("user cancelled", 1);
     ok();
     ASSERT_TRUE(settled());
-    EXPECT_FALSE(shop->scene->purchaseChain().isRunning());
+    EXPECT_FALSE(shop->economy().purchaseChain().isRunning());
     EXPECT_EQ(dimmer->parent(), nullptr);
     EXPECT_TRUE(shop->until([&] { return MasterViewport::windowLayer->numChildren() == layerChildren; }));
     EXPECT_TRUE(shop->frame->loop.notifyBackKey()) << "free again";
@@ -236,7 +236,7 @@ TEST_F(PurchaseChainTest, TheBirthdayIsCheckedConfirmedAndSentBeforeThePurchase)
     shop->player.update([](testsupport::PlayerServer::Player& p) { p.serverTime = 1.8e9; });
     std::vector<PurchaseChain::BirthdayEntry> typed = {{"2030", "1", "1"}, {"1990", "4", "7"}};
     std::size_t asked = 0;
-    shop->scene->purchaseChain().setBirthdayPrompt([&] {
+    shop->economy().purchaseChain().setBirthdayPrompt([&] {
         return platform::Promise<std::optional<PurchaseChain::BirthdayEntry>>::resolved(typed.at(asked++));
     });
     shop->user->syncRemoteProperties(Json{{"server_time", 1.8e9}});
@@ -259,7 +259,7 @@ TEST_F(PurchaseChainTest, ClosingTheBirthdayOrDecliningItsConfirmationEndsSilent
     for (const bool closes : {true, false}) {
         SCOPED_TRACE(closes ? "closed" : "declined");
         open();
-        shop->scene->purchaseChain().setBirthdayPrompt([closes] {
+        shop->economy().purchaseChain().setBirthdayPrompt([closes] {
             using Entry = std::optional<PurchaseChain::BirthdayEntry>;
             return platform::Promise<Entry>::resolved(closes ? Entry() : Entry(PurchaseChain::BirthdayEntry{"1990", "12", "24"}));
         });
@@ -305,14 +305,14 @@ TEST_F(PurchaseChainTest, TheShopRunsAChainForAChosenPackFollowsTheMenuAndCloses
     shop->player.update([](testsupport::PlayerServer::Player& p) { p.birthday = "1980-01-01"; });
     auto menu = shop->user->payment_menu();
     ASSERT_TRUE(shop->until([&] { return !menu.isPending(); }));
-    auto closed = shop->scene->openTokenShop(shop->user, menu.value());
+    auto closed = shop->economy().openTokenShop(shop->user, menu.value());
     std::shared_ptr<ShopRubyWindow> window;
     ASSERT_TRUE(shop->until([&] {
         auto w = shop->windows();
         window = w.empty() ? nullptr : std::dynamic_pointer_cast<ShopRubyWindow>(w.back());
         return window && !window->currentTween().isActive() && window->menu() && !window->menu()->getCells().empty();
     }));
-    EXPECT_EQ(shop->scene->shopRubyWindow, window);
+    EXPECT_EQ(shop->economy().shopRubyWindow(), window);
     shop->seconds(0.5);  // the back button's pop-in
     const auto firstList = window->menu();
     auto& row = dynamic_cast<ShopRubyListCellController&>(*firstList->getCells().at(0));
@@ -322,13 +322,13 @@ TEST_F(PurchaseChainTest, TheShopRunsAChainForAChosenPackFollowsTheMenuAndCloses
     storeCharges();
     storeConsumes();
     ok();
-    ASSERT_TRUE(shop->until([&] { return !shop->scene->purchaseChain().isRunning(); }));
+    ASSERT_TRUE(shop->until([&] { return !shop->economy().purchaseChain().isRunning(); }));
     EXPECT_NE(window->menu(), firstList) << "rebuilt from the reloaded menu";
     EXPECT_TRUE(closed.isPending()) << "the shop stays open for the next pack";
     EXPECT_FALSE(shop->frame->loop.notifyBackKey()) << "the back key closes the shop";
     ASSERT_TRUE(shop->until([&] { return !closed.isPending(); }));
     EXPECT_EQ(closed.value(), ButtonType::CLOSE);
-    EXPECT_TRUE(shop->until([&] { return shop->scene->shopRubyWindow == nullptr; }));
+    EXPECT_TRUE(shop->until([&] { return shop->economy().shopRubyWindow() == nullptr; }));
     EXPECT_TRUE(shop->frame->loop.notifyBackKey()) << "no listener of the shop is left";
 }
 
@@ -350,7 +350,7 @@ TEST_F(PurchaseChainTest, APurchasePaidButNeverCreditedIsSettledAtTheNextStart) 
 
     // The next start: the store lists it as owned.
     auto* next = static_cast<ShopScene::Scene*>(AbstractScene::current());
-    HandshakePurchaseSteps steps(*next);
+    HandshakePurchaseSteps steps(next->economy->purchaseChain());
     auto owned = steps.loadOwnedPurchases(*shop->user);
     ASSERT_TRUE(shop->storeAsked(2));
     shop->store->answerInventory({{PACK, DATA, SIGNATURE}});
@@ -383,7 +383,7 @@ TEST_F(PurchaseChainTest, TheHandshakeOfAScreenReportsOwnedPurchasesThroughItsCo
         testsupport::HandshakeServer handshake(shop->server.game());
         if (c.finishCode) shop->server.game().answer("api/payment_android/finish", {{"result_code", c.finishCode}, {"result_message", "再起動"}});
         const int before = vmoney();
-        ApplicationInitializer init(shop->scene, *shop->user);
+        ApplicationInitializer init(&shop->economy().purchaseChain(), *shop->user);
         auto done = init.initialize();
         ASSERT_TRUE(shop->storeAsked(1));
         EXPECT_EQ(shop->store->calls.back(), "inventory:false");
@@ -416,7 +416,7 @@ TEST_F(PurchaseChainTest, TheStartUpReportGoesThroughConnect) {
         SCOPED_TRACE(c.code);
         open();
         shop->server.game().answer("api/payment_android/finish", {{"result_code", c.code}, {"result_message", "新しいバージョンがあります"}});
-        HandshakePurchaseSteps steps(*shop->scene);
+        HandshakePurchaseSteps steps(shop->economy().purchaseChain());
         auto report = steps.reportPurchase(*shop->user, Json{{"product_key", PACK}, {"payment_key", DATA}, {"reciept", SIGNATURE}});
         ASSERT_TRUE(shop->until([&] { return !shop->windows().empty(); }));
         shop->seconds(1);
@@ -439,19 +439,19 @@ TEST_F(PurchaseChainTest, ThePublicStepsRejectAsTheHandshakeReadsThem) {
     record.userdata = shop->user;
     record.product_key = PACK;
     record.purchase = Purchase(PACK, DATA, "");
-    auto refused = shop->scene->payment_finish(record);
+    auto refused = shop->economy().payment_finish(record);
     ASSERT_TRUE(shop->until([&] { return !refused.isPending(); }));
     ASSERT_TRUE(refused.isRejected());
     EXPECT_EQ(refused.error().message(), Locales::text("payment_network_error", "購入情報が正しくありません", 752));
     EXPECT_EQ(refused.error().code(), 0);
     record.purchase = Purchase(PACK, DATA, SIGNATURE);
     shop->server.breakNext(Fault::Close);
-    auto failed = shop->scene->payment_finish(record);
+    auto failed = shop->economy().payment_finish(record);
     ASSERT_TRUE(shop->until([&] { return !failed.isPending(); }));
     ASSERT_TRUE(failed.isRejected());
     EXPECT_EQ(failed.error().message(), Locales::text("connect_failure", 4103));
     EXPECT_EQ(failed.error().code(), -2);
-    auto consume = shop->scene->consume_item(record);
+    auto consume = shop->economy().consume_item(record);
     ASSERT_TRUE(shop->storeAsked(1));
     shop->store->failConsume("item not owned", 8);
     ASSERT_TRUE(shop->until([&] { return !consume.isPending(); }));

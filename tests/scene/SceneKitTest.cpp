@@ -53,15 +53,8 @@ struct KitScene : AbstractScene {
     using AbstractScene::postLater;
     using AbstractScene::setInterval;
     using AbstractScene::setTimeout;
-    using AbstractScene::shopRubyWindow;
     using AbstractScene::transitionIn;
     using AbstractScene::transitionOut;
-};
-
-struct CountingWindow : UIWindow {
-    CountingWindow() : UIWindow(ComponentID::DG_CONFIRM_S) {}
-    int updates = 0;
-    void update() override { ++updates; }
 };
 
 struct SceneKitTest : ::testing::Test {
@@ -134,13 +127,11 @@ TEST_F(SceneKitTest, TheLockFadesItsDimmerInAndOutAndALockDuringTheFadeStartsANe
     EXPECT_EQ(scene->foreground->numChildren(), 0);
 }
 
-TEST_F(SceneKitTest, WhileLockedTheUpdatePausesButTheRubyShopIsStillStepped) {
-    auto shop = std::make_shared<CountingWindow>();
-    scene->shopRubyWindow = shop;
+// The ruby shop that is stepped while locked is the economy operations' (their own test).
+TEST_F(SceneKitTest, WhileLockedTheUpdatePausesAndTheBackKeyIsSwallowed) {
     scene->lockScreen(true, 1);
     seconds(0.1);
     EXPECT_EQ(scene->updates, 0);
-    EXPECT_GT(shop->updates, 4);
     EXPECT_FALSE(frame->loop.notifyBackKey()) << "swallowed even without dimming";
 }
 

@@ -8,7 +8,7 @@
 #include "core/AppInfo.h"
 #include "data/UserData.h"
 #include "platform/display/TextField.h"
-#include "scene/CommonSceneEvent.h"
+#include "ui/window/CommonSceneEvent.h"
 #include "support/kit/ShopScene.h"
 #include "ui/RubyGauge.h"
 #include "ui/StaminaGauge.h"
@@ -41,7 +41,7 @@ struct UserPanelTest : ::testing::Test {
         AppInfo::currentView = oldView;
     }
     UserPanel& make() {
-        panel = std::make_shared<UserPanel>(shop.user, *shop.scene);
+        panel = std::make_shared<UserPanel>(shop.user, *shop.scene, shop.economy());
         shop.scene->windowLayer()->addChild(panel);
         panel->addEventListener(UserPanel::CLOSED_AFTER_PAYMENT, [this](platform::Event&) { events.push_back("CLOSED_AFTER_PAYMENT"); });
         return *panel;
@@ -94,7 +94,7 @@ TEST_F(UserPanelTest, ClosingTheRubyShopWithoutBuyingSendsOpenedAndClosedOnly) {
     auto& p = make();
     p.ruby()->addTokenButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     EXPECT_EQ(events, std::vector<std::string>{CommonSceneEvent::RUBY_SHOP_OPENED});
-    ASSERT_TRUE(shop.until([&] { return std::dynamic_pointer_cast<ShopRubyWindow>(shop.scene->shopRubyWindow) != nullptr; }))
+    ASSERT_TRUE(shop.until([&] { return std::dynamic_pointer_cast<ShopRubyWindow>(shop.economy().shopRubyWindow()) != nullptr; }))
         << "the shop opened";
     EXPECT_EQ(events.size(), 1u) << "still open";
     shop.seconds(0.5);  // the back button's pop-in
@@ -111,7 +111,7 @@ TEST_F(UserPanelTest, AFailedMenuRequestShowsItsMessageAndSendsClosedOnly) {
     ASSERT_TRUE(shop.tap("buttonOK")) << "the failure's message";
     ASSERT_TRUE(shop.until([&] { return events.size() == 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{CommonSceneEvent::RUBY_SHOP_OPENED, CommonSceneEvent::RUBY_SHOP_CLOSED}));
-    EXPECT_EQ(shop.scene->shopRubyWindow, nullptr) << "no shop";
+    EXPECT_EQ(shop.economy().shopRubyWindow(), nullptr) << "no shop";
 }
 
 TEST_F(UserPanelTest, TheStaminaPlusButtonRunsTheRefillBetweenItsTwoEvents) {
@@ -148,7 +148,7 @@ TEST_F(UserPanelTest, AShopClosedAfterAPaymentFinishSaysWhetherThePaymentWentThr
         p.ruby()->addTokenButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
         std::shared_ptr<ShopRubyWindow> window;
         ASSERT_TRUE(shop.until([&] {
-            window = std::dynamic_pointer_cast<ShopRubyWindow>(shop.scene->shopRubyWindow);
+            window = std::dynamic_pointer_cast<ShopRubyWindow>(shop.economy().shopRubyWindow());
             return window && !window->currentTween().isActive() && window->menu() && !window->menu()->getCells().empty();
         }));
         shop.seconds(0.5);
@@ -163,7 +163,7 @@ TEST_F(UserPanelTest, AShopClosedAfterAPaymentFinishSaysWhetherThePaymentWentThr
             shop.store->answerConsume();
         }
         ASSERT_TRUE(shop.tap("buttonOK")) << "the chain's last message";
-        ASSERT_TRUE(shop.until([&] { return !shop.scene->purchaseChain().isRunning(); }));
+        ASSERT_TRUE(shop.until([&] { return !shop.economy().purchaseChain().isRunning(); }));
         EXPECT_TRUE(p.hasPaymentFinished());
         EXPECT_TRUE(closedAfterPayment.empty()) << "not before the shop closes";
         EXPECT_FALSE(shop.frame->loop.notifyBackKey());

@@ -136,14 +136,14 @@ void ApplicationInitializer::reset() { flags() = Flags{}; }
 
 // --- The chain ---
 
-ApplicationInitializer::ApplicationInitializer(AbstractScene* scene, UserData& user, std::shared_ptr<Services> services)
-    : scene_(scene), run_(std::make_shared<Run>()) {
+ApplicationInitializer::ApplicationInitializer(PurchaseChain* purchases, UserData& user, std::shared_ptr<Services> services)
+    : run_(std::make_shared<Run>()) {
     run_->owner = lifetime_.token();
     run_->user = &user;
     if (services)
         run_->services = std::move(services);
-    else if (scene)
-        run_->services = std::make_shared<HandshakePurchaseSteps>(*scene);
+    else if (purchases)
+        run_->services = std::make_shared<HandshakePurchaseSteps>(*purchases);
     else
         run_->services = std::make_shared<Services>();
 }

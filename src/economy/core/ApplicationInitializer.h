@@ -29,7 +29,7 @@
 
 namespace rabbit {
 
-class AbstractScene;
+class PurchaseChain;
 class UserData;
 
 class ApplicationInitializer {
@@ -48,7 +48,7 @@ public:
     // is the server's, its numeric code the answer's.
     static constexpr const char* REFUSED = "ServerRefusal";
 
-    // What the handshake needs of the store, the scene's purchase steps and the advertising
+    // What the handshake needs of the store, the screen's purchase steps and the advertising
     // extension. A purchase is the store's record of it: texts "product_key" (the product),
     // "payment_key" (the store's purchase data) and "reciept" (the store's signature).
     class Services {
@@ -62,7 +62,7 @@ public:
         // text "payment_network_error" built with the answer's message and code (numeric code 0),
         // a failed request with "connect_failure" built with 4103 (numeric code -2).
         virtual platform::Promise<void> reportPurchase(UserData& user, const Json& purchase);
-        // Consumes the purchase at the store (the scene's consume_item); rejects with the store's
+        // Consumes the purchase at the store (the screen's purchase chain's consume_item); rejects with the store's
         // text and id.
         virtual platform::Promise<void> consumePurchase(UserData& user, const Json& purchase);
         // Starts the advertising service's session for the user id (nothing where there is none).
@@ -71,11 +71,11 @@ public:
         virtual std::string graphicsName() const;
     };
 
-    // `scene` is the screen that runs the handshake (may be null: the sign-up alone); `user` the
-    // player state, which outlives the instance. Without services: this platform's (the billing
-    // front end PaymentService and the advertising front end Lissovane), the purchases settled
-    // through the scene's own purchase steps when there is a scene.
-    ApplicationInitializer(AbstractScene* scene, UserData& user, std::shared_ptr<Services> services = nullptr);
+    // `purchases` is the purchase chain of the screen that runs the handshake (may be null: the
+    // sign-up alone); `user` the player state, which outlives the instance. Without services: this
+    // platform's (the billing front end PaymentService and the advertising front end Lissovane),
+    // the purchases settled through that chain's own steps when there is one.
+    ApplicationInitializer(PurchaseChain* purchases, UserData& user, std::shared_ptr<Services> services = nullptr);
     ~ApplicationInitializer();
     ApplicationInitializer(const ApplicationInitializer&) = delete;
     ApplicationInitializer& operator=(const ApplicationInitializer&) = delete;
@@ -93,7 +93,6 @@ public:
 
     // True when made, false while a full chain runs, true again once it has settled.
     bool chainEnded() const;
-    AbstractScene* scene() const { return scene_; }
 
     // Clears every run flag (a new boot starts a new handshake).
     static void reset();
@@ -130,7 +129,6 @@ private:
     // Takes the server settings and the run flags from a sign-up or status answer.
     static Json readSettings(Run& run, const Json& answer);
 
-    AbstractScene* scene_;
     platform::Lifetime lifetime_;
     std::shared_ptr<Run> run_;
 };

@@ -3,7 +3,6 @@
 #include "data/UserData.h"
 #include "payment/PurchaseChain.h"
 #include "platform/runtime/Error.h"
-#include "scene/AbstractScene.h"
 
 namespace rabbit {
 
@@ -28,11 +27,11 @@ PurchaseChain::Record recordOf(UserData& user, const nlohmann::json& purchase) {
 }  // namespace
 
 platform::Promise<void> HandshakePurchaseSteps::reportPurchase(UserData& user, const Json& purchase) {
-    return scene_.payment_finish(recordOf(user, purchase)).then([](const PurchaseChain::Record&) {});
+    return purchases_.payment_finish(recordOf(user, purchase)).then([](const PurchaseChain::Record&) {});
 }
 
 platform::Promise<void> HandshakePurchaseSteps::consumePurchase(UserData& user, const Json& purchase) {
-    return scene_.consume_item(recordOf(user, purchase)).then([](const PurchaseChain::Record&) {});
+    return purchases_.consume_item(recordOf(user, purchase)).then([](const PurchaseChain::Record&) {});
 }
 
 }  // namespace rabbit

@@ -15,7 +15,6 @@
 #include "platform/display/Sprite.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
-#include "scene/AbstractScene.h"
 #include "platform/display/DisplayEvents.h"
 #include "ui/controll/ImageButton.h"
 #include "ui/utils/playSystemSound.h"
@@ -24,6 +23,7 @@
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
 #include "ui/window/PopupWindow.h"
+#include "ui/window/SceneHost.h"
 #include "ui/window/UIWindow.h"
 #include "ui/window/WindowEvent.h"
 #include "utils/ErrorCode.h"
@@ -74,7 +74,7 @@ struct PurchaseChain::OpenShop {
     std::function<void()> onGone;
 };
 
-PurchaseChain::PurchaseChain(AbstractScene& scene) : scene_(scene) {}
+PurchaseChain::PurchaseChain(SceneHost& scene) : scene_(scene) {}
 
 PurchaseChain::~PurchaseChain() {
     lifetime_.end();
@@ -106,7 +106,7 @@ platform::Promise<std::string> PurchaseChain::openShop(std::shared_ptr<UserData>
     const AppInfo::View view = AppInfo::view();
     shop_->back = std::make_shared<ImageButton>(SystemAssets::assets->getImage("BTN_BACK"));
     shop_->back->setPlaySE(false);
-    shop_->back->setPosition(view.x + AbstractScene::BACK_BUTTON_X, AbstractScene::BACK_BUTTON_Y + DIMMER_Y);
+    shop_->back->setPosition(view.x + SceneHost::BACK_BUTTON_X, SceneHost::BACK_BUTTON_Y + DIMMER_Y);
     shop_->back->addEventListener(platform::DisplayEvents::TRIGGERED, token.guard([this](platform::Event&) {
         if (!shop_ || !shop_->closed.isPending()) return;
         if (shop_->menuListener) shop_->userdata->removeEventListener(shop_->menuListener);

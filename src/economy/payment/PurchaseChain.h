@@ -30,10 +30,10 @@ class Sprite;
 
 namespace rabbit {
 
-class AbstractScene;
 class Dimmer;
 class ImageButton;
 class Product;
+class SceneHost;
 class UIWindow;
 class UserData;
 class BackKeyListener;
@@ -71,7 +71,7 @@ public:
         std::function<std::optional<std::pair<Product, int>>(const std::any& touch)> choiceOf;
     };
 
-    explicit PurchaseChain(AbstractScene& scene);
+    explicit PurchaseChain(SceneHost& scene);
     ~PurchaseChain();
     PurchaseChain(const PurchaseChain&) = delete;
     PurchaseChain& operator=(const PurchaseChain&) = delete;
@@ -142,7 +142,7 @@ private:
     // The end of a chain, whichever way: the dimmer goes, the back key works again.
     void release();
 
-    AbstractScene& scene_;
+    SceneHost& scene_;
     BirthdayPrompt birthdayPrompt_;
     std::unique_ptr<Running> running_;
     std::unique_ptr<OpenShop> shop_;

@@ -6,11 +6,12 @@
 #include "data/UserData.h"
 #include "payment/PaymentService.h"
 #include "platform/display/DisplayEvents.h"
-#include "scene/AbstractScene.h"
-#include "scene/CommonSceneEvent.h"
+#include "ui/window/CommonSceneEvent.h"
+#include "ui/EconomyOperations.h"
 #include "ui/RubyGauge.h"
 #include "ui/StaminaGauge.h"
 #include "ui/controll/SpriteButton.h"
+#include "ui/window/SceneHost.h"
 
 namespace rabbit {
 
@@ -25,7 +26,8 @@ bool creditedBy(const std::any& data) {
 
 }  // namespace
 
-UserPanel::UserPanel(std::shared_ptr<UserData> userdata, AbstractScene& scene) : userdata_(std::move(userdata)), scene_(&scene) {
+UserPanel::UserPanel(std::shared_ptr<UserData> userdata, SceneHost& scene, EconomyOperations& economy)
+    : userdata_(std::move(userdata)), scene_(&scene), economy_(&economy) {
     stamina_ = std::make_shared<StaminaGauge>(userdata_);
     ruby_ = std::make_shared<RubyGauge>(*userdata_);
     // A third of the way from the design view's edge towards the device view's.
@@ -65,16 +67,17 @@ void UserPanel::onChange() {
 // The scene's events go out when its command has settled, also for a panel gone by then; the
 // command is the scene's, so nothing runs once the scene itself is disposed.
 void UserPanel::onHealStamina() {
-    AbstractScene* scene = scene_;
-    scene->dispatchEventWith(CommonSceneEvent::STAMINA_HEAL_OPENED);
-    scene->exclusiveCommand(scene->healStamina(userdata_)).always([scene] {
-        scene->dispatchEventWith(CommonSceneEvent::STAMINA_HEAL_CLOSED);
+    SceneHost* scene = scene_;
+    scene->sceneEvents().dispatchEventWith(CommonSceneEvent::STAMINA_HEAL_OPENED);
+    scene->exclusiveCommand(economy_->healStamina(userdata_)).always([scene] {
+        scene->sceneEvents().dispatchEventWith(CommonSceneEvent::STAMINA_HEAL_CLOSED);
     });
 }
 
 void UserPanel::onAddToken() {
-    AbstractScene* scene = scene_;
-    scene->dispatchEventWith(CommonSceneEvent::RUBY_SHOP_OPENED);
+    SceneHost* scene = scene_;
+    EconomyOperations* economy = economy_;
+    scene->sceneEvents().dispatchEventWith(CommonSceneEvent::RUBY_SHOP_OPENED);
     hasPaymentFinished_ = false;
     paymentSucceeded_ = false;
     stopListeningForPayments();
@@ -83,17 +86,17 @@ void UserPanel::onAddToken() {
         if (creditedBy(e.data())) paymentSucceeded_ = true;
     });
     auto userdata = userdata_;
-    auto shop = scene->paymentMenu(userdata)
-                    .then([scene, userdata](const std::optional<nlohmann::json>& menu) {
+    auto shop = economy->paymentMenu(userdata)
+                    .then([economy, userdata](const std::optional<nlohmann::json>& menu) {
                         // No menu: its failure has been shown already.
                         if (!menu) return platform::Promise<std::string>::resolved(std::string());
-                        return scene->openTokenShop(userdata, *menu);
+                        return economy->openTokenShop(userdata, *menu);
                     })
                     .always(lifetime_.guard([this] {
                         stopListeningForPayments();
                         if (hasPaymentFinished_) dispatchEventWith(CLOSED_AFTER_PAYMENT, paymentSucceeded_);
                     }));
-    scene->exclusiveCommand(shop).always([scene] { scene->dispatchEventWith(CommonSceneEvent::RUBY_SHOP_CLOSED); });
+    scene->exclusiveCommand(shop).always([scene] { scene->sceneEvents().dispatchEventWith(CommonSceneEvent::RUBY_SHOP_CLOSED); });
 }
 
 void UserPanel::stopListeningForPayments() {

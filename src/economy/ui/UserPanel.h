@@ -1,7 +1,8 @@
 // UserPanel: the status bar at the top of the area select, the map and the pause: the stamina
 // and ruby gauges, refreshed on every change of the player data, with their two shortcuts: the
-// stamina plus button buys a refill, the ruby plus button opens the ruby shop. Both run as the
-// scene's user actions (screen locked) and are announced on the scene ("staminaHealOpened" ...
+// stamina plus button buys a refill, the ruby plus button opens the ruby shop, both through the
+// scene's economy operations. Both run as the scene's user actions (screen locked) and are
+// announced on the scene's events ("staminaHealOpened" ...
 // "rubyShopClosed"). A shop closed after an answered payment finish sends CLOSED_AFTER_PAYMENT
 // from the panel, with whether a payment went through (bool), so an open item shop reloads.
 #pragma once
@@ -16,7 +17,8 @@
 
 namespace rabbit {
 
-class AbstractScene;
+class EconomyOperations;
+class SceneHost;
 class RubyGauge;
 class StaminaGauge;
 class UserData;
@@ -32,8 +34,9 @@ public:
     static constexpr double STAMINA_INSET = 10;
     static constexpr double RUBY_INSET = 240;
 
-    // The scene owns the panel (it lives in one of its layers) and outlives it.
-    UserPanel(std::shared_ptr<UserData> userdata, AbstractScene& scene);
+    // The scene owns the panel (it lives in one of its layers) and outlives it, as do its economy
+    // operations.
+    UserPanel(std::shared_ptr<UserData> userdata, SceneHost& scene, EconomyOperations& economy);
     ~UserPanel() override;
 
     // Slides the panel in from 100 above; a slide under way is finished first.
@@ -52,7 +55,8 @@ private:
     void stopListeningForPayments();
 
     std::shared_ptr<UserData> userdata_;
-    AbstractScene* scene_;
+    SceneHost* scene_;
+    EconomyOperations* economy_;
     std::shared_ptr<StaminaGauge> stamina_;
     std::shared_ptr<RubyGauge> ruby_;
     bool hasPaymentFinished_ = false;

@@ -17,8 +17,6 @@
 #include "platform/display/Stage.h"
 #include "platform/runtime/Log.h"
 #include "scene/ConfirmPopup.h"
-#include "payment/display/ShopRubyListController.h"
-#include "scene/EconomyOperations.h"
 #include "scene/ProgressIndicator.h"
 #include "scene/TransitionHole.h"
 #include "scene/VersionUpAlertWindow.h"
@@ -28,7 +26,6 @@
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
 #include "ui/window/PopupWindow.h"
-#include "ui/window/ShopRubyWindow.h"
 #include "ui/window/WindowEvent.h"
 #include "utils/generateEmbedTextTexture.h"
 
@@ -101,8 +98,6 @@ const std::shared_ptr<platform::Sprite>& AbstractScene::windowLayer() const { re
 
 void AbstractScene::update() {
     if (!lock_) onUpdate();
-    // The ruby shop polls its list even while its purchase locks the screen.
-    if (shopRubyWindow) shopRubyWindow->update();
 }
 
 void AbstractScene::dispose() {
@@ -110,9 +105,6 @@ void AbstractScene::dispose() {
     disposed_ = true;
     // First: nothing the scene started calls it back from here on.
     lifetime_.end();
-    // Their chains end here: none of their dialogs or requests calls back a scene that has gone.
-    economy_.reset();
-    purchaseChain_.reset();
     tweens.dispose();
     loop_->removeFrameListener(frameListener_);
     frameListener_ = 0;
@@ -185,13 +177,6 @@ void AbstractScene::endExclusive() {
     // Overlapping commands keep the lock until the last one has settled.
     if (exclusiveCommands_ == 0) lockScreen(false);
     dispatchEventWith(CommonSceneEvent::EXCLUSIVE_COMMAND_END);
-}
-
-platform::Promise<void> AbstractScene::exclusiveCommand(platform::Promise<void> command, double brightness) {
-    beginExclusive(brightness);
-    return bound(command)
-        .otherwise([this](const platform::Error& e) -> platform::Promise<void> { return *showErrorDialog(e); })
-        .always([this] { endExclusive(); });
 }
 
 platform::Promise<nlohmann::json> AbstractScene::connect(platform::Promise<nlohmann::json> command) {
@@ -452,80 +437,6 @@ void AbstractScene::launch(std::unique_ptr<AbstractScene> scene) {
 }
 
 AbstractScene* AbstractScene::current() { return scenes().live.get(); }
-
-PurchaseChain& AbstractScene::purchaseChain() {
-    if (!purchaseChain_) purchaseChain_ = std::make_unique<PurchaseChain>(*this);
-    return *purchaseChain_;
-}
-
-EconomyOperations& AbstractScene::economy() {
-    if (!economy_) economy_ = std::make_unique<EconomyOperations>(*this);
-    return *economy_;
-}
-
-platform::Promise<std::string> AbstractScene::openTokenShop(std::shared_ptr<UserData> userdata, const nlohmann::json& menu) {
-    PurchaseChain::Shop shop = makeTokenShop(menu);
-    shopRubyWindow = shop.window;
-    std::weak_ptr<UIWindow> opened = shop.window;
-    return purchaseChain().openShop(std::move(userdata), menu, std::move(shop), [this, opened] {
-        if (shopRubyWindow == opened.lock()) shopRubyWindow.reset();
-    });
-}
-
-PurchaseChain::Shop AbstractScene::makeTokenShop(const nlohmann::json&) {
-    auto window = std::make_shared<ShopRubyWindow>();
-    std::weak_ptr<ShopRubyWindow> weak = window;
-    PurchaseChain::Shop shop;
-    shop.window = window;
-    shop.setup = [weak](const nlohmann::json& menu) {
-        if (auto w = weak.lock()) w->setup(menu);
-    };
-    shop.choiceOf = [](const std::any& touch) -> std::optional<std::pair<Product, int>> {
-        const auto* choice = std::any_cast<ShopRubyListController::Choice>(&touch);
-        if (!choice) return std::nullopt;
-        return std::make_pair(choice->product, int(choice->age_group));
-    };
-    return shop;
-}
-
-platform::Promise<PurchaseChain::Record> AbstractScene::payment_finish(PurchaseChain::Record data) {
-    return purchaseChain().payment_finish(std::move(data));
-}
-
-platform::Promise<PurchaseChain::Record> AbstractScene::consume_item(PurchaseChain::Record data) {
-    return purchaseChain().consume_item(std::move(data));
-}
-
-platform::Promise<std::optional<nlohmann::json>> AbstractScene::staminaAlert(std::shared_ptr<UserData> userdata) {
-    return economy().staminaAlert(std::move(userdata));
-}
-
-platform::Promise<std::optional<nlohmann::json>> AbstractScene::stageStart(std::shared_ptr<UserData> userdata,
-                                                                           const std::string& stageId) {
-    return economy().stageStart(std::move(userdata), stageId);
-}
-
-platform::Promise<std::optional<nlohmann::json>> AbstractScene::useContinue(std::shared_ptr<UserData> userdata,
-                                                                            const std::string& stageId,
-                                                                            std::int32_t useTokenNum, const GameLog& log) {
-    return economy().useContinue(std::move(userdata), stageId, useTokenNum, log);
-}
-
-platform::Promise<std::optional<nlohmann::json>> AbstractScene::healStamina(std::shared_ptr<UserData> userdata) {
-    return economy().healStamina(std::move(userdata));
-}
-
-platform::Promise<std::optional<std::string>> AbstractScene::tokenShortage(std::shared_ptr<UserData> userdata) {
-    return economy().tokenShortage(std::move(userdata));
-}
-
-platform::Promise<std::optional<std::string>> AbstractScene::game_signup(std::shared_ptr<UserData> userdata) {
-    return economy().game_signup(std::move(userdata));
-}
-
-platform::Promise<std::optional<nlohmann::json>> AbstractScene::paymentMenu(std::shared_ptr<UserData> userdata) {
-    return economy().paymentMenu(std::move(userdata));
-}
 
 void AbstractScene::shutdown() {
     Scenes& s = scenes();

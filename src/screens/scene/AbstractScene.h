@@ -7,7 +7,8 @@
 // It also gives every screen the screen lock with its dimmer, the tap effect, the wrapper of
 // server calls (connect: the spinner, the terminating and version-up answers), the user actions
 // run under the lock (exclusiveCommand), the windows and standard dialogs as promises, and the
-// iris transitions and colour fades. Nothing of it calls a scene back after its dispose.
+// iris transitions and colour fades: what the kit's windows and the economy operations use of a
+// screen (SceneHost). Nothing of it calls a scene back after its dispose.
 //
 // A scene holds a Lifetime that ends with its dispose: its requests, timers and promise chains
 // given the scene's token (lifetime(), bound(), guarded(), postLater(), setTimeout(),
@@ -24,7 +25,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BackKeyListener.h"
-#include "payment/PurchaseChain.h"
 #include "platform/display/Sprite.h"
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
@@ -32,7 +32,8 @@
 #include "platform/runtime/Promise.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenOwner.h"
-#include "scene/CommonSceneEvent.h"
+#include "ui/window/CommonSceneEvent.h"
+#include "ui/window/SceneHost.h"
 
 namespace platform {
 class TouchEvent;
@@ -41,21 +42,14 @@ class TouchEvent;
 namespace rabbit {
 
 class Dimmer;
-class EconomyOperations;
-class GameLog;
 class UIWindow;
 class UserData;
 
-class AbstractScene : public platform::EventDispatcher {
+class AbstractScene : public platform::EventDispatcher, public SceneHost {
 public:
-    // The screen lock's default brightness.
-    static constexpr double LOCK_BRIGHTNESS = 0.6;
     static constexpr double LOCK_FADE_SECONDS = 0.2;
     // The exit status of an application ended by a terminating server answer: not a success.
     static constexpr int TERMINATION_EXIT_CODE = 1;
-    // The window back button's place: right of the view's left edge, on the frame's bottom.
-    static constexpr double BACK_BUTTON_X = 100;
-    static constexpr double BACK_BUTTON_Y = 1280;
     // The text of alerts and small dialogs.
     static constexpr double ALERT_TEXT_WIDTH = 550;
     static constexpr double ALERT_TEXT_SIZE = 32;
@@ -71,58 +65,37 @@ public:
     // Disposes the live scene and frees every scene that has left (end of a run; tests).
     static void shutdown();
 
-    platform::Sprite& getNativeContainer() { return *nativeContainer; }
+    platform::Sprite& getNativeContainer() override { return *nativeContainer; }
     // The shared layer over all scene content; windows and progress indicators go there.
-    const std::shared_ptr<platform::Sprite>& windowLayer() const;
+    const std::shared_ptr<platform::Sprite>& windowLayer() const override;
+    // The scene object itself.
+    platform::EventDispatcher& sceneEvents() override { return *this; }
     bool isLocked() const { return lock_; }
     bool isDisposed() const { return disposed_; }
     // The scene's token: cancelled when the scene is disposed. Hand it to requests (HttpCancel),
     // timers and later turns (EventLoop) and chains (Promise::bind) that belong to the scene.
-    const platform::CancelToken& lifetime() const { return lifetime_.token(); }
+    const platform::CancelToken& lifetime() const override { return lifetime_.token(); }
 
     // The small OK dialog with the text; resolves (with nothing) however it was closed. Before
     // the design document has loaded (early boot) the program's own message box stands in.
     platform::Promise<void> showConfirmSmall(const std::string& text, bool backable,
-                                             std::optional<std::string> title = std::nullopt);
+                                             std::optional<std::string> title = std::nullopt) override;
 
     // Wraps a server call: the spinner turns while it runs. A null answer fails; an answer
     // without "result_code" passes on after a warning; 20, 100 and 820-822 show their dialog and
     // then end the application; 800-802 leave the player on the version-up window; every other
     // answer and every failure pass on unchanged. The first two kinds never settle.
-    platform::Promise<nlohmann::json> connect(platform::Promise<nlohmann::json> command);
+    platform::Promise<nlohmann::json> connect(platform::Promise<nlohmann::json> command) override;
 
-    // Runs a user action under the screen lock: "exclusiveCommandStart", the lock, and when the
-    // command has settled the unlock and "exclusiveCommandEnd". A failure is shown in a small
-    // dialog (the lock stays until it is closed) and the chain then yields none. Overlapping
-    // commands share the lock: it lasts until the last of them has settled. The chain is the
-    // scene's: once it is disposed the chain settles as cancelled and none of its handlers runs.
-    template <class T> platform::Promise<std::optional<T>> exclusiveCommand(platform::Promise<T> command,
-                                                                           double brightness = LOCK_BRIGHTNESS) {
-        beginExclusive(brightness);
-        return bound(command)
-            .then([](const T& v) { return std::optional<T>(v); })
-            .otherwise([this](const platform::Error& e) -> platform::Promise<std::optional<T>> {
-                return showErrorDialog(e)->then([] { return std::optional<T>(); });
-            })
-            .always([this] { endExclusive(); });
-    }
-    platform::Promise<void> exclusiveCommand(platform::Promise<void> command, double brightness = LOCK_BRIGHTNESS);
-
-    // As exclusiveCommand, but the command's value goes to onSuccess and a failure of the command
-    // or of onSuccess to onFailed; the chain yields what they return. Neither runs once the scene
-    // is disposed.
-    template <class T, class S, class F>
-    auto exclusiveCommandWithListener(platform::Promise<T> command, S onSuccess, F onFailed, double brightness = LOCK_BRIGHTNESS) {
-        beginExclusive(brightness);
-        return bound(command).then(std::move(onSuccess)).otherwise(std::move(onFailed)).always([this] { endExclusive(); });
-    }
+    // The user actions under the lock (exclusiveCommand, exclusiveCommandWithListener) are the
+    // SceneHost's; their chains are the scene's.
 
     // The text (word-wrapped, 550 wide, white, size 32) in a dialog of that kind; resolves with
     // the chosen button's ButtonType.
     platform::Promise<std::string> showAlert(const std::string& windowType, std::optional<std::string> title,
                                              const std::string& text, bool backable,
                                              std::shared_ptr<platform::Sprite> dimmerLayer = nullptr,
-                                             bool multiline = false, bool htmlText = false);
+                                             bool multiline = false, bool htmlText = false) override;
     platform::Promise<std::string> showPopupWindow(const std::string& windowType, std::optional<std::string> title,
                                                    std::shared_ptr<platform::DisplayObject> content, bool backable,
                                                    std::shared_ptr<platform::Sprite> dimmerLayer = nullptr);
@@ -130,26 +103,9 @@ public:
     // back key when backable. Resolves once: "BUTTON_CLOSE" from the back button or key, else the
     // data of the window's "window_touch".
     platform::Promise<std::any> showUIWindow(std::shared_ptr<UIWindow> window, bool backable = true,
-                                             std::shared_ptr<platform::Sprite> target = nullptr);
+                                             std::shared_ptr<platform::Sprite> target = nullptr) override;
     // The error's message in a small dialog; nothing for no error.
-    std::optional<platform::Promise<void>> showErrorDialog(const std::optional<platform::Error>& error);
-
-    // --- The ruby purchase chain (PurchaseChain) ---
-    // Shows the ruby shop filled from a ruby menu answer; each pack chosen there runs one purchase
-    // chain. Resolves "BUTTON_CLOSE" once the player has closed the shop.
-    platform::Promise<std::string> openTokenShop(std::shared_ptr<UserData> userdata, const nlohmann::json& menu);
-    // The purchase's report to the server and its consume at the store (the handshake settles
-    // owned purchases with them); see PurchaseChain.
-    platform::Promise<PurchaseChain::Record> payment_finish(PurchaseChain::Record data);
-    platform::Promise<PurchaseChain::Record> consume_item(PurchaseChain::Record data);
-    PurchaseChain& purchaseChain();
-
-    // --- The economy operations (EconomyOperations): each shows its own messages and yields none
-    // when the player did not get what was asked for. ---
-    platform::Promise<std::optional<nlohmann::json>> healStamina(std::shared_ptr<UserData> userdata);
-    platform::Promise<std::optional<std::string>> tokenShortage(std::shared_ptr<UserData> userdata);
-    platform::Promise<std::optional<std::string>> game_signup(std::shared_ptr<UserData> userdata);
-    platform::Promise<std::optional<nlohmann::json>> paymentMenu(std::shared_ptr<UserData> userdata);
+    std::optional<platform::Promise<void>> showErrorDialog(const std::optional<platform::Error>& error) override;
 
     // The dimmer of the current (or last) lock, the running iris of transitionOut.
     const std::shared_ptr<Dimmer>& lockDimmer() const { return dimmer_; }
@@ -187,15 +143,6 @@ protected:
     // The tap effect: a circle where a touch begins, a burst of lights where it ends.
     virtual void showEffectOnTap(platform::TouchEvent& event);
 
-    // The ruby shop window openTokenShop shows (a ShopRubyWindow), and how the chain drives it.
-    virtual PurchaseChain::Shop makeTokenShop(const nlohmann::json& menu);
-
-    // The stamina offer after a shortage, a stage's start and a continue (EconomyOperations).
-    platform::Promise<std::optional<nlohmann::json>> staminaAlert(std::shared_ptr<UserData> userdata);
-    platform::Promise<std::optional<nlohmann::json>> stageStart(std::shared_ptr<UserData> userdata, const std::string& stageId);
-    platform::Promise<std::optional<nlohmann::json>> useContinue(std::shared_ptr<UserData> userdata, const std::string& stageId,
-                                                                 std::int32_t useTokenNum, const GameLog& log);
-
     // An iris opening from closed at (x, y) (right of the view's centre, below its top) in 0.6 s.
     platform::Promise<void> transitionIn(double x, double y, std::shared_ptr<platform::Sprite> target = nullptr);
     // An iris closing onto (x, y) in 0.8 s; the closed iris stays and the layers stay untouchable.
@@ -210,26 +157,19 @@ protected:
     std::shared_ptr<platform::Sprite> background;
     std::shared_ptr<platform::Sprite> foreground;
     std::shared_ptr<platform::Sprite> nativeContainer;
-    // The open ruby shop, stepped every frame even while the screen is locked.
-    std::shared_ptr<UIWindow> shopRubyWindow;
     // Tweens of the scene (its lock, fades and transitions) stop when it is disposed.
     platform::TweenOwner tweens;
 
 private:
     void update();
     static void retire(std::unique_ptr<AbstractScene> scene);
-    void beginExclusive(double brightness);
-    void endExclusive();
+    void beginExclusive(double brightness) override;
+    void endExclusive() override;
     platform::Promise<void> showTerminationDialog(int code);
     void terminateApplication();
     platform::Tween fadeTween(unsigned color, double time, std::shared_ptr<platform::Sprite> target,
                               std::function<void()> onEndTween, double from, double to);
 
-    EconomyOperations& economy();
-
-    // Made on first use; they end with the scene.
-    std::unique_ptr<PurchaseChain> purchaseChain_;
-    std::unique_ptr<EconomyOperations> economy_;
     bool lock_ = false;
     int exclusiveCommands_ = 0;
     std::shared_ptr<Dimmer> dimmer_;

@@ -25,7 +25,7 @@ DeveloperStageStart::~DeveloperStageStart() { lifetime_.end(); }
 
 platform::Promise<void> DeveloperStageStart::run() {
     platform::Log::info("[DeveloperStageStart] starting the stage " + nodeId_);
-    initializer_ = std::make_unique<ApplicationInitializer>(&scene_, *userdata_);
+    initializer_ = std::make_unique<ApplicationInitializer>(&economy_.purchaseChain(), *userdata_);
     return initializer_->initialize()
         .bind(lifetime_.token())
         .then([this] {

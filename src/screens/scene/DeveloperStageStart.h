@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/runtime/CancelToken.h"
-#include "scene/EconomyOperations.h"
+#include "ui/EconomyOperations.h"
 #include "platform/runtime/Promise.h"
 
 namespace rabbit {

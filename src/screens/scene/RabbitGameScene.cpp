@@ -47,6 +47,7 @@
 #include "scene/stage/StageItemShop.h"
 #include "ui/window/GameStageFailedWindow.h"
 #include "ui/window/ItemWindow.h"
+#include "ui/EconomyOperations.h"
 #include "ui/UserPanel.h"
 #include "game/level/LevelMetadata.h"
 #include "ui/window/PauseWindow.h"
@@ -116,6 +117,7 @@ RabbitGameScene::RabbitGameScene(std::shared_ptr<UserData> userdata_, std::share
       prevRecord(recordOf(*userdata, node->nodeId)),
       retry_(retry),
       drive([this] { return wallClock(); }) {
+    economy_ = std::make_unique<EconomyOperations>(*this);
     gameScreenBackground = std::make_shared<platform::Sprite>();
     gameScreenForeground = std::make_shared<platform::Sprite>();
     background->addChild(gameScreenBackground);
@@ -296,7 +298,7 @@ void RabbitGameScene::buildHud() {
     const AppInfo::View view = AppInfo::view();
     hud_ = std::make_unique<StageHud>(view, [this] { openItemWindow(); }, [this] { openPauseWindow(); });
     _isPaused = false;
-    userPanel = std::make_shared<UserPanel>(userdata, *this);
+    userPanel = std::make_shared<UserPanel>(userdata, *this, *economy_);
     userPanel->setVisible(false);
 
     gameWindowLayer = std::make_shared<platform::Sprite>();
@@ -309,7 +311,7 @@ void RabbitGameScene::buildHud() {
     foreground->addChild(hud_->layer());
     transitionLayer->setTouchable(false);
     itemShop_ = std::make_unique<StageItemShop>(
-        *this, userdata, StageItemShop::Layers{foreground, gameWindowLayer}, userPanel,
+        *this, *economy_, userdata, StageItemShop::Layers{foreground, gameWindowLayer}, userPanel,
         StageItemShop::Play{[this] { return itemWindow; }, [this] { return spentCounts(); }, [this] { gameBody->resetSpentItems(); }});
 
     // While the status bar's ruby shop or stamina refill is up, the play's windows step aside.
@@ -649,7 +651,7 @@ void RabbitGameScene::openStageFailedWindow() {
 
 void RabbitGameScene::revive() {
     if (leaving_ || !gameBody) return;
-    bound(exclusiveCommand(useContinue(userdata, node->nodeId, node->retryVMoney, gameBody->getGameLog()))).done([this](const std::optional<std::optional<nlohmann::json>>& bought) {
+    bound(exclusiveCommand(economy_->useContinue(userdata, node->nodeId, node->retryVMoney, gameBody->getGameLog()))).done([this](const std::optional<std::optional<nlohmann::json>>& bought) {
         if (!bought || !*bought || !gameBody) return;
         gameBody->getGameLog().clear();
         drive.reset();
@@ -750,7 +752,7 @@ std::shared_ptr<StageClosingCall> RabbitGameScene::closingCall(int kind) {
     StageClosingCall::Play play{node->nodeId, static_cast<std::int32_t>(std::floor(gameBody->time())), gameBody->missCount(),
                                 spentCounts()};
     auto offer = [this] {
-        return staminaAlert(userdata).then([](const std::optional<nlohmann::json>& bought) { return bought.has_value(); });
+        return economy_->staminaAlert(userdata).then([](const std::optional<nlohmann::json>& bought) { return bought.has_value(); });
     };
     closingCall_ = std::make_shared<StageClosingCall>(*this, *userdata, gameBody->getGameLog(),
                                                       static_cast<StageClosingCall::Kind>(kind), std::move(play), offer);
@@ -863,6 +865,7 @@ void RabbitGameScene::dispose() {
     if (auto w = tutorialWindow_.lock()) w->removeFromParent(true);
     if (gameBody) gameBody->dispose();
     gameBody.reset();
+    economy_->dispose();
 }
 
 }  // namespace rabbit

@@ -46,6 +46,7 @@ class CurtainWithRunningUsagi;
 class Dimmer;
 class GameNode;
 class RabbitGameBody;
+class EconomyOperations;
 class UserPanel;
 class UserData;
 
@@ -191,6 +192,8 @@ private:
     std::unique_ptr<RabbitGameBody> gameBody;
     std::unique_ptr<StageHud> hud_;
     std::unique_ptr<StageItemShop> itemShop_;
+    // The stamina offers, the continue, the ruby shop and the status bar's shortcuts.
+    std::unique_ptr<EconomyOperations> economy_;
     std::shared_ptr<platform::Sprite> gameScreenBackground;
     std::shared_ptr<platform::Sprite> gameScreenForeground;
     std::shared_ptr<platform::Sprite> gameWindowLayer;

@@ -14,6 +14,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/native/ScriptedStoreBilling.h"
 #include "scene/AbstractScene.h"
+#include "ui/EconomyOperations.h"
 #include "support/LogRecorder.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/gameserver/LoopbackGameServer.h"
@@ -30,10 +31,12 @@ namespace testsupport {
 class ShopScene {
 public:
     struct Scene : rabbit::AbstractScene {
-        using AbstractScene::shopRubyWindow;
-        using AbstractScene::stageStart;
-        using AbstractScene::staminaAlert;
-        using AbstractScene::useContinue;
+        // The scene's economy operations, held as a screen holds them and disposed with it.
+        std::unique_ptr<rabbit::EconomyOperations> economy = std::make_unique<rabbit::EconomyOperations>(*this);
+        void dispose() override {
+            AbstractScene::dispose();
+            economy->dispose();
+        }
     };
 
     static constexpr const char* USER = "1000001";
@@ -58,6 +61,8 @@ public:
     bool storeAsked(std::size_t n);
     // What the player was told and asked, in order (the traces of the dialogs' texts).
     std::vector<std::string> said() const;
+    // The live scene's economy operations.
+    rabbit::EconomyOperations& economy() const { return *scene->economy; }
     // The player as the server keeps it.
     PlayerServer::Player serverPlayer() const { return player.player(); }
     void seconds(double s) { frame->loop.advance(s * 1000); }

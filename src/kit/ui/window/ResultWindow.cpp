@@ -14,7 +14,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/native/Browser.h"
-#include "scene/AbstractScene.h"
+#include "ui/window/SceneHost.h"
 #include "stage/GameNode.h"
 #include "twitter/TwitterShareUtils.h"
 #include "ui/controll/SpriteButton.h"
@@ -53,7 +53,7 @@ std::shared_ptr<platform::Image> gameImage(const std::string& name) {
 
 }  // namespace
 
-ResultWindow::ResultWindow(AbstractScene& scene, std::shared_ptr<const GameNode> node, UserData& userdata,
+ResultWindow::ResultWindow(SceneHost& scene, std::shared_ptr<const GameNode> node, UserData& userdata,
                            GameNodeRecordData result)
     : UIWindow(recordOf(userdata, *node).clear ? ComponentID::G_RESULT_WITH_RETRY : ComponentID::G_RESULT),
       scene_(scene),
@@ -170,7 +170,7 @@ void ResultWindow::spark(double x, double y) {
 void ResultWindow::share() {
     auto node = node_;
     GameNodeRecordData result = result_;
-    AbstractScene* scene = &scene_;
+    SceneHost* scene = &scene_;
     // The post link opens only for a notice the server took (code 0); another code shows the
     // server's message, a failed request the connection failure with its code. The window stays.
     // The chain is the scene's (its lock must end); a window gone meanwhile opens nothing.

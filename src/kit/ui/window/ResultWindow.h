@@ -18,8 +18,8 @@
 
 namespace rabbit {
 
-class AbstractScene;
 class GameNode;
+class SceneHost;
 class UserData;
 
 class ResultWindow : public UIWindow {
@@ -51,7 +51,7 @@ public:
 
     // `result` is this play's clear (time in seconds, misses); the stored record of the node is
     // taken now, before the stage screen merges the clear into it.
-    ResultWindow(AbstractScene& scene, std::shared_ptr<const GameNode> node, UserData& userdata,
+    ResultWindow(SceneHost& scene, std::shared_ptr<const GameNode> node, UserData& userdata,
                  GameNodeRecordData result);
     ~ResultWindow() override;
 
@@ -80,7 +80,7 @@ private:
     void stomp(double x, double y);
     void spark(double x, double y);
 
-    AbstractScene& scene_;
+    SceneHost& scene_;
     std::shared_ptr<const GameNode> node_;
     UserData& userdata_;
     GameNodeRecordData result_;

@@ -14,6 +14,7 @@
 #include "scene/AbstractScene.h"
 #include "shop/Commodity.h"
 #include "shop/display/ShopItemListCellController.h"
+#include "ui/EconomyOperations.h"
 #include "ui/UserPanel.h"
 #include "ui/controll/ImageButton.h"
 #include "ui/utils/UIPromiseUtil.h"
@@ -26,9 +27,9 @@
 
 namespace rabbit {
 
-StageItemShop::StageItemShop(AbstractScene& scene, std::shared_ptr<UserData> userdata, Layers layers,
+StageItemShop::StageItemShop(AbstractScene& scene, EconomyOperations& economy, std::shared_ptr<UserData> userdata, Layers layers,
                              std::shared_ptr<UserPanel> statusBar, Play play)
-    : scene_(scene), userdata_(std::move(userdata)), layers_(std::move(layers)), statusBar_(std::move(statusBar)), play_(std::move(play)) {}
+    : scene_(scene), economy_(economy), userdata_(std::move(userdata)), layers_(std::move(layers)), statusBar_(std::move(statusBar)), play_(std::move(play)) {}
 
 StageItemShop::~StageItemShop() { dispose(); }
 
@@ -159,7 +160,7 @@ void StageItemShop::onTouch(const std::any& data) {
     const std::vector<std::shared_ptr<platform::DisplayObject>> shop{window_};
     if (choice->rubyLess) {
         bound(UIPromiseUtil::hideAllPromise(shop))
-            .then([this] { return scene_.exclusiveCommand(scene_.tokenShortage(userdata_), 1.0); })
+            .then([this] { return scene_.exclusiveCommand(economy_.tokenShortage(userdata_), 1.0); })
             .then([this](const std::optional<std::optional<std::string>>& closed) {
                 // The ruby shop was open: what the player bought there may make offers affordable.
                 if (closed && *closed) return reloadMenu();

@@ -34,6 +34,7 @@ namespace rabbit {
 class AbstractScene;
 class Commodity;
 class Dimmer;
+class EconomyOperations;
 class ImageButton;
 class ItemWindow;
 class ShopItemWindow;
@@ -57,8 +58,9 @@ public:
         std::shared_ptr<platform::Sprite> windows;
     };
 
-    StageItemShop(AbstractScene& scene, std::shared_ptr<UserData> userdata, Layers layers, std::shared_ptr<UserPanel> statusBar,
-                  Play play);
+    // `economy` is the scene's: the ruby offer of an offer beyond the rubies.
+    StageItemShop(AbstractScene& scene, EconomyOperations& economy, std::shared_ptr<UserData> userdata, Layers layers,
+                  std::shared_ptr<UserPanel> statusBar, Play play);
     ~StageItemShop();
     StageItemShop(const StageItemShop&) = delete;
     StageItemShop& operator=(const StageItemShop&) = delete;
@@ -92,6 +94,7 @@ private:
     template <class T> platform::Promise<T> bound(const platform::Promise<T>& promise) const;
 
     AbstractScene& scene_;
+    EconomyOperations& economy_;
     std::shared_ptr<UserData> userdata_;
     Layers layers_;
     std::shared_ptr<UserPanel> statusBar_;

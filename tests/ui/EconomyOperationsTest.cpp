@@ -13,6 +13,10 @@
 #include "platform/display/TextField.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/window/HealStaminaWindow.h"
+#include "ComponentID.h"
+#include "payment/Product.h"
+#include "payment/PurchaseChain.h"
+#include "ui/window/UIWindow.h"
 
 using namespace rabbit;
 using Json = nlohmann::json;
@@ -60,7 +64,7 @@ struct EconomyOperationsTest : ::testing::Test {
 
 TEST_F(EconomyOperationsTest, AStageStartWritesTheSuspendedPlayOnlyWhenItStarts) {
     const int stamina = shop.serverPlayer().stamina;
-    auto started = shop.scene->stageStart(shop.user, "s1");
+    auto started = shop.economy().stageStart(shop.user, "s1");
     ASSERT_TRUE(settled(started));
     ASSERT_TRUE(started.value());
     EXPECT_EQ(started.value()->at("result_code"), 0);
@@ -88,7 +92,7 @@ TEST_F(EconomyOperationsTest, WithoutStaminaTheStartOffersTheRefill) {
             p.fvmoney = c.rubies;
         });
         shop.user->setGameProgress(std::nullopt);
-        auto started = shop.scene->stageStart(shop.user, "s1");
+        auto started = shop.economy().stageStart(shop.user, "s1");
         ASSERT_TRUE(shop.tap(c.accepts ? "buttonYES" : "buttonNO"));
         if (c.accepts) {
             ASSERT_TRUE(healWindowShown());
@@ -136,11 +140,11 @@ TEST_F(EconomyOperationsTest, OtherAnswersAndFailuresShowTheirMessageAndYieldNon
     }
     const Case cases[] = {
         {"a start refused", [](ShopScene& s) { s.server.game().answer("api/stage/start", {{"result_code", 721}, {"result_message", "プレイIDが正しくありません"}}); },
-         [](ShopScene& s) { return s.scene->stageStart(s.user, "s1"); }, [] { return std::string("プレイIDが正しくありません"); }},
+         [](ShopScene& s) { return s.economy().stageStart(s.user, "s1"); }, [] { return std::string("プレイIDが正しくありません"); }},
         {"a start that fails", [](ShopScene& s) { s.server.breakNext(Fault::Close); },
-         [](ShopScene& s) { return s.scene->stageStart(s.user, "s1"); }, [closedCode] { return Locales::text("connect_failure", closedCode); }},
+         [](ShopScene& s) { return s.economy().stageStart(s.user, "s1"); }, [closedCode] { return Locales::text("connect_failure", closedCode); }},
         {"a menu refused", [](ShopScene& s) { s.server.game().answer("api/payment_android/menu", {{"result_code", 812}, {"result_message", "メンテナンス中です"}}); },
-         [](ShopScene& s) { return s.scene->paymentMenu(s.user); }, [] { return std::string("メンテナンス中です"); }},
+         [](ShopScene& s) { return s.economy().paymentMenu(s.user); }, [] { return std::string("メンテナンス中です"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,13 +164,47 @@ TEST_F(EconomyOperationsTest, OtherAnswersAndFailuresShowTheirMessageAndYieldNon
 TEST_F(EconomyOperationsTest, TheRubyMenuComesWithItsPacks) {
     int updates = 0;
     shop.user->addEventListener(UserData::PAYMENT_MENU_UPDATE, [&](platform::Event&) { ++updates; });
-    auto menu = shop.scene->paymentMenu(shop.user);
+    auto menu = shop.economy().paymentMenu(shop.user);
     ASSERT_TRUE(settled(menu));
     ASSERT_TRUE(menu.value());
     EXPECT_EQ(menu.value()->at("menu").size(), testsupport::PlayerServer::rulesFor(shop.serverPlayer()).economy().products.size());
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(shop.said().empty());
     EXPECT_TRUE(shop.log.contains("[PaymentService] payment/menu ..."));
+}
+
+// A ruby shop window that counts the frames that step it.
+struct CountingShop : UIWindow {
+    CountingShop() : UIWindow(ComponentID::DG_CONFIRM_S) {}
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+TEST_F(EconomyOperationsTest, TheOpenRubyShopIsSteppedEveryFrameAlsoWhileItsPurchaseLocksTheScreen) {
+    auto window = std::make_shared<CountingShop>();
+    shop.economy().setTokenShopMaker([window](const Json&) {
+        PurchaseChain::Shop s;
+        s.window = window;
+        s.setup = [](const Json&) {};
+        s.choiceOf = [](const std::any&) { return std::optional<std::pair<Product, int>>(); };
+        return s;
+    });
+    auto menu = shop.economy().paymentMenu(shop.user);
+    ASSERT_TRUE(settled(menu));
+    ASSERT_TRUE(menu.value());
+    auto closed = shop.economy().openTokenShop(shop.user, *menu.value());
+    EXPECT_EQ(shop.economy().shopRubyWindow(), window);
+    // A purchase under way: the screen is locked until it settles.
+    platform::Deferred<void> purchase;
+    shop.scene->exclusiveCommand(purchase.promise(), 1).done();
+    ASSERT_TRUE(shop.scene->isLocked());
+    const int before = window->updates;
+    shop.seconds(0.1);
+    EXPECT_GT(window->updates - before, 4);
+    purchase.resolve();
+    shop.seconds(0.1);
+    EXPECT_FALSE(shop.scene->isLocked());
+    EXPECT_GT(window->updates - before, 8) << "and on, unlocked";
 }
 
 TEST_F(EconomyOperationsTest, TheRefillWindowOffersThePriceAndOnlyItsExchangeButtonBuys) {
@@ -176,7 +214,7 @@ TEST_F(EconomyOperationsTest, TheRefillWindowOffersThePriceAndOnlyItsExchangeBut
     });
     for (const bool buys : {false, true}) {
         SCOPED_TRACE(buys ? "bought" : "closed");
-        auto healed = shop.scene->healStamina(shop.user);
+        auto healed = shop.economy().healStamina(shop.user);
         ASSERT_TRUE(healWindowShown());
         auto window = std::dynamic_pointer_cast<HealStaminaWindow>(shop.windows().back());
         EXPECT_EQ(window->getLayout()->textField("textNumRuby")->text(), "× " + std::to_string(shop.user->staminaShopPrice()));
@@ -206,9 +244,9 @@ TEST_F(EconomyOperationsTest, TooFewRubiesAskFirstWhetherToBuySome) {
         std::function<platform::Promise<bool>(ShopScene&)> run;
     };
     const Case cases[] = {
-        {"refill", [](ShopScene& s) { return s.scene->healStamina(s.user).then([](const std::optional<Json>& v) { return v.has_value(); }); }},
+        {"refill", [](ShopScene& s) { return s.economy().healStamina(s.user).then([](const std::optional<Json>& v) { return v.has_value(); }); }},
         {"continue", [&log](ShopScene& s) {
-             return s.scene->useContinue(s.user, "s1", 4, log).then([](const std::optional<Json>& v) { return v.has_value(); });
+             return s.economy().useContinue(s.user, "s1", 4, log).then([](const std::optional<Json>& v) { return v.has_value(); });
          }},
     };
     for (const auto& c : cases) {
@@ -224,14 +262,14 @@ TEST_F(EconomyOperationsTest, TooFewRubiesAskFirstWhetherToBuySome) {
 }
 
 TEST_F(EconomyOperationsTest, AContinueAsksWithThePriceAndTheWalletAndPays) {
-    auto started = shop.scene->stageStart(shop.user, "s1");
+    auto started = shop.economy().stageStart(shop.user, "s1");
     ASSERT_TRUE(settled(started));
     change([](Player& p) { p.fvmoney = 4; });
     GameLog log;
     log.miss(10, -20);
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        auto continued = shop.scene->useContinue(shop.user, "s1", 4, log);
+        auto continued = shop.economy().useContinue(shop.user, "s1", 4, log);
         ASSERT_TRUE(shop.tap(yes ? "buttonYES" : "buttonNO"));
         ASSERT_TRUE(settled(continued));
         EXPECT_EQ(continued.value().has_value(), yes);
@@ -245,7 +283,7 @@ TEST_F(EconomyOperationsTest, AContinueAsksWithThePriceAndTheWalletAndPays) {
 
 TEST_F(EconomyOperationsTest, TheSignUpOnDemand) {
     // A stored id is given back without a request.
-    auto stored = shop.scene->game_signup(shop.user);
+    auto stored = shop.economy().game_signup(shop.user);
     ASSERT_TRUE(settled(stored));
     EXPECT_EQ(stored.value(), std::optional<std::string>(ShopScene::USER));
     EXPECT_TRUE(paths().empty());
@@ -265,7 +303,7 @@ TEST_F(EconomyOperationsTest, TheSignUpOnDemand) {
         SCOPED_TRACE(c.name);
         auto user = std::make_shared<UserData>();
         shop.server.game().answer("api/game/signup", c.answer);
-        auto id = shop.scene->game_signup(user);
+        auto id = shop.economy().game_signup(user);
         if (!c.said.empty()) {
             ASSERT_TRUE(shop.tap("buttonOK"));
         }
@@ -281,7 +319,7 @@ TEST_F(EconomyOperationsTest, TheSignUpOnDemand) {
 TEST_F(EconomyOperationsTest, NothingCallsBackAfterTheSceneHasGone) {
     shop.server.breakNext(Fault::NeverAnswer);
     bool settledAfter = false;
-    shop.scene->stageStart(shop.user, "s1").always([&] { settledAfter = true; });
+    shop.economy().stageStart(shop.user, "s1").always([&] { settledAfter = true; });
     AbstractScene::launch(std::make_unique<ShopScene::Scene>());
     shop.seconds(1);
     EXPECT_TRUE(shop.windows().empty()) << "no dialog of a scene that has gone";

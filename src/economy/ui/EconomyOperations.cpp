@@ -1,4 +1,4 @@
-#include "scene/EconomyOperations.h"
+#include "ui/EconomyOperations.h"
 
 #include "core/ApplicationInitializer.h"
 #include "data/UserData.h"
@@ -8,10 +8,14 @@
 #include "net/ResultCode.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
-#include "scene/AbstractScene.h"
+#include "payment/Product.h"
+#include "payment/display/ShopRubyListController.h"
 #include "ui/window/ButtonType.h"
 #include "ui/window/HealStaminaWindow.h"
 #include "ui/window/PopupWindow.h"
+#include "ui/window/SceneHost.h"
+#include "ui/window/ShopRubyWindow.h"
+#include "ui/window/UIWindow.h"
 
 namespace rabbit {
 
@@ -23,7 +27,64 @@ int codeOf(const Json& answer) { return ValueConversion::toInt32(ValueConversion
 
 std::string connectFailure(const platform::Error& e) { return Locales::text("connect_failure", e.code()); }
 
+// The game's ruby shop window, as the purchase chain drives it.
+PurchaseChain::Shop rubyShopWindow(const Json&) {
+    auto window = std::make_shared<ShopRubyWindow>();
+    std::weak_ptr<ShopRubyWindow> weak = window;
+    PurchaseChain::Shop shop;
+    shop.window = window;
+    shop.setup = [weak](const Json& menu) {
+        if (auto w = weak.lock()) w->setup(menu);
+    };
+    shop.choiceOf = [](const std::any& touch) -> std::optional<std::pair<Product, int>> {
+        const auto* choice = std::any_cast<ShopRubyListController::Choice>(&touch);
+        if (!choice) return std::nullopt;
+        return std::make_pair(choice->product, int(choice->age_group));
+    };
+    return shop;
+}
+
 }  // namespace
+
+EconomyOperations::EconomyOperations(SceneHost& scene) : scene_(scene), tokenShopMaker_(rubyShopWindow) {}
+
+EconomyOperations::~EconomyOperations() { dispose(); }
+
+void EconomyOperations::dispose() {
+    lifetime_.end();
+    if (shopFrame_) platform::EventLoop::current().removeFrameListener(shopFrame_);
+    shopFrame_ = 0;
+    purchaseChain_.reset();
+    shopRubyWindow_.reset();
+}
+
+PurchaseChain& EconomyOperations::purchaseChain() {
+    if (!purchaseChain_) purchaseChain_ = std::make_unique<PurchaseChain>(scene_);
+    return *purchaseChain_;
+}
+
+void EconomyOperations::stepShop() {
+    if (shopRubyWindow_) shopRubyWindow_->update();
+}
+
+platform::Promise<std::string> EconomyOperations::openTokenShop(std::shared_ptr<UserData> userdata, const Json& menu) {
+    PurchaseChain::Shop shop = tokenShopMaker_(menu);
+    shopRubyWindow_ = shop.window;
+    // The shop polls its list every frame, even while its purchase locks the screen.
+    if (!shopFrame_) shopFrame_ = platform::EventLoop::current().addFrameListener([this] { stepShop(); });
+    std::weak_ptr<UIWindow> opened = shop.window;
+    return purchaseChain().openShop(std::move(userdata), menu, std::move(shop), [this, opened] {
+        if (shopRubyWindow_ == opened.lock()) shopRubyWindow_.reset();
+    });
+}
+
+platform::Promise<PurchaseChain::Record> EconomyOperations::payment_finish(PurchaseChain::Record data) {
+    return purchaseChain().payment_finish(std::move(data));
+}
+
+platform::Promise<PurchaseChain::Record> EconomyOperations::consume_item(PurchaseChain::Record data) {
+    return purchaseChain().consume_item(std::move(data));
+}
 
 platform::Promise<bool> EconomyOperations::ask(const std::string& text) {
     platform::Log::info("[EconomyOperations] asks: " + text);
@@ -118,7 +179,7 @@ platform::Promise<std::optional<std::string>> EconomyOperations::tokenShortage(s
         if (!yes) return Closed::resolved(std::nullopt);
         return paymentMenu(userdata).then([this, userdata](const std::optional<Json>& menu) -> Closed {
             if (!menu) return Closed::resolved(std::nullopt);
-            return own(scene_.openTokenShop(userdata, *menu)).then([](const std::string& closed) {
+            return own(openTokenShop(userdata, *menu)).then([](const std::string& closed) {
                 return std::optional<std::string>(closed);
             });
         });
@@ -133,7 +194,7 @@ EconomyOperations::Answer EconomyOperations::paymentMenu(std::shared_ptr<UserDat
 platform::Promise<std::optional<std::string>> EconomyOperations::game_signup(std::shared_ptr<UserData> userdata) {
     using Id = platform::Promise<std::optional<std::string>>;
     if (userdata->userID()) return Id::resolved(userdata->userID());
-    auto initializer = std::make_shared<ApplicationInitializer>(&scene_, *userdata);
+    auto initializer = std::make_shared<ApplicationInitializer>(&purchaseChain(), *userdata);
     return own(scene_.connect(initializer->game_signup()))
         .then(
             [this, initializer](const Json& answer) -> Id {
