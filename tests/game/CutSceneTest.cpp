@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "game/IRabbitGameBody.h"
 #include "game/RabbitGameBody.h"
 #include "game/actor/IItemView.h"
@@ -92,17 +91,17 @@ TEST_F(CutSceneTest, TheMenuItemIsTakenAtOnceWithLightsAndItsTutorialComesOneSte
     EXPECT_EQ(lights, (std::vector<std::string>{"FlashLight 20", "RadialLight", "FlashLight 70", "CrossLight"}));
     EXPECT_EQ(play.factory->count("PollenParticle"), RabbitGameBody::ITEM_POLLEN);
     auto names = play.eventNames();
-    const auto in = std::find(names.begin(), names.end(), GameEvent::CUTSCENE_IN);
-    const auto took = std::find(names.begin(), names.end(), GameEvent::PURCHASE_ITEM_FROM_MENU);
+    const auto in = std::find(names.begin(), names.end(), GameEvent::CutsceneIn::NAME);
+    const auto took = std::find(names.begin(), names.end(), GameEvent::PurchaseItemFromMenu::NAME);
     ASSERT_NE(in, names.end());
     EXPECT_LT(took, in) << "the item is taken before the cut scene is announced";
     // Taking the item sets the rabbit standing anew; its counter then stands still.
     const int frozen = rabbit().count();
     // Counter 79 is the 80th step of the state, counter 80 the 81st.
-    EXPECT_EQ(stepsUntil(GameEvent::ITEM_TUTORIAL), RabbitGameBody::ITEM_TUTORIAL_COUNT);
-    EXPECT_EQ(std::any_cast<std::string>(play.eventsNamed(GameEvent::ITEM_TUTORIAL).back()->data), "skim");
+    EXPECT_EQ(stepsUntil(GameEvent::ItemTutorial::NAME), RabbitGameBody::ITEM_TUTORIAL_COUNT);
+    EXPECT_EQ(play.eventsOf<GameEvent::ItemTutorial>().back().itemId, "skim");
     EXPECT_EQ(play.body().state(), GameBodyState::ApplyItemFromMenu);
-    EXPECT_EQ(stepsUntil(GameEvent::CUTSCENE_OUT), 1);
+    EXPECT_EQ(stepsUntil(GameEvent::CutsceneOut::NAME), 1);
     EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_FALSE(play.body().level()->lock);
     EXPECT_EQ(rabbit().count(), frozen) << "the rabbit's counter stood still through the cut scene";
@@ -115,7 +114,7 @@ TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTake
     IItemView& view = *itemStep.itemView();
     EXPECT_EQ(view.itemState(), IItemView::STATE_APPLYING);
     EXPECT_EQ(rabbit().item(), std::nullopt) << "not before the flight ends";
-    EXPECT_EQ(play.eventsNamed(GameEvent::CUTSCENE_IN).size(), 1u);
+    EXPECT_EQ(play.eventsOf<GameEvent::CutsceneIn>().size(), 1u);
     const double startY = view.y();
     const double targetY = rabbit().y(), targetZ = rabbit().z() - RabbitGameBody::ITEM_FLIGHT_RISE;
     // A quintic ease-in: a quarter of a second in, a thirty-second of the way.
@@ -138,7 +137,7 @@ TEST_F(CutSceneTest, AStepsItemFliesToTheRabbitInHalfASecondEasedInAndIsThenTake
     EXPECT_EQ(play.body().state(), GameBodyState::ApplyItem);
     play.step();
     EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
-    EXPECT_EQ(play.eventsNamed(GameEvent::CUTSCENE_OUT).size(), 1u);
+    EXPECT_EQ(play.eventsOf<GameEvent::CutsceneOut>().size(), 1u);
     EXPECT_FALSE(play.body().level()->lock);
 }
 
@@ -151,9 +150,9 @@ TEST_F(CutSceneTest, AFlightStillShortOfTheRabbitLandsWhenTheSceneEnds) {
     play.step();
     EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_EQ(rabbit().item(), "skate") << "taken as the scene ended";
-    EXPECT_EQ(play.eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u);
+    EXPECT_EQ(play.eventsOf<GameEvent::PurchaseItem>().size(), 1u);
     loop.advance(1000);
-    EXPECT_EQ(play.eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u) << "and only once";
+    EXPECT_EQ(play.eventsOf<GameEvent::PurchaseItem>().size(), 1u) << "and only once";
 }
 
 TEST_F(CutSceneTest, TheFlowerAppearsInTheFiftyFirstStepAndTheSceneNeverEndsBeforeTheHundredTwelfth) {
@@ -168,7 +167,7 @@ TEST_F(CutSceneTest, TheFlowerAppearsInTheFiftyFirstStepAndTheSceneNeverEndsBefo
     EXPECT_EQ(revealed, 51);
     EXPECT_GE(ended, 112);
     EXPECT_FALSE(play.body().level()->lock);
-    EXPECT_EQ(play.eventsNamed(GameEvent::CUTSCENE_OUT).size(), 1u);
+    EXPECT_EQ(play.eventsOf<GameEvent::CutsceneOut>().size(), 1u);
 }
 
 TEST_F(CutSceneTest, TheClearSequenceSendsGoalPlaysTheJingleAtEightyAndClearAtTwoHundredEighty) {
@@ -180,13 +179,13 @@ TEST_F(CutSceneTest, TheClearSequenceSendsGoalPlaysTheJingleAtEightyAndClearAtTw
     };
     std::vector<Mark> seen;
     for (int n = 1; n <= RabbitGameBody::CLEAR_EVENT_COUNT + 5; ++n) {
-        const std::size_t goals = play.eventsNamed(GameEvent::GOAL).size();
-        const std::size_t clears = play.eventsNamed(GameEvent::CLEAR).size();
+        const std::size_t goals = play.eventsOf<GameEvent::Goal>().size();
+        const std::size_t clears = play.eventsOf<GameEvent::Clear>().size();
         const std::size_t tunes = media->music.size();
         play.step();
-        if (play.eventsNamed(GameEvent::GOAL).size() > goals) seen.push_back({n, "goal"});
+        if (play.eventsOf<GameEvent::Goal>().size() > goals) seen.push_back({n, "goal"});
         if (media->music.size() > tunes) seen.push_back({n, media->music.back()});
-        if (play.eventsNamed(GameEvent::CLEAR).size() > clears) seen.push_back({n, "clear"});
+        if (play.eventsOf<GameEvent::Clear>().size() > clears) seen.push_back({n, "clear"});
     }
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].step, 1);

@@ -8,7 +8,6 @@
 
 #include "data/UserData.h"
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "data/GameProgressSaveData.h"
 #include "data/GameProgressSaveDataReader.h"
 #include "data/GameProgressSaveDataWriter.h"
@@ -61,15 +60,15 @@ TEST_F(BodyTest, TheEntrySwitchesToNeutralInItsNinetyFourthStepAndStartsTheGameO
     const double beginY = begin().y;
     play.step(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES - 1);
     EXPECT_EQ(play.body().state(), GameBodyState::Enter);
-    EXPECT_TRUE(play.eventsNamed(GameEvent::GAME_START).empty());
+    EXPECT_TRUE(play.eventsOf<GameEvent::GameStart>().empty());
     play.step();
     EXPECT_EQ(play.body().state(), GameBodyState::Neutral);
     EXPECT_EQ(rabbit().getPlayerState(), PlayerState::Stand);
-    EXPECT_EQ(play.eventsNamed(GameEvent::GAME_START).size(), 1u);
+    EXPECT_EQ(play.eventsOf<GameEvent::GameStart>().size(), 1u);
     // Moved 94 times from 1280, measured from the begin step (the camera moves both alike).
     EXPECT_NEAR(rabbit().y() - begin().y, 1280 - 94 * 320.0 / 93 - beginY, 1e-9);
     play.step(200);
-    EXPECT_EQ(play.eventsNamed(GameEvent::GAME_START).size(), 1u);
+    EXPECT_EQ(play.eventsOf<GameEvent::GameStart>().size(), 1u);
 }
 
 TEST_F(BodyTest, AFreshTouchNearTheRabbitsMiddleAimsAndOneFartherDrags) {
@@ -306,7 +305,7 @@ TEST_F(BodyTest, TheEventsOfAResumedPlayReachTheScreenOnALaterTurn) {
     loop.drain();
     EXPECT_EQ(resumed.eventNames(), (std::vector<std::string>{"respawned", "autosaveRequired"}));
     resumed.step();
-    EXPECT_EQ(resumed.eventsNamed(GameEvent::RESPAWNED).size(), 1u) << "delivered once";
+    EXPECT_EQ(resumed.eventsOf<GameEvent::Respawned>().size(), 1u) << "delivered once";
 }
 
 TEST_F(BodyTest, ADisposedBodyDeliversNothingAndStepsNoMore) {
@@ -327,9 +326,9 @@ TEST_F(BodyTest, AStepBeforeTheLaterTurnDeliversTheHeldEventsFirstAndOnce) {
     GamePlay resumed(twoSteps(), &r);
     resumed.step();
     ASSERT_FALSE(resumed.events.empty());
-    EXPECT_EQ(resumed.events.front().type, GameEvent::RESPAWNED);
+    EXPECT_EQ(resumed.events.front().type, GameEvent::Respawned::NAME);
     loop.drain();
-    EXPECT_EQ(resumed.eventsNamed(GameEvent::RESPAWNED).size(), 1u);
+    EXPECT_EQ(resumed.eventsOf<GameEvent::Respawned>().size(), 1u);
 }
 
 TEST_F(BodyTest, ARecordOfTheWrongKindIsNotResumedAndSaysWhy) {
@@ -409,7 +408,7 @@ TEST_F(BodyTest, AMissRecordReplaysTheMissOnceInTheResumedPlay) {
     resumed.step();
     EXPECT_EQ(resumed.rabbit().life(), 0);
     EXPECT_EQ(resumed.rabbit().missCount(), 2);
-    EXPECT_EQ(resumed.eventsNamed(GameEvent::MISS).size(), 1u);
+    EXPECT_EQ(resumed.eventsOf<GameEvent::Miss>().size(), 1u);
     EXPECT_EQ(resumed.body().getGameLog().outputArray().size(), 2u);
     resumed.step(100);
     EXPECT_EQ(resumed.rabbit().getPlayerState(), PlayerState::Miss) << "no life left: the rabbit waits hidden";

@@ -175,12 +175,12 @@ TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithIts
     shoot("landed");
 
     // On to the goal line, with a full pull; a miss respawns on the pad and tries again.
-    for (int attempt = 0; attempt < 3 && !has(GameEvent::CLEAR); ++attempt) {
+    for (int attempt = 0; attempt < 3 && !has(GameEvent::Clear::NAME); ++attempt) {
         play->stepUntil([&] { return play->body().state() == GameBodyState::Neutral; }, 600);
         play->aimAndRelease(0, 340);
         play->step(20);
         if (attempt == 0) shoot("to-goal");
-        play->stepUntil([&] { return has(GameEvent::CLEAR) || play->body().state() == GameBodyState::Neutral; }, 900);
+        play->stepUntil([&] { return has(GameEvent::Clear::NAME) || play->body().state() == GameBodyState::Neutral; }, 900);
     }
     shoot("goal");
     GoalData& goal = *play->body().level()->getGoal();
@@ -227,7 +227,7 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
         EXPECT_EQ(r.item(), item);
         EXPECT_EQ(r.modelName(), PlayerItems::modelNameFor(std::string(item)));
     };
-    auto uses = [&] { return play->eventsNamed(GameEvent::USE_ITEM).size(); };
+    auto uses = [&] { return play->eventsOf<GameEvent::UseItem>().size(); };
     until([] { return false; }, RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 60);
 
     // Skim: a short hop to the left into the water, and a bounce.
@@ -292,8 +292,8 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
     shoot("item-balloon-float");
     r.startLandingFromFloating();
     ASSERT_GE(settle(2000), 0);
-    EXPECT_EQ(play->eventsNamed(GameEvent::PURCHASE_ITEM_FROM_MENU).size(), 4u);
-    EXPECT_GE(play->eventsNamed(GameEvent::PURCHASE_ITEM).size(), 1u);
+    EXPECT_EQ(play->eventsOf<GameEvent::PurchaseItemFromMenu>().size(), 4u);
+    EXPECT_GE(play->eventsOf<GameEvent::PurchaseItem>().size(), 1u);
 }
 
 // The sample content's seven rabbit models: each comes with its controller, and every label the

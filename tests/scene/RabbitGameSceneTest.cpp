@@ -18,7 +18,6 @@
 #include "data/UserData.h"
 #include "display/CurtainWithRunningUsagi.h"
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "data/GameProgressSaveData.h"
 #include "game/RabbitGameBody.h"
 #include "game/actor/player/IPlayer.h"
@@ -367,17 +366,21 @@ TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
     ASSERT_TRUE(settle(s));
     ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
     struct Case {
-        const char* event;
         const char* item;
+        // Bought from the menu (or taken from a step).
         bool fromMenu;
         const char* component;
     };
-    const Case cases[] = {{GameEvent::PURCHASE_ITEM, "skim", false, ComponentID::BTN_ITEM_KASHIWA_OFF},
-                          {GameEvent::PURCHASE_ITEM_FROM_MENU, "pestle", true, ComponentID::BTN_ITEM_KINAKO_OFF},
-                          {GameEvent::PURCHASE_ITEM_FROM_MENU, "cloud", true, ComponentID::BTN_ITEM_TSUKIMI_OFF},
-                          {GameEvent::PURCHASE_ITEM, "balloon", false, ComponentID::BTN_ITEM_ISOBE_OFF}};
+    const Case cases[] = {{"skim", false, ComponentID::BTN_ITEM_KASHIWA_OFF},
+                          {"pestle", true, ComponentID::BTN_ITEM_KINAKO_OFF},
+                          {"cloud", true, ComponentID::BTN_ITEM_TSUKIMI_OFF},
+                          {"balloon", false, ComponentID::BTN_ITEM_ISOBE_OFF}};
     for (const auto& c : cases) {
-        s.body()->dispatchGameEvent(c.event, nlohmann::json{{GameEventDataParams::ITEM_ID, c.item}});
+        if (c.fromMenu) {
+            s.body()->send(GameEvent::PurchaseItemFromMenu{c.item});
+        } else {
+            s.body()->send(GameEvent::PurchaseItem{c.item});
+        }
         EXPECT_EQ(s.isItemFromMenu(), c.fromMenu) << c.item;
         EXPECT_FALSE(s.hud()->itemButton()->visible()) << c.item;
         auto icon = std::dynamic_pointer_cast<DesignedSprite>(s.hud()->itemIcon());
@@ -394,10 +397,10 @@ TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
     EXPECT_FALSE(frame->loop.notifyBackKey()) << "the back key answers the question";
     frames(2);
     EXPECT_FALSE(s.isPaused());
-    s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skate"}});
+    s.body()->send(GameEvent::PurchaseItem{"skate"});
     EXPECT_NE(s.hud()->iceGauge(), nullptr);
     EXPECT_EQ(s.hud()->itemIcon(), s.hud()->iceGauge());
-    s.body()->dispatchGameEvent(GameEvent::ITEM_END);
+    s.body()->send(GameEvent::ItemEnd{});
     EXPECT_EQ(s.hud()->itemIcon(), nullptr);
     EXPECT_TRUE(s.hud()->itemButton()->visible());
 }
@@ -405,11 +408,11 @@ TEST_F(RabbitGameSceneTest, AnItemInHandShowsItsIconAndTheSkateItsGauge) {
 TEST_F(RabbitGameSceneTest, TheBalloonInUseShowsTheLandingIcon) {
     auto& s = open(sampleNode());
     ASSERT_TRUE(settle(s));
-    s.body()->dispatchGameEvent(GameEvent::PURCHASE_ITEM_FROM_MENU, nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}});
-    s.body()->dispatchGameEvent(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "skim"}});
+    s.body()->send(GameEvent::PurchaseItemFromMenu{"balloon"});
+    s.body()->send(GameEvent::UseItem{"skim"});
     EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.hud()->itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_OFF)
         << "only the balloon's use changes the slot";
-    s.body()->dispatchGameEvent(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, "balloon"}});
+    s.body()->send(GameEvent::UseItem{"balloon"});
     EXPECT_EQ(std::dynamic_pointer_cast<DesignedSprite>(s.hud()->itemIcon())->componentName(), ComponentID::BTN_ITEM_ISOBE_LANDING);
     EXPECT_FALSE(s.hud()->forbiddenMark()->visible());
     EXPECT_FALSE(s.hud()->itemButton()->visible());
@@ -753,7 +756,7 @@ TEST_F(RabbitGameSceneRoadsTest, AnItemTutorialShowsOncePerDeviceAndAMissingOneL
             ASSERT_TRUE(stepUntilState(*s, GameBodyState::Neutral));
         }
         const int before = tutorialWindows();
-        s->body()->dispatchGameEvent(GameEvent::ITEM_TUTORIAL, nlohmann::json{{GameEventDataParams::ITEM_ID, c.itemId}});
+        s->body()->send(GameEvent::ItemTutorial{c.itemId});
         frames(2);
         EXPECT_EQ(tutorialWindows(), before + (c.shows ? 1 : 0));
         if (c.shows) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/GameBodyState.h"
+#include "game/GameEvent.h"
 
 namespace rabbit {
 
@@ -74,10 +75,16 @@ public:
     virtual void addSpotlight(double x, double y, double scale = 1, double fadeInSeconds = 0) = 0;
     // Counts one use of an item bought from the menu; another id changes nothing.
     virtual void spendUsedItem(const std::string& itemId) = 0;
-    // Sends a game event (GameEvent) to the body's listeners, synchronously once the body is
-    // built. Data: a JSON object, the rabbit (IPlayer*) for "miss", the item id text for
-    // "itemTutorial", or nothing.
-    virtual void dispatchGameEvent(const std::string& type, std::any data = {}) = 0;
+    // Sends a game event of one of the kinds of GameEvent to the body's listeners, synchronously
+    // once the body is built.
+    template <GameEvent::Kind E>
+    void send(E event) {
+        deliverGameEvent(E::NAME, std::any(std::move(event)));
+    }
+
+protected:
+    // Delivers what send() made: the kind's name with its payload.
+    virtual void deliverGameEvent(const std::string& type, std::any payload) = 0;
 };
 
 }  // namespace rabbit

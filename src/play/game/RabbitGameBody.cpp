@@ -193,7 +193,7 @@ void RabbitGameBody::changeState(GameBodyState state) {
     platform::Log::debug(std::string("RabbitGameBody - changeState: ") + gameBodyStateName(state));
 }
 
-void RabbitGameBody::dispatchGameEvent(const std::string& type, std::any data) {
+void RabbitGameBody::deliverGameEvent(const std::string& type, std::any data) {
     if (disposed_) return;
     if (holdingEvents_ || !pendingEvents_.empty()) {
         // Keep the order: what came while building goes first.
@@ -322,7 +322,7 @@ void RabbitGameBody::actFlowerSpawn() {
     StepData* step = targetStep_;
     if (count_ == 0) {
         level_->lock = true;
-        dispatchGameEvent(GameEvent::CUTSCENE_IN);
+        send(GameEvent::CutsceneIn{});
     }
     if (step && count_ >= 20 && count_ < 110) scroll(step->x / 12, (step->y - 180 - 640) / 12);
     if (step && count_ == 50) step->spawn();
@@ -330,7 +330,7 @@ void RabbitGameBody::actFlowerSpawn() {
     if (count_ >= 110) {
         if (autoScrollSpeed_ < MAX_SCROLL_SPEED) {
             level_->lock = false;
-            dispatchGameEvent(GameEvent::CUTSCENE_OUT);
+            send(GameEvent::CutsceneOut{});
             return rerun(GameBodyState::Neutral);
         }
         smoothFollowCamera();
@@ -340,7 +340,7 @@ void RabbitGameBody::actFlowerSpawn() {
 
 void RabbitGameBody::actWarp() {
     StepData* pair = targetStep_;
-    if (count_ == 0) dispatchGameEvent(GameEvent::CUTSCENE_IN);
+    if (count_ == 0) send(GameEvent::CutsceneIn{});
     if (count_ == 40) {
         level_->lock = true;
         if (pair) {
@@ -355,7 +355,7 @@ void RabbitGameBody::actWarp() {
         player_->normalizePosition();
         player_->changePlayerState(PlayerState::Landing);
         level_->lock = false;
-        dispatchGameEvent(GameEvent::CUTSCENE_OUT);
+        send(GameEvent::CutsceneOut{});
     }
     ++count_;
 }
@@ -387,7 +387,7 @@ void RabbitGameBody::itemCutCount() {
         return;
     }
     level_->lock = false;
-    dispatchGameEvent(GameEvent::CUTSCENE_OUT);
+    send(GameEvent::CutsceneOut{});
     rerun(GameBodyState::Neutral);
 }
 
@@ -449,7 +449,7 @@ void RabbitGameBody::actApplyItem() {
                 flight.finish();
             }
         }
-        dispatchGameEvent(GameEvent::CUTSCENE_IN);
+        send(GameEvent::CutsceneIn{});
     }
     // Frames slower than the fixed steps can leave the flight short of the rabbit when the scene
     // ends: it lands then, so the item is never taken outside its scene.
@@ -465,20 +465,20 @@ void RabbitGameBody::actApplyItemFromMenu() {
         addEffectAt(factory_->newFlashLight(20), player_->x(), player_->y() - 150);
         player_->purchaseItem(purchasingItem_, true);
         itemTakenLights();
-        dispatchGameEvent(GameEvent::CUTSCENE_IN);
+        send(GameEvent::CutsceneIn{});
     }
-    if (count_ == ITEM_TUTORIAL_COUNT) dispatchGameEvent(GameEvent::ITEM_TUTORIAL, player_->item().value_or(""));
+    if (count_ == ITEM_TUTORIAL_COUNT) send(GameEvent::ItemTutorial{player_->item().value_or("")});
     itemCutCount();
 }
 
 void RabbitGameBody::actClear() {
     if (count_ == 0) {
-        dispatchGameEvent(GameEvent::GOAL);
+        send(GameEvent::Goal{});
         GoalData* goal = level_->getGoal();
         if (goal && goal->isVisible()) goal->playEffect(player_->x());
     }
     if (count_ == CLEAR_JINGLE_COUNT) LevelMedia::get().playMusic(BGM_JINGLE_STAGE_CLEAR);
-    if (count_ == CLEAR_EVENT_COUNT) dispatchGameEvent(GameEvent::CLEAR);
+    if (count_ == CLEAR_EVENT_COUNT) send(GameEvent::Clear{});
     if (count_ < CLEAR_CAMERA_STOP_COUNT) {
         syncPlayerMove();
         smoothFollowCamera();
@@ -490,7 +490,7 @@ void RabbitGameBody::actEnter() {
     if (count_ == PLAYER_ENTER_NUM_FRAMES) {
         player_->changePlayerState(PlayerState::Stand);
         changeState(GameBodyState::Neutral);
-        dispatchGameEvent(GameEvent::GAME_START);
+        send(GameEvent::GameStart{});
         return runHandler();
     }
     ++count_;
@@ -549,7 +549,7 @@ void RabbitGameBody::respawn() {
 void RabbitGameBody::miss() {
     const Point p = level_->getAbsoluteCoord({player_->x(), player_->y()});
     gameLog_.miss(p.x, p.y);
-    dispatchGameEvent(GameEvent::MISS, player_);
+    send(GameEvent::Miss{player_});
 }
 
 void RabbitGameBody::freeze() {

@@ -124,7 +124,6 @@ public:
     void addWaterDip(double x, double y, double width, double height, bool prior = false) override;
     void addSpotlight(double x, double y, double scale = 1, double fadeInSeconds = 0) override;
     void spendUsedItem(const std::string& itemId) override;
-    void dispatchGameEvent(const std::string& type, std::any data = {}) override;
 
     // One fixed step: touch input, level, actors, state machine.
     void main();
@@ -147,6 +146,13 @@ public:
     // Moves the camera: every world position decreases by (dx, dy); dy is held so that the begin
     // step stays at or below y 920 and the goal line at or above y 1280 (the goal's limit wins).
     void scroll(double dx, double dy);
+    // Listens to the game events of kind E; the id removes the listener.
+    template <GameEvent::Kind E>
+    ListenerId on(std::function<void(const E&)> listener) {
+        return addEventListener(E::NAME, [listener = std::move(listener)](platform::Event& event) {
+            listener(GameEvent::payloadOf<E>(event));
+        });
+    }
     // Delivers the events held back while the body was being built (done by itself on a later
     // turn or at the first step).
     void deliverPendingEvents();
@@ -168,6 +174,9 @@ public:
     ISpotlight* spotlight() const { return spotlight_; }
     bool firstJump() const { return firstJump_; }
     const std::string& purchasingItem() const { return purchasingItem_; }
+
+protected:
+    void deliverGameEvent(const std::string& type, std::any payload) override;
 
 private:
     // Runs the handler of the current state; a handler that switches calls rerun().

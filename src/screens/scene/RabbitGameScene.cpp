@@ -14,7 +14,6 @@
 #include "data/UserData.h"
 #include "display/CurtainWithRunningUsagi.h"
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "data/GameProgressSaveData.h"
 #include "game/RabbitGameBody.h"
 #include "game/actor/PlayActorFactory.h"
@@ -96,16 +95,6 @@ const nlohmann::json* tutorialEntry(const std::string& key) {
     if (!tutorials || !tutorials->is_object()) return nullptr;
     auto it = tutorials->find(key);
     return it != tutorials->end() && it->is_object() ? &*it : nullptr;
-}
-
-std::optional<std::string> itemIdOf(const std::any& data) {
-    if (const auto* j = std::any_cast<nlohmann::json>(&data)) {
-        if (j->is_object() && j->contains(GameEventDataParams::ITEM_ID) && (*j)[GameEventDataParams::ITEM_ID].is_string())
-            return (*j)[GameEventDataParams::ITEM_ID].get<std::string>();
-        if (j->is_string()) return j->get<std::string>();
-    }
-    if (const auto* s = std::any_cast<std::string>(&data)) return *s;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -282,9 +271,13 @@ void RabbitGameScene::initialize() {
     listenToBody();
     auto* player = gameBody->player();
     hud_->lives()->setValue(player->life());
-    if (auto item = player->item())
-        gameBody->dispatchGameEvent(player->isItemFromMenu() ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
-                                    nlohmann::json{{GameEventDataParams::ITEM_ID, *item}});
+    if (auto item = player->item()) {
+        if (player->isItemFromMenu()) {
+            gameBody->send(GameEvent::PurchaseItemFromMenu{*item});
+        } else {
+            gameBody->send(GameEvent::PurchaseItem{*item});
+        }
+    }
     gameBody->input().addCanceller(foreground);
     showStageName();
 
@@ -387,36 +380,31 @@ void RabbitGameScene::removePlay() {
 
 void RabbitGameScene::listenToBody() {
     auto& body = *gameBody;
-    body.addEventListener(GameEvent::MISS, [this](platform::Event&) { onMiss(); });
-    body.addEventListener(GameEvent::RESPAWNED, [this](platform::Event&) { onRespawned(); });
-    body.addEventListener(GameEvent::OVER_GOAL, [](platform::Event&) {
+    using namespace GameEvent;
+    body.on<Miss>([this](const Miss&) { onMiss(); });
+    body.on<Respawned>([this](const Respawned&) { onRespawned(); });
+    body.on<OverGoal>([](const OverGoal&) {
         MusicPlayer::fadeOut(5);
         if (GameAssets::assets) SoundPlayer::play(*GameAssets::assets, GameAssets::SE_ACTION_GOAL);
     });
-    body.addEventListener(GameEvent::GOAL, [this](platform::Event&) { onGoal(); });
-    body.addEventListener(GameEvent::CUTSCENE_IN, [this](platform::Event&) { onCutsceneIn(); });
-    body.addEventListener(GameEvent::CUTSCENE_OUT, [this](platform::Event&) { onCutsceneOut(); });
-    body.addEventListener(GameEvent::PURCHASE_ITEM, [this](platform::Event& e) {
-        auto item = itemIdOf(e.data());
-        if (!item) return;
+    body.on<Goal>([this](const Goal&) { onGoal(); });
+    body.on<CutsceneIn>([this](const CutsceneIn&) { onCutsceneIn(); });
+    body.on<CutsceneOut>([this](const CutsceneOut&) { onCutsceneOut(); });
+    body.on<PurchaseItem>([this](const PurchaseItem& e) {
         _isItemFromMenu = false;
         hud_->forbiddenMark()->setVisible(false);
-        showItemIcon(*item);
+        showItemIcon(e.itemId);
     });
-    body.addEventListener(GameEvent::PURCHASE_ITEM_FROM_MENU, [this](platform::Event& e) {
-        auto item = itemIdOf(e.data());
-        if (!item) return;
+    body.on<PurchaseItemFromMenu>([this](const PurchaseItemFromMenu& e) {
         _isItemFromMenu = true;
-        showItemIcon(*item);
+        showItemIcon(e.itemId);
     });
-    body.addEventListener(GameEvent::USE_ITEM, [this](platform::Event& e) {
-        if (auto item = itemIdOf(e.data())) onUseItem(*item);
-    });
-    body.addEventListener(GameEvent::ITEM_END, [this](platform::Event&) { hud_->resetItemIcon(); });
-    body.addEventListener(GameEvent::AUTOSAVE_REQUIRED, [this](platform::Event& e) { onAutosave(e.data()); });
-    body.addEventListener(GameEvent::CLEAR, [this](platform::Event&) { openResultWindow(); });
-    body.addEventListener(GameEvent::GAME_START, [this](platform::Event&) { onGameStart(); });
-    body.addEventListener(GameEvent::ITEM_TUTORIAL, [this](platform::Event& e) { onItemTutorial(e.data()); });
+    body.on<UseItem>([this](const UseItem& e) { onUseItem(e.itemId); });
+    body.on<ItemEnd>([this](const ItemEnd&) { hud_->resetItemIcon(); });
+    body.on<AutosaveRequired>([this](const AutosaveRequired& e) { gameBody->saveGameProgressTo(*userdata, e.gameProgressState); });
+    body.on<Clear>([this](const Clear&) { openResultWindow(); });
+    body.on<GameStart>([this](const GameStart&) { onGameStart(); });
+    body.on<ItemTutorial>([this](const ItemTutorial& e) { onItemTutorial(e.itemId); });
 }
 
 // --- The frame ---
@@ -580,15 +568,6 @@ void RabbitGameScene::onCutsceneOut() {
     Tween::seconds(0.3).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(tweens).play();
 }
 
-void RabbitGameScene::onAutosave(const std::any& data) {
-    std::string state = GameProgressSaveData::STATE_NEUTRAL;
-    if (const auto* j = std::any_cast<nlohmann::json>(&data))
-        if (j->is_object() && j->contains(GameEventDataParams::GAME_PROGRESS_STATE) &&
-            (*j)[GameEventDataParams::GAME_PROGRESS_STATE].is_string())
-            state = (*j)[GameEventDataParams::GAME_PROGRESS_STATE].get<std::string>();
-    gameBody->saveGameProgressTo(*userdata, state);
-}
-
 void RabbitGameScene::onMiss() {
     hud_->lives()->setValue(gameBody->player()->life());
     if (gameBody->player()->life() <= 0) openStageFailedWindow();
@@ -610,15 +589,14 @@ void RabbitGameScene::onGameStart() {
     if (const auto* entry = tutorialEntry(node->nodeId)) showTutorial(*entry, true);
 }
 
-void RabbitGameScene::onItemTutorial(const std::any& data) {
-    auto itemId = itemIdOf(data);
-    if (!itemId || userdata->getTutorialShown(*itemId)) return;
-    userdata->setTutorialShown(*itemId);
+void RabbitGameScene::onItemTutorial(const std::string& itemId) {
+    if (userdata->getTutorialShown(itemId)) return;
+    userdata->setTutorialShown(itemId);
     userdata->writeDeviceStorage();
-    const auto* entry = tutorialEntry(*itemId);
+    const auto* entry = tutorialEntry(itemId);
     if (!entry) {
         // A tutorial missing from the table is no reason to end the play: it goes on without it.
-        platform::Log::warning("[RabbitGameScene] チュートリアルが見つかりません (ID : " + *itemId + ")");
+        platform::Log::warning("[RabbitGameScene] チュートリアルが見つかりません (ID : " + itemId + ")");
         return;
     }
     showTutorial(*entry, false);

@@ -164,10 +164,9 @@ private:
     void onGoal();
     void onCutsceneIn();
     void onCutsceneOut();
-    void onAutosave(const std::any& data);
     void onMiss();
     void onGameStart();
-    void onItemTutorial(const std::any& data);
+    void onItemTutorial(const std::string& itemId);
     void showTutorial(const nlohmann::json& entry, bool imagesReady);
     void openStageFailedWindow();
     void revive();

@@ -11,7 +11,6 @@
 
 #include "ComponentID.h"
 #include "core/AppInfo.h"
-#include "game/GameEventDataParams.h"
 #include "game/ui/IceGauge.h"
 #include "game/ui/LevelProgressMeter.h"
 #include "game/ui/Lives.h"
@@ -50,7 +49,7 @@ struct StageHudTest : ::testing::Test {
     std::string tapItem() const {
         if (!hud.itemIconController()) return "";
         const auto* data = std::any_cast<nlohmann::json>(&hud.itemIconController()->eventData);
-        return data ? (*data)[GameEventDataParams::ITEM_ID].get<std::string>() : "";
+        return data ? (*data)[StageHud::ICON_ITEM_ID].get<std::string>() : "";
     }
 };
 

@@ -22,11 +22,11 @@ namespace testsupport {
 using namespace rabbit;
 
 namespace {
-const char* const EVENT_NAMES[] = {GameEvent::MISS,          GameEvent::RESPAWNED,        GameEvent::OVER_GOAL,
-                                   GameEvent::GOAL,          GameEvent::CLEAR,            GameEvent::CUTSCENE_IN,
-                                   GameEvent::CUTSCENE_OUT,  GameEvent::GAME_START,       GameEvent::PURCHASE_ITEM,
-                                   GameEvent::PURCHASE_ITEM_FROM_MENU, GameEvent::USE_ITEM, GameEvent::ITEM_END,
-                                   GameEvent::AUTOSAVE_REQUIRED, GameEvent::ITEM_TUTORIAL};
+const char* const EVENT_NAMES[] = {GameEvent::Miss::NAME,          GameEvent::Respawned::NAME,        GameEvent::OverGoal::NAME,
+                                   GameEvent::Goal::NAME,          GameEvent::Clear::NAME,            GameEvent::CutsceneIn::NAME,
+                                   GameEvent::CutsceneOut::NAME,  GameEvent::GameStart::NAME,       GameEvent::PurchaseItem::NAME,
+                                   GameEvent::PurchaseItemFromMenu::NAME, GameEvent::UseItem::NAME, GameEvent::ItemEnd::NAME,
+                                   GameEvent::AutosaveRequired::NAME, GameEvent::ItemTutorial::NAME};
 std::string num(double v) {
     std::string t = std::to_string(v);
     while (!t.empty() && t.back() == '0') t.pop_back();
@@ -253,7 +253,7 @@ int GamePlay::playToClear(int limit) {
     const int first = stepsRun;
     while (stepsRun - first < limit) {
         if (!jumpToNextStep()) step();
-        if (!eventsNamed(GameEvent::CLEAR).empty()) return stepsRun - first;
+        if (!eventsOf<GameEvent::Clear>().empty()) return stepsRun - first;
     }
     return -1;
 }

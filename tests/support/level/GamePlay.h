@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameEvent.h"
 #include "game/RabbitGameBody.h"
 #include "game/actor/PlainPlayActorFactory.h"
 #include "stage/GameNode.h"
@@ -114,6 +115,13 @@ public:
     std::vector<std::string> eventNames() const;
     // Events of that name, in order.
     std::vector<const Sent*> eventsNamed(const std::string& type) const;
+    // The payloads of the events of kind E, in order.
+    template <rabbit::GameEvent::Kind E>
+    std::vector<E> eventsOf() const {
+        std::vector<E> out;
+        for (const Sent* e : eventsNamed(E::NAME)) out.push_back(rabbit::GameEvent::payloadOf<E>(e->type, e->data));
+        return out;
+    }
 
     std::shared_ptr<RecordingPlayFactory> factory = std::make_shared<RecordingPlayFactory>();
     std::shared_ptr<platform::Sprite> background;

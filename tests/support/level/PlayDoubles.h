@@ -332,7 +332,7 @@ public:
         std::string type;
         std::any data;
     };
-    void dispatchGameEvent(const std::string& type, std::any data) override { events.push_back({type, std::move(data)}); }
+    void deliverGameEvent(const std::string& type, std::any data) override { events.push_back({type, std::move(data)}); }
     // The names of the events sent so far.
     std::vector<std::string> eventNames() const;
 

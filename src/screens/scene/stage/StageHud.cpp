@@ -10,7 +10,6 @@
 #include "ComponentID.h"
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
-#include "game/GameEventDataParams.h"
 #include "game/ui/IceGauge.h"
 #include "game/ui/LevelProgressMeter.h"
 #include "game/ui/Lives.h"
@@ -121,7 +120,7 @@ void StageHud::setItemIcon(std::shared_ptr<platform::DisplayObject> icon, std::f
         iconController_ = std::make_shared<SimpleButtonController>();
         iconController_->registerView(icon);
         iconController_->addEventListener(platform::DisplayEvents::TRIGGERED, [onTap = std::move(onTap)](platform::Event&) { onTap(); });
-        iconController_->eventData = nlohmann::json{{GameEventDataParams::ITEM_ID, itemId}};
+        iconController_->eventData = nlohmann::json{{ICON_ITEM_ID, itemId}};
     }
     itemIcon_ = icon;
     itemSlot_->addChild(icon);

@@ -47,6 +47,8 @@ public:
     static constexpr const char* BTN_PAUSE = "BTN_PAUSE";
     static constexpr const char* FORBIDDEN = "FORBIDDEN";
     static constexpr const char* GG_TIMER = "GG_TIMER";
+    // The key of the item id in the data a tap on the item icon carries.
+    static constexpr const char* ICON_ITEM_ID = "itemId";
 
     // Built from the system group's pictures for `view`, transparent until the scene fades it in;
     // the item button and the pause button call their taps.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "game/actor/IStepView.h"
 #include "game/actor/player/Player.h"
 #include "game/actor/player/PlayerItems.h"
@@ -136,9 +135,9 @@ TEST_F(PlayerItemsTest, EveryItemPutsOnItsModelWithItsController) {
         EXPECT_EQ(r.controller()->usagi()->currentLabel(), "wait_l");
         EXPECT_EQ(p->factory->count("circleSmoke 30 10"), 1) << "ten purple smokes round the rabbit";
         EXPECT_EQ(r.getPlayerState(), PlayerState::Stand);
-        auto taken = p->eventsNamed(GameEvent::PURCHASE_ITEM);
+        auto taken = p->eventsOf<GameEvent::PurchaseItem>();
         ASSERT_EQ(taken.size(), 1u);
-        EXPECT_EQ(std::any_cast<nlohmann::json>(taken[0]->data)[GameEventDataParams::ITEM_ID], c.item);
+        EXPECT_EQ(taken[0].itemId, c.item);
     }
     EXPECT_EQ(PlayerItems::modelNameFor(std::nullopt), "USAGI_0001");
     EXPECT_EQ(PlayerItems::modelNameFor(std::string("broom")), "USAGI_0001");
@@ -171,7 +170,7 @@ TEST_F(PlayerItemsTest, AModelMissingFromTheGroupRefusesTheItemAndTheRabbitStays
     EXPECT_EQ(r.item(), "pestle");
     EXPECT_EQ(r.modelName(), "USAGI_0051");
     EXPECT_EQ(r.controller(), media->models["USAGI_0051"]);
-    EXPECT_EQ(count(*p, GameEvent::PURCHASE_ITEM_FROM_MENU), 1) << "only the pestle was taken";
+    EXPECT_EQ(count(*p, GameEvent::PurchaseItemFromMenu::NAME), 1) << "only the pestle was taken";
     const auto errors = log.texts();
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
                             [](const std::string& t) { return t.find("USAGI_0021") != std::string::npos; }))
@@ -192,9 +191,9 @@ TEST_F(PlayerItemsTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
     for (int guard = 0; guard < 5000 && r.getPlayerState() == PlayerState::Jump; ++guard) {
         const double vx = r.vx(), vy = r.vy(), vz = r.vz();
         const int k = r.count();
-        const int used = count(*p, GameEvent::USE_ITEM);
+        const int used = count(*p, GameEvent::UseItem::NAME);
         p->step();
-        if (count(*p, GameEvent::USE_ITEM) == used) continue;
+        if (count(*p, GameEvent::UseItem::NAME) == used) continue;
         if (r.getPlayerState() != PlayerState::Jump) break;
         ++bounces;
         // The contact's speed is the one after this step's gravity and drag.
@@ -210,7 +209,7 @@ TEST_F(PlayerItemsTest, SkimBouncesNineTimesAndTheTenthContactIsAMiss) {
     }
     EXPECT_EQ(bounces, 9);
     EXPECT_EQ(r.getPlayerState(), PlayerState::Miss);
-    EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 10) << "every contact marks the item used, the tenth too";
+    EXPECT_EQ(count(*p, GameEvent::UseItem::NAME), 10) << "every contact marks the item used, the tenth too";
     EXPECT_EQ(p->factory->count("splash 10 2,6 3,5"), 9);
     EXPECT_EQ(p->factory->count("ShockWave 0.5"), 9);
     EXPECT_EQ(p->body().currentLevelStatus()["colorSwitch_color"], "blue") << "only the take-off flipped the switch";
@@ -231,8 +230,8 @@ TEST_F(PlayerItemsTest, SkateIceLastsFourHundredEightyStepsAndThawsUnderTheRabbi
     ASSERT_TRUE(r.purchaseItem("skate", false));
     EXPECT_TRUE(p->body().level()->lockByIce);
     EXPECT_EQ(p->factory->water->ice, std::vector<std::string>{"freeze"});
-    EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 1) << "the skate is used at once";
-    EXPECT_EQ(count(*p, GameEvent::AUTOSAVE_REQUIRED), 0) << "no autosave for the skate";
+    EXPECT_EQ(count(*p, GameEvent::UseItem::NAME), 1) << "the skate is used at once";
+    EXPECT_EQ(count(*p, GameEvent::AutosaveRequired::NAME), 0) << "no autosave for the skate";
     struct Case {
         int steps;  // ice steps run so far
         double rate;
@@ -254,7 +253,7 @@ TEST_F(PlayerItemsTest, SkateIceLastsFourHundredEightyStepsAndThawsUnderTheRabbi
     EXPECT_EQ(r.item(), "skate") << "the item goes at the next standing step";
     p->step();
     EXPECT_EQ(r.item(), std::nullopt);
-    EXPECT_EQ(count(*p, GameEvent::ITEM_END), 1);
+    EXPECT_EQ(count(*p, GameEvent::ItemEnd::NAME), 1);
     EXPECT_EQ(r.modelName(), "USAGI_0001");
     EXPECT_TRUE(r.isDefreezing()) << "no skate held";
     EXPECT_EQ(charged(*p, "skate"), 0) << "an item from a step is never charged";
@@ -305,7 +304,7 @@ TEST_F(PlayerItemsTest, ABalloonFloatRisesThirtyFiveStepsThenSinksFasterWithEver
     EXPECT_NEAR(r.vx(), 2, 1e-9) << "a quarter of the take-off speed";
     EXPECT_NEAR(r.vy(), -3, 1e-9);
     EXPECT_NEAR(r.vz(), -0.2, 1e-9);
-    EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 1);
+    EXPECT_EQ(count(*p, GameEvent::UseItem::NAME), 1);
     EXPECT_EQ(sounds("SE_ITEM_BALLOON_FLOAT"), 1);
     p->step(PlayerItems::FLOAT_RISE_STEPS - 1);
     EXPECT_NEAR(r.vz(), -7, 1e-9) << "35 steps of lift";
@@ -374,7 +373,7 @@ TEST_F(PlayerItemsTest, CrossingTheGoalLineWhileFloatingEndsTheFloatWithTheGroun
     EXPECT_FALSE(r.isFloating());
     EXPECT_EQ(r.modelName(), "USAGI_0011");
     EXPECT_LT(r.vy(), 0) << "the float's ground speed is kept";
-    EXPECT_EQ(count(*p, GameEvent::OVER_GOAL), 1);
+    EXPECT_EQ(count(*p, GameEvent::OverGoal::NAME), 1);
 }
 
 TEST_F(PlayerItemsTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithinOneHundredThirty) {
@@ -395,7 +394,7 @@ TEST_F(PlayerItemsTest, TheItemCloudCatchesTheRabbitOverTheWaterAndHoldsItWithin
         EXPECT_EQ(p->body().level()->getUnderStep(r), nullptr) << "the cloud is no step of the level";
         EXPECT_EQ(r.getLandingStep(), &cloud);
         EXPECT_EQ(r.missCount(), 0);
-        EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 1);
+        EXPECT_EQ(count(*p, GameEvent::UseItem::NAME), 1);
         EXPECT_EQ(sounds("SE_ITEM_MOON_APPEAR"), 1);
         ASSERT_GE(untilStanding(*p), 0);
         EXPECT_NEAR(r.z(), -25.2, 1e-9);
@@ -464,7 +463,7 @@ TEST_F(PlayerItemsTest, AJumpOffTheCloudBurstsItAndTheNextWaterContactIsAMiss) {
     EXPECT_FALSE(r.isOnCloud());
     EXPECT_TRUE(r.items().jumpedFromCloud());
     EXPECT_TRUE(view.expired()) << "the cloud's view went";
-    EXPECT_EQ(count(*p, GameEvent::USE_ITEM), 2) << "made, and jumped off";
+    EXPECT_EQ(count(*p, GameEvent::UseItem::NAME), 2) << "made, and jumped off";
     EXPECT_EQ(sounds("SE_ITEM_MOON_DISAPPEAR"), 1);
     ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != PlayerState::Jump; }, 300), 0);
     EXPECT_EQ(r.getPlayerState(), PlayerState::Miss);
@@ -510,7 +509,7 @@ TEST_F(PlayerItemsTest, AMenuItemIsChargedOnlyWhenUsedAndSettledOnASafeStep) {
         if (c.drop) {
             r.cancelItem();
             EXPECT_EQ(r.item(), std::nullopt) << c.name;
-            EXPECT_EQ(count(*p, GameEvent::ITEM_END), 1) << c.name;
+            EXPECT_EQ(count(*p, GameEvent::ItemEnd::NAME), 1) << c.name;
         }
         if (c.use) {
             // A short hop back onto the start pad: the float comes down on it.
@@ -543,7 +542,7 @@ TEST_F(PlayerItemsTest, AMenuItemMakesWayForAStepsItemAndIsChargedOnlyIfItWasUse
         r.setY(itemStep->y);
         ASSERT_GE(p->stepUntil([&] { return r.getPlayerState() != PlayerState::Jump; }, 300), 0);
         EXPECT_EQ(r.getLandingStep(), itemStep);
-        EXPECT_EQ(count(*p, GameEvent::ITEM_END), 1) << "the menu item was taken off on landing";
+        EXPECT_EQ(count(*p, GameEvent::ItemEnd::NAME), 1) << "the menu item was taken off on landing";
         EXPECT_EQ(p->body().state(), GameBodyState::ApplyItem) << "the step's item is offered";
         EXPECT_EQ(charged(*p, "skim"), used ? 1 : 0) << (used ? "used" : "never used");
         p->step(RabbitGameBody::ITEM_CUT_LENGTH + 1);
@@ -604,26 +603,26 @@ TEST_F(PlayerItemsTest, ARespawnWithTheSkateInItsStatusEndsWithNoItemAndThePlain
     EXPECT_EQ(r.respawnStatus().item, std::nullopt);
     EXPECT_FALSE(p->body().level()->lockByIce);
     EXPECT_EQ(p->factory->water->ice.back(), "defreeze");
-    EXPECT_EQ(count(*p, GameEvent::ITEM_END), 1);
+    EXPECT_EQ(count(*p, GameEvent::ItemEnd::NAME), 1);
 }
 
 TEST_F(PlayerItemsTest, DroppingIsOnlyForAStandingRabbitWithAnItem) {
     auto p = start();
     Player& r = p->rabbit();
     r.cancelItem();
-    EXPECT_EQ(count(*p, GameEvent::ITEM_END), 0) << "nothing held";
+    EXPECT_EQ(count(*p, GameEvent::ItemEnd::NAME), 0) << "nothing held";
     ASSERT_TRUE(r.purchaseItem("pestle", true));
     launch(*p, 0, 0, -8);
     p->step();
     r.cancelItem();
     EXPECT_EQ(r.item(), "pestle") << "not in flight";
     ASSERT_GE(untilStanding(*p), 0);
-    const int saves = count(*p, GameEvent::AUTOSAVE_REQUIRED);
+    const int saves = count(*p, GameEvent::AutosaveRequired::NAME);
     r.cancelItem();
     EXPECT_EQ(r.item(), std::nullopt);
     EXPECT_EQ(r.modelName(), "USAGI_0001");
     EXPECT_EQ(charged(*p, "pestle"), 1);
-    EXPECT_EQ(count(*p, GameEvent::AUTOSAVE_REQUIRED), saves + 1) << "dropped on a safe step";
+    EXPECT_EQ(count(*p, GameEvent::AutosaveRequired::NAME), saves + 1) << "dropped on a safe step";
     EXPECT_EQ(r.respawnStatus().item, std::nullopt);
 }
 

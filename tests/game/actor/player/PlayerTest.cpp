@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "game/actor/player/Guide.h"
 #include "animation/controller/NormalController.h"
 #include "game/level/GoalData.h"
@@ -253,7 +252,7 @@ TEST_F(PlayerTest, TheRespawnPointOfARabbitOutsideTheDiscLiesOnTheRimInTheSameDi
             EXPECT_NEAR(p.y * ground, c.dy * far.radius, 1e-6);
         }
     }
-    EXPECT_FALSE(play->eventsNamed(GameEvent::AUTOSAVE_REQUIRED).empty());
+    EXPECT_FALSE(play->eventsOf<GameEvent::AutosaveRequired>().empty());
 }
 
 TEST_F(PlayerTest, ARabbitSlippingOffPanicsSinksAndFallsInTheThirtySecondStep) {
@@ -298,9 +297,8 @@ TEST_F(PlayerTest, AMissCostsTheLifeAtItsFirstStepAfterTheAutosaveAndRipplesTwic
     auto play = start();
     Player& r = play->rabbit();
     std::vector<int> livesAtSave;
-    play->body().addEventListener(GameEvent::AUTOSAVE_REQUIRED, [&](platform::Event& e) {
-        const auto* data = e.dataAs<nlohmann::json>();
-        if (data && (*data)[GameEventDataParams::GAME_PROGRESS_STATE] == "miss") livesAtSave.push_back(r.life());
+    play->body().on<GameEvent::AutosaveRequired>([&](const GameEvent::AutosaveRequired& e) {
+        if (e.gameProgressState == "miss") livesAtSave.push_back(r.life());
     });
     r.setX(r.x() + 300);
     play->step();
@@ -310,7 +308,7 @@ TEST_F(PlayerTest, AMissCostsTheLifeAtItsFirstStepAfterTheAutosaveAndRipplesTwic
     EXPECT_EQ(livesAtSave, std::vector<int>{3}) << "the save holds the lives from before the miss";
     EXPECT_EQ(r.life(), 2);
     EXPECT_EQ(r.missCount(), 1);
-    EXPECT_EQ(play->eventsNamed(GameEvent::MISS).size(), 1u);
+    EXPECT_EQ(play->eventsOf<GameEvent::Miss>().size(), 1u);
     EXPECT_FALSE(r.modelVisible());
     EXPECT_EQ(play->factory->count("WaterImpact"), 1);
     EXPECT_EQ(play->factory->count("splash 20 0,1.5 6,14"), 1);
@@ -334,7 +332,7 @@ TEST_F(PlayerTest, AMissCostsTheLifeAtItsFirstStepAfterTheAutosaveAndRipplesTwic
     EXPECT_EQ(r.getPlayerState(), PlayerState::Stand) << "respawned at count 80";
     EXPECT_EQ(r.getLandingStep(), play->body().level()->getBeginStep());
     EXPECT_EQ(r.respawn().blinkTime(), 50);
-    EXPECT_EQ(play->eventsNamed(GameEvent::RESPAWNED).size(), 1u);
+    EXPECT_EQ(play->eventsOf<GameEvent::Respawned>().size(), 1u);
     EXPECT_EQ(play->body().autoScrollSpeed() > 0, true);
 }
 
@@ -384,7 +382,7 @@ TEST_F(PlayerTest, TheGoalRunAutosavesThenClearsAndRunsOffAfterTheGoalMotion) {
     r.changePlayerState(PlayerState::Goal);
     EXPECT_EQ(play->body().state(), GameBodyState::Clear);
     ASSERT_FALSE(play->events.empty());
-    EXPECT_EQ(play->events.back().type, GameEvent::AUTOSAVE_REQUIRED);
+    EXPECT_EQ(play->events.back().type, GameEvent::AutosaveRequired::NAME);
     EXPECT_EQ(label(r), "goal_landing");
     play->step(Player::GOAL_MOTION_LENGTH);
     EXPECT_DOUBLE_EQ(r.vy(), 0) << "standing through the two goal labels";

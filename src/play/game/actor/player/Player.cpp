@@ -6,7 +6,6 @@
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "game/IRabbitGameBody.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IPlayActorFactory.h"
@@ -92,13 +91,8 @@ Level& Player::level() const {
 
 void Player::play(const char* soundId) const { LevelMedia::get().playSound(soundId); }
 
-void Player::event(const char* type, std::any data) const {
-    if (scene()) scene()->dispatchGameEvent(type, std::move(data));
-}
-
 void Player::requestAutosave(const char* state) const {
-    if (!state) return event(GameEvent::AUTOSAVE_REQUIRED);
-    event(GameEvent::AUTOSAVE_REQUIRED, nlohmann::json{{GameEventDataParams::GAME_PROGRESS_STATE, state}});
+    tell(GameEvent::AutosaveRequired{state ? state : GameProgressSaveData::STATE_NEUTRAL});
 }
 
 void Player::action(const char* label, int blend) const {
@@ -845,8 +839,7 @@ bool Player::standingOverGoalLine() {
 }
 
 void Player::overGoalLine() {
-    event(GameEvent::OVER_GOAL,
-          nlohmann::json{{GameEventDataParams::PLAYER_COORD, {{"x", x_}, {"y", y_}, {"z", z_}}}});
+    tell(GameEvent::OverGoal{x_, y_, z_});
 }
 
 void Player::oneMoreJump() {

@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/GameProgressSaveData.h"
+#include "game/GameEvent.h"
+#include "game/IRabbitGameBody.h"
 #include "game/actor/CylinderActor.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/actor/player/PlayerItems.h"
@@ -159,7 +161,11 @@ private:
 
     Level& level() const;
     void play(const char* soundId) const;
-    void event(const char* type, std::any data = {}) const;
+    // Sends the game event on the rabbit's game body.
+    template <GameEvent::Kind E>
+    void tell(E event) const {
+        if (IRabbitGameBody* body = scene()) body->send(std::move(event));
+    }
     void requestAutosave(const char* state = nullptr) const;
     void action(const char* label, int blend = 0) const;
     void setControllerRotation(double value) const;

@@ -6,7 +6,6 @@
 
 #include "animation/controller/MotionController.h"
 #include "game/GameEvent.h"
-#include "game/GameEventDataParams.h"
 #include "game/IRabbitGameBody.h"
 #include "game/actor/IActorManager.h"
 #include "game/actor/IPlayActorFactory.h"
@@ -58,8 +57,11 @@ bool PlayerItems::purchase(const std::string& item, bool usedFromMenu) {
     item_ = item;
     tempSpent_.reset();
     usedFromMenu_ = usedFromMenu;
-    r.event(usedFromMenu ? GameEvent::PURCHASE_ITEM_FROM_MENU : GameEvent::PURCHASE_ITEM,
-            nlohmann::json{{GameEventDataParams::ITEM_ID, item}});
+    if (usedFromMenu) {
+        r.tell(GameEvent::PurchaseItemFromMenu{item});
+    } else {
+        r.tell(GameEvent::PurchaseItem{item});
+    }
     if (item == StepData::ITEM_SKATE) {
         body.freeze();
         skateTimer_ = FREEZE_DURATION;
@@ -88,7 +90,7 @@ void PlayerItems::cancel() {
 void PlayerItems::spendTemp() {
     if (!item_) return;
     tempSpent_ = item_;
-    rabbit_.event(GameEvent::USE_ITEM, nlohmann::json{{GameEventDataParams::ITEM_ID, *item_}});
+    rabbit_.tell(GameEvent::UseItem{*item_});
 }
 
 void PlayerItems::fixSpentIfAble() {
@@ -111,7 +113,7 @@ void PlayerItems::remove(bool onLanding) {
     }
     platform::Log::debug("[Player] removeItem " + item_.value_or("(none)"));
     item_.reset();
-    r.event(GameEvent::ITEM_END);
+    r.tell(GameEvent::ItemEnd{});
     r.play("SE_ACTION_CHANGE_OVER");
     r.changeCharacter(MODEL_NORMAL, true);
     if (onLanding) r.action(MotionController::LANDING);

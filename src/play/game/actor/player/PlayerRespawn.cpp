@@ -64,7 +64,7 @@ void PlayerRespawn::respawn(bool fromInterruption) {
         body.respawn();
         r.normalizePosition();
     }
-    r.event(GameEvent::RESPAWNED);
+    r.tell(GameEvent::Respawned{});
     rs.behavior().onPlayerStand(r);
     r.changePlayerState(PlayerState::Stand, false);
 }
