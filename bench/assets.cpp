@@ -11,6 +11,7 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/FreshRun.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
 #include "support/assets/AssetServer.h"
@@ -45,6 +46,7 @@ std::string family200() {
 }
 
 void AssetDecryptAndDecode(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     testsupport::TempDir server, cache;
     platform::Settings::set("CACHE_DIR", cache.path().string());
     auto set = AssetGenerator::write(tenMegabytes(), server.path());
@@ -78,6 +80,7 @@ void AssetDecryptOnly(benchmark::State& state) {
 }
 
 void FamilyLoad(benchmark::State& state, bool warm) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     testsupport::TempDir serverDir, cache;
     platform::Settings::set("CACHE_DIR", cache.path().string());
     testsupport::AssetServer server(serverDir.path());

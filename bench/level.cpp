@@ -6,12 +6,14 @@
 #include "game/level/Level.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelParser.h"
+#include "support/FreshRun.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
 
 namespace {
 
 void BM_ParseLevel500Steps(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     testsupport::ScopedLevelMedia media;
     const auto level = testsupport::LevelMapBuilder::randomLevel(7, 500);
     for (auto _ : state) {
@@ -22,6 +24,7 @@ void BM_ParseLevel500Steps(benchmark::State& state) {
 BENCHMARK(BM_ParseLevel500Steps)->Unit(benchmark::kMillisecond);
 
 void BM_LevelUpdate200MovingSteps(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     testsupport::ScopedLevelMedia media;
     testsupport::FakeGameBody body;
     rabbit::Level level(body);

@@ -13,6 +13,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Log.h"
+#include "support/FreshRun.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "utils/decryptResponse.h"
 #include "utils/encryptPostData.h"
@@ -46,6 +47,7 @@ double cryptoSecondsPerRequest(const std::string& j, const std::string& answerMe
 }
 
 void BM_RequestAPI_4KB(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     // The requests' lines would cost more than the requests.
     platform::Log::setLevel(platform::Log::Level::Error);
     platform::EventLoop loop;
@@ -90,6 +92,7 @@ void BM_RequestAPI_4KB(benchmark::State& state) {
 BENCHMARK(BM_RequestAPI_4KB)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_BodyCipherAndHashes_4KB(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     const std::string body = payload();
     nlohmann::json data = {{"log", body}};
     rabbit::RemoteRequest::writeEnvelope(data, std::string(USER), std::string("s"), 1);

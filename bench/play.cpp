@@ -6,6 +6,7 @@
 #include "game/RabbitGameBody.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/player/Player.h"
+#include "support/FreshRun.h"
 #include "support/level/GamePlay.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
@@ -15,6 +16,7 @@ namespace {
 // 200 steps of every motion and kind; the rabbit hangs high above the middle of the view,
 // flying, while the level moves and the camera follows.
 void BM_FixedStepInFlight200Steps(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     testsupport::ScopedLevelMedia media;
     testsupport::GamePlay play(testsupport::LevelMapBuilder::randomLevel(11, 200));
     play.step(rabbit::RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 1);
@@ -39,6 +41,7 @@ BENCHMARK(BM_FixedStepInFlight200Steps)->Unit(benchmark::kMicrosecond);
 
 // 10,800 fixed steps (three minutes) of a play whose script aims at every next step.
 void BM_ThreeMinutePlayScripted(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     testsupport::ScopedLevelMedia media;
     const auto level = testsupport::LevelMapBuilder::jumpableLevel(3, 150);
     int strokes = 0;

@@ -26,6 +26,7 @@
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "support/FreshRun.h"
 #include "support/assets/SampleContent.h"
 #include "support/level/GamePlay.h"
 #include "support/level/LevelMapBuilder.h"
@@ -34,6 +35,7 @@
 using namespace rabbit;
 
 static void BM_StageFrameDraw(benchmark::State& state) {
+    testsupport::FreshRun run;  // the game's front ends keep their state in a run
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock clock{loop};
     auto gpu = platform::GpuContext::createHeadless(357, 640);

@@ -74,6 +74,7 @@
 #include "stage/GameNode.h"
 #include "stage/StageTree.h"
 #include "stage/TimeZone.h"
+#include "support/FreshRun.h"
 #include "support/TestSupport.h"
 #include "support/kit/SampleSystemGroup.h"
 #include "utils/MathEx.h"
@@ -212,7 +213,7 @@ struct StageScreen {
         StageTree::reset();
         group.reset();
         rabbit.reset();
-        ApplicationContext::current().shutdown();
+        run.context().shutdown();
         graphics.reset();
         gpu.reset();
         MathEx::setRandomSource({});
@@ -257,6 +258,7 @@ struct StageScreen {
 
     static constexpr int WIDTH = 357, HEIGHT = 640;
     const platform::Log::Level logLevel = platform::Log::level();
+    testsupport::FreshRun run;
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     testsupport::TempDir storage;
     std::mt19937 generator{1};

@@ -20,7 +20,7 @@ function(rabbit_test_group name dir)
   endif()
   add_executable(${name} ${srcs})
   rabbit_warnings(${name})
-  target_link_libraries(${name} PRIVATE rabbit_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE rabbit_test_main rabbit_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Each property takes one value: a list in ENVIRONMENT would be split by the discovery script.
   # A file named WALL_CLOCK marks binaries that run the game as its own process, on the wall

@@ -12,6 +12,7 @@
 
 #include "assets/decryptAsset.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "data/DeviceStorageWriter.h"
 #include "data/EncryptedStorageWriter.h"
 #include "data/GameProgressSaveDataWriter.h"
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
+    // The fixtures' generators use the game's front ends, which keep their state in a run.
+    rabbit::ApplicationContext run;
     codecs(root);
     catalogue(root);
     stagetree(root);

@@ -4,6 +4,7 @@
 // text; 2 the input is the text, enciphered here first, which must decrypt to itself.
 #include "FuzzInput.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "data/PlayerProgressData.h"
 #include "data/UserData.h"
 #include "net/RemoteRequest.h"
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzInput::prepareProcess();
     static platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     loop.setFrameRate(0);
+    // The game's front ends keep their state in a run; ended at exit, before the loop.
+    static rabbit::ApplicationContext run;
     StageTree::init(testsupport::StageTreeGenerator::build("AREA1: s1 > g1:gift > l1:lock > e1:event > n1:none"));
     return 0;
 }

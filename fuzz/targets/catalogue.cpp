@@ -9,6 +9,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/decryptAsset.h"
+#include "core/ApplicationContext.h"
 #include "platform/files/Directories.h"
 #include "platform/runtime/Error.h"
 
@@ -40,10 +41,17 @@ void checkEntry(const Asset& entry) {
     }
 }
 
+// The game's front ends keep their state in a run, ended at exit.
+rabbit::ApplicationContext& run() {
+    static rabbit::ApplicationContext context;
+    return context;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzInput::prepareProcess();
+    (void)run();
     return 0;
 }
 

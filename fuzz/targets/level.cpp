@@ -3,6 +3,7 @@
 // is disposed. Input: the level's JSON text; members "JSON_CONFIG" and "JSON_METADATA" of it, when
 // present, are moved into the game's media as those two files.
 #include "FuzzInput.h"
+#include "core/ApplicationContext.h"
 #include "game/level/Level.h"
 #include "platform/runtime/Error.h"
 #include "support/level/LevelMapBuilder.h"
@@ -13,6 +14,8 @@ using namespace rabbit;
 using namespace testsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The game's front ends keep their state in a run, made at the first input and ended at exit.
+    static rabbit::ApplicationContext run;
     const FuzzInput in(data, size);
     nlohmann::json level = nlohmann::json::parse(in.text(), nullptr, false);
     if (level.is_discarded()) return 0;

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "FuzzInput.h"
+#include "core/ApplicationContext.h"
 #include "locales/Locales.h"
 #include "platform/runtime/Error.h"
 
@@ -10,6 +11,8 @@ using fuzzing::FuzzInput;
 using rabbit::Locales;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The game's front ends keep their state in a run, made at the first input and ended at exit.
+    static rabbit::ApplicationContext run;
     const FuzzInput in(data, size);
     const std::string xml(in.text());
     try {

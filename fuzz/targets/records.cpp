@@ -6,6 +6,7 @@
 // version and the JSON text), packed here, so that mutations reach the JSON.
 #include "FuzzInput.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "data/DeviceStorageReader.h"
 #include "data/EncryptedStorageReader.h"
 #include "data/GameProgressSaveDataReader.h"
@@ -46,10 +47,17 @@ void readBack(int mode, platform::ByteView stored) {
     }
 }
 
+// The game's front ends keep their state in a run, ended at exit.
+rabbit::ApplicationContext& run() {
+    static rabbit::ApplicationContext context;
+    return context;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzInput::prepareProcess();
+    (void)run();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // of the stage-select map ends (trunks, next nodes and areas, progress) for any progress list the
 // input also holds. Input: the asset's JSON text; a member "progress" is read as the player's list.
 #include "FuzzInput.h"
+#include "core/ApplicationContext.h"
 #include "data/PlayerProgressData.h"
 #include "platform/runtime/Error.h"
 #include "stage/StageTree.h"
@@ -10,6 +11,8 @@ using fuzzing::FuzzInput;
 using namespace rabbit;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The game's front ends keep their state in a run, made at the first input and ended at exit.
+    static rabbit::ApplicationContext run;
     const FuzzInput in(data, size);
     const nlohmann::json asset = nlohmann::json::parse(in.text(), nullptr, false);
     if (asset.is_discarded()) return 0;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "assets/AssetProvider.h"
@@ -21,6 +22,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/native/ScriptedStoreBilling.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/FreshRun.h"
 #include "support/SilentListener.h"
 #include "support/TestSupport.h"
 
@@ -99,24 +101,36 @@ TEST(ApplicationContextTest, TheAssetClientIsMadeAnewWhenItsLoopHasGone) {
     EXPECT_TRUE(Downloader::defaultClient().attached());
 }
 
-// Starts a download through the default client of whichever context is current, leaves it in
-// flight (nothing answers on the listener), ends the run as `main` does (the context, when the
-// run has its own, shuts down first, then the loop goes) and exits the program. Under
-// AddressSanitizer any use of the freed loop during static destruction aborts the child with a
-// failure code instead of exit code 0.
-void endRunWithDownloadInFlight(bool ownContext) {
+TEST(ApplicationContextTest, WithNoContextAliveAskingForTheCurrentOneIsAnError) {
+    testsupport::FreshRun::ofTest()->end();
+    EXPECT_FALSE(ApplicationContext::exists());
+    EXPECT_THROW(ApplicationContext::current(), std::logic_error);
+    {
+        ApplicationContext run;
+        EXPECT_EQ(&ApplicationContext::current(), &run);
+    }
+    EXPECT_THROW(ApplicationContext::current(), std::logic_error);
+}
+
+// Starts a download through the default client of a context of its own, leaves it in flight
+// (nothing answers on the listener), ends the run either as `main` does (the context first, then
+// the loop) or as a test's fresh run does (the loop first, the context after) and exits the
+// program. Under AddressSanitizer any use of the freed loop aborts the child with a failure code
+// instead of exit code 0.
+void endRunWithDownloadInFlight(bool contextFirst) {
     {
         testsupport::SilentListener listener;
         testsupport::TempDir dir;
+        auto context = std::make_unique<ApplicationContext>();
         auto loop = std::make_unique<EventLoop>(EventLoop::ClockMode::Manual);
-        std::unique_ptr<ApplicationContext> context;
-        if (ownContext) context = std::make_unique<ApplicationContext>();
+        Terminal::initialize(screen(), GetBuild::withAnswers("x86_64", "6.1.0"), "Linux 6.1.0");
         Downloader downloader(Downloader::defaultClient(), listener.url("/asset"), dir / "asset");
         downloader.download();
         loop->drain();
         if (Downloader::defaultClient().pending() != 1) std::exit(3);
-        if (context) context->shutdown();
+        if (contextFirst) context.reset();
         loop.reset();
+        context.reset();
     }
     std::exit(0);
 }
@@ -125,7 +139,7 @@ TEST(ApplicationContextDeathTest, ARunEndedWithADownloadInFlightTouchesNothingAf
     EXPECT_EXIT(endRunWithDownloadInFlight(true), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ApplicationContextDeathTest, ARunWithoutAContextOfItsOwnTouchesNothingAfterTheLoopHasGone) {
+TEST(ApplicationContextDeathTest, AContextEndedAfterItsLoopTouchesNothingOfTheLoop) {
     EXPECT_EXIT(endRunWithDownloadInFlight(false), ::testing::ExitedWithCode(0), "");
 }
 

@@ -1,5 +1,7 @@
 #include "core/ApplicationContext.h"
 
+#include <stdexcept>
+
 #include "assets/AssetProvider.h"
 #include "assets/Downloader.h"
 #include "core/GameService.h"
@@ -16,25 +18,23 @@ namespace {
 ApplicationContext* g_current = nullptr;
 }  // namespace
 
-ApplicationContext::ApplicationContext() : previous_(g_current), stacked_(true) {
+ApplicationContext::ApplicationContext() : previous_(g_current) {
     g_current = this;
     // Terminal's device values are plain statics read everywhere: a new run starts them afresh.
     Terminal::release(terminal_);
 }
 
-ApplicationContext::ApplicationContext(ProcessWide) {}
-
 ApplicationContext::~ApplicationContext() {
     shutdown();
-    if (stacked_ && g_current == this) g_current = previous_;
+    if (g_current == this) g_current = previous_;
 }
 
 ApplicationContext& ApplicationContext::current() {
-    if (g_current) return *g_current;
-    // Never destroyed: what it holds must not be torn down after the loops have gone.
-    static ApplicationContext* processWide = new ApplicationContext(ProcessWide{});
-    return *processWide;
+    if (!g_current) throw std::logic_error("[ApplicationContext] no application context exists: the run makes one");
+    return *g_current;
 }
+
+bool ApplicationContext::exists() { return g_current != nullptr; }
 
 platform::HttpClient& ApplicationContext::assetClient() {
     if (!assetClient_ || !assetClient_->attached())

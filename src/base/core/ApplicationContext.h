@@ -6,9 +6,9 @@
 // the locale document, the invoke observer, the advertising front end, the error reporters' counts)
 // keep their run state here too, through state<T>().
 //
-// Contexts nest like event loops: the newest one alive is current() until it is destroyed. Code
-// that runs with none made (a tool, a stray test) gets a process-wide one that is never destroyed,
-// so none of it runs during static destruction.
+// Contexts nest like event loops: the newest one alive is current() until it is destroyed. There
+// is no context for code that runs without one: asking for it then is a programming error (a tool
+// or a bench that uses the game's front ends makes its own; every test gets a fresh one).
 #pragma once
 
 #include <array>
@@ -42,8 +42,9 @@ public:
     ApplicationContext(const ApplicationContext&) = delete;
     ApplicationContext& operator=(const ApplicationContext&) = delete;
 
-    // The newest context alive, else the process-wide one.
+    // The newest context alive; throws std::logic_error when none exists.
     static ApplicationContext& current();
+    static bool exists();
 
     // Releases everything, in this order, leaving the context as fresh: the invoke observer; the
     // asset groups (disposed, the most transient first, the system group last) and the downloads
@@ -91,9 +92,6 @@ public:
 private:
     friend class Terminal;
     friend class ApplicationInitializer;
-    struct ProcessWide {};
-    explicit ApplicationContext(ProcessWide);
-
     std::array<std::shared_ptr<AssetProvider>, static_cast<std::size_t>(AssetGroup::Count)> groups_;
     std::map<std::string, std::shared_ptr<Downloader>> downloadsInFlight_;
     std::shared_ptr<platform::HttpClient> assetClient_;
@@ -104,7 +102,6 @@ private:
     ApplicationInitializer::Flags runFlags_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
     ApplicationContext* previous_ = nullptr;
-    bool stacked_ = false;
 };
 
 }  // namespace rabbit

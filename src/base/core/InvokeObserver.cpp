@@ -5,13 +5,15 @@
 
 namespace rabbit {
 
-InvokeObserver::InvokeObserver(platform::EventLoop& loop) : loop_(&loop) {
+InvokeObserver::InvokeObserver(platform::EventLoop& loop) : loop_(loop) {
     // The notice is passed on as it came: the observer neither filters nor interprets it.
     listener_ = loop.addEventListener(platform::RuntimeEvents::INVOKE,
                                       [this](platform::Event& e) { dispatchEventWith(INVOKE, e.data()); });
 }
 
-InvokeObserver::~InvokeObserver() { loop_->removeEventListener(listener_); }
+InvokeObserver::~InvokeObserver() {
+    if (auto* loop = loop_.loop()) loop->removeEventListener(listener_);
+}
 
 // The run's observer, kept by the application context.
 struct InvokeObserver::Slot {

@@ -4,12 +4,9 @@
 
 #include <memory>
 
+#include "core/LoopWatch.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/runtime/RuntimeEvents.h"
-
-namespace platform {
-class EventLoop;
-}
 
 namespace rabbit {
 
@@ -28,7 +25,7 @@ public:
 
 private:
     explicit InvokeObserver(platform::EventLoop& loop);
-    platform::EventLoop* loop_;
+    LoopWatch loop_;
     platform::EventDispatcher::ListenerId listener_ = 0;
     struct Slot;
     static std::unique_ptr<InvokeObserver>& slot();

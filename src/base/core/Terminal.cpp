@@ -24,8 +24,8 @@ void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription
     s.initialized = true;
     s.stage = std::move(stage);
     s.osDescription = std::move(osDescription);
-    s.loop = &platform::EventLoop::current();
-    s.backKeyId = s.loop->addEventListener(platform::RuntimeEvents::BACK_KEY, &onBackKey);
+    s.watch = std::make_shared<LoopWatch>(platform::EventLoop::current());
+    s.backKeyId = s.loop()->addEventListener(platform::RuntimeEvents::BACK_KEY, &onBackKey);
     width = fullScreenWidth();
     height = fullScreenHeight();
     s.backKeys.clear();
@@ -40,12 +40,12 @@ void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription
 void Terminal::shutdown() { release(state()); }
 
 void Terminal::release(State& s) {
-    if (s.loop) {
-        s.loop->removeEventListener(s.backKeyId);
+    if (auto* loop = s.loop()) {
+        loop->removeEventListener(s.backKeyId);
         for (auto* map : {&s.deactivatePairs, &s.activatePairs})
             for (auto& [key, pair] : *map) {
-                s.loop->removeEventListener(pair->deactivateId);
-                s.loop->removeEventListener(pair->activateId);
+                loop->removeEventListener(pair->deactivateId);
+                loop->removeEventListener(pair->activateId);
             }
     }
     s = State{};
@@ -103,11 +103,11 @@ void Terminal::onBackKey(platform::Event& event) {
 void Terminal::subscribeDeactivate(const std::shared_ptr<Pair>& pair) {
     State& s = state();
     std::weak_ptr<Pair> weak = pair;
-    pair->deactivateId = s.loop->addEventListener(platform::RuntimeEvents::DEACTIVATE, [weak](platform::Event&) {
+    pair->deactivateId = s.loop()->addEventListener(platform::RuntimeEvents::DEACTIVATE, [weak](platform::Event&) {
         auto p = weak.lock();
         if (!p) return;
         State& st = state();
-        st.loop->removeEventListener(p->deactivateId);
+        st.loop()->removeEventListener(p->deactivateId);
         p->deactivateId = 0;
         subscribeActivate(p);
         (*p->deactivate)();
@@ -117,11 +117,11 @@ void Terminal::subscribeDeactivate(const std::shared_ptr<Pair>& pair) {
 void Terminal::subscribeActivate(const std::shared_ptr<Pair>& pair) {
     State& s = state();
     std::weak_ptr<Pair> weak = pair;
-    pair->activateId = s.loop->addEventListener(platform::RuntimeEvents::ACTIVATE, [weak](platform::Event&) {
+    pair->activateId = s.loop()->addEventListener(platform::RuntimeEvents::ACTIVATE, [weak](platform::Event&) {
         auto p = weak.lock();
         if (!p) return;
         State& st = state();
-        st.loop->removeEventListener(p->activateId);
+        st.loop()->removeEventListener(p->activateId);
         p->activateId = 0;
         subscribeDeactivate(p);
         (*p->activate)();
@@ -131,7 +131,7 @@ void Terminal::subscribeActivate(const std::shared_ptr<Pair>& pair) {
 void Terminal::registerFocusListeners(const FocusListener& deactivate, const FocusListener& activate) {
     if (isDesktop()) return;
     State& s = state();
-    if (!s.loop) throw std::logic_error("[Terminal] registerFocusListeners before initialize");
+    if (!s.loop()) throw std::logic_error("[Terminal] registerFocusListeners before initialize");
     if (!deactivate || !activate) throw std::invalid_argument("[Terminal] registerFocusListeners with an empty listener");
     auto pair = std::make_shared<Pair>();
     pair->deactivate = deactivate;
@@ -149,9 +149,9 @@ void Terminal::unregisterFocusListeners(const FocusListener& deactivate, const F
     if (d == s.deactivatePairs.end() || a == s.activatePairs.end() || d->second != a->second)
         throw platform::Error::value(UNPAIRED_FOCUS_LISTENERS);
     auto pair = d->second;
-    if (s.loop) {
-        s.loop->removeEventListener(pair->deactivateId);
-        s.loop->removeEventListener(pair->activateId);
+    if (auto* loop = s.loop()) {
+        loop->removeEventListener(pair->deactivateId);
+        loop->removeEventListener(pair->activateId);
     }
     pair->deactivateId = pair->activateId = 0;
     s.deactivatePairs.erase(d);

@@ -12,6 +12,7 @@
 
 #include "core/BackKeyListener.h"
 #include "core/GetBuild.h"
+#include "core/LoopWatch.h"
 #include "platform/runtime/EventDispatcher.h"
 
 namespace platform {
@@ -90,7 +91,9 @@ private:
         bool initialized = false;
         Stage stage;
         std::string osDescription;
-        platform::EventLoop* loop = nullptr;
+        // The loop initialize listened on; null before, and once that loop has closed.
+        std::shared_ptr<LoopWatch> watch;
+        platform::EventLoop* loop() const { return watch ? watch->loop() : nullptr; }
         platform::EventDispatcher::ListenerId backKeyId = 0;
         std::vector<BackKeyListenerRef> backKeys;
         std::map<const void*, std::shared_ptr<Pair>> deactivatePairs;
