@@ -204,13 +204,12 @@ int run(const Options& options) {
         gpu->attach(loop);
         Scene scene(*gpu, loop);
         int frames = options.frames > 0 ? options.frames : (headless ? DEFAULT_HEADLESS_FRAMES : 0);
-        loop.addFrameListener(
+        loop.addFrameListener(FramePhase::Draw,
             [&] {
                 bool last = frames > 0 && scene.frames() + 1 >= frames;
                 scene.frame(last ? options.screenshot : std::string());
                 if (last) loop.quit();
-            },
-            -1);
+            });
         if (headless)
             loop.advanceFrames(static_cast<std::uint64_t>(frames));
         else

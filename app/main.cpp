@@ -76,9 +76,6 @@ void usage(FILE* out) {
         out);
 }
 
-// The input script runs before every other frame listener.
-constexpr int SCRIPT_PRIORITY = 100;
-
 // The live scene's class name without its namespace ("TitleScene"), or "" when there is none.
 std::string sceneName(const rabbit::AbstractScene* scene) {
     if (!scene) return "";
@@ -267,7 +264,7 @@ int main(int argc, char** argv) {
         // Before the scenes' updates: the script's input of a frame reaches the scene in that frame.
         std::uint64_t frame = 0;
         std::string scene;
-        auto scripted = loop.addFrameListener(
+        auto scripted = loop.addFrameListener(platform::FramePhase::Input,
             [&] {
                 const std::string live = sceneName(rabbit::AbstractScene::current());
                 if (live != scene) {
@@ -280,8 +277,7 @@ int main(int argc, char** argv) {
                 }
                 if (script && script->runFrame(loop, frame)) scriptQuit = true;
                 ++frame;
-            },
-            SCRIPT_PRIORITY);
+            });
         rabbit::Rabbit rabbit(graphics);
         loop.run();
         loop.removeFrameListener(scripted);

@@ -109,7 +109,9 @@ static void BM_Frames(benchmark::State& state) {
     EventLoop loop{EventLoop::ClockMode::Manual};
     const auto n = state.range(0);
     std::int64_t calls = 0;
-    for (std::int64_t i = 0; i < n; ++i) loop.addFrameListener([&calls] { ++calls; }, static_cast<int>(i % 3));
+    const platform::FramePhase phases[] = {platform::FramePhase::Tweens, platform::FramePhase::Scene,
+                                           platform::FramePhase::Draw};
+    for (std::int64_t i = 0; i < n; ++i) loop.addFrameListener(phases[i % 3], [&calls] { ++calls; });
     for (auto _ : state) loop.advanceFrames(1);
     benchmark::DoNotOptimize(calls);
     state.SetItemsProcessed(state.iterations());

@@ -198,8 +198,8 @@ struct StageScreen {
         platform::Settings::set("STORAGE_DIR", storage.path().string());
         UncaughtErrorReporter::setReportFunction({});
         graphics = std::make_unique<TimedGraphics>(*gpu);
-        // Added before the program's render step, of the same priority: it runs just before it.
-        loop.addFrameListener([this] { graphics->renderStepStarts(); }, Rabbit::RENDER_PRIORITY);
+        // Added before the program's render step, in the same phase: it runs just before it.
+        loop.addFrameListener(platform::FramePhase::Draw, [this] { graphics->renderStepStarts(); });
         rabbit = std::make_unique<Rabbit>(*graphics);
         loop.drain();
         group = std::make_unique<testsupport::SampleSystemGroup>(stageScreenAssets());

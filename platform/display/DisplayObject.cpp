@@ -242,8 +242,8 @@ void DisplayObject::removeFromParent(bool dispose) {
 }
 
 void DisplayObject::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (lifetime_.ended()) return;
+    lifetime_.end();
     removeEventListeners();
     if (filter_) {
         filter_->dispose();

@@ -111,7 +111,10 @@ public:
     // Frees what the object holds (GPU data, listeners, filter, mask; a container its children)
     // and leaves it drawing nothing. Safe to call twice.
     virtual void dispose();
-    bool isDisposed() const { return disposed_; }
+    bool isDisposed() const { return lifetime_.ended(); }
+    // Cancelled when the object is disposed or destroyed: what moves or listens for the object
+    // (its tweens, listeners on others, timers) takes this token and ends with it.
+    const CancelToken& lifetime() const { return lifetime_.token(); }
 
     // Draws the object (its own picture; children for containers) with the painter's state.
     virtual void render(Painter& painter);
@@ -138,7 +141,6 @@ private:
     bool visible_ = true;
     bool touchable_ = true;
     bool maskInverted_ = false;
-    bool disposed_ = false;
     mutable bool transformationChanged_ = true;
     mutable Matrix matrix_;
     std::string name_;
@@ -147,6 +149,8 @@ private:
     std::shared_ptr<FragmentFilter> filter_;
     std::shared_ptr<DisplayObject> mask_;
     DisplayObjectContainer* parent_ = nullptr;
+    // Last, so that it ends first on destruction, while the rest is still whole.
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

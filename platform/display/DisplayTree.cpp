@@ -24,24 +24,21 @@ DisplayTree::DisplayTree(GpuContext* context, std::shared_ptr<DisplayObject> roo
     if (root_) stage_->addChild(root_);
     loop_ = EventLoop::currentOrNull();
     if (loop_) {
-        touchListener_ = loop_->addEventListener(RuntimeEvents::TOUCH, [this](Event& e) {
+        loop_->addEventListener(RuntimeEvents::TOUCH, lifetime_.token(), [this](Event& e) {
             if (auto* t = e.dataAs<RuntimeEvents::TouchData>()) handleTouch(*t);
         });
         loop_->post([this] { dispatchEventWith(DisplayEvents::ROOT_CREATED); }, lifetime_.token());
     }
     if (context_) contextLifetime_ = context_->lifetime();
     if (context_)
-        contextListener_ = context_->addEventListener(GpuContext::CONTEXT_CREATED, [this](Event&) {
+        context_->addEventListener(GpuContext::CONTEXT_CREATED, lifetime_.token(), [this](Event&) {
             dispatchEventWith(DisplayEvents::CONTEXT_CREATED);
         });
 }
 
 DisplayTree::~DisplayTree() {
+    // Takes its listeners and its frame listener off the loop and the context.
     lifetime_.end();
-    stop();
-    if (loop_ && touchListener_) loop_->removeEventListener(touchListener_);
-    if (context_ && !contextLifetime_.isCancelled() && contextListener_)
-        context_->removeEventListener(contextListener_);
 }
 
 void DisplayTree::setViewport(const Rectangle& viewport) {
@@ -54,7 +51,7 @@ void DisplayTree::start() {
     started_ = true;
     lastFrameTime_ = -1;
     if (!shareContext_ && loop_)
-        frameListener_ = loop_->addFrameListener([this] { nextFrame(); }, -1);
+        frameListener_ = loop_->addFrameListener(FramePhase::Draw, lifetime_.token(), [this] { nextFrame(); });
 }
 
 void DisplayTree::stop() {

@@ -72,8 +72,6 @@ private:
     bool shareContext_;
     bool started_ = false;
     EventLoop* loop_ = nullptr;
-    EventDispatcher::ListenerId touchListener_ = 0;
-    EventDispatcher::ListenerId contextListener_ = 0;
     EventLoop::FrameListenerId frameListener_ = 0;
     double lastFrameTime_ = -1;
     FrameStats stats_;

@@ -5,8 +5,6 @@
 
 namespace platform {
 
-BrowserWebView::~BrowserWebView() { lifetime_.end(); }
-
 void BrowserWebView::loadNative(const std::string& url) {
     bool opened = Browser::instance().openURL(url);
     unsigned load = currentLoad();
@@ -15,7 +13,7 @@ void BrowserWebView::loadNative(const std::string& url) {
             if (opened) answerComplete(load);
             else answerFailed(load, "the system's browser could not open the page");
         },
-        lifetime_.token());
+        lifetime());
 }
 
 }  // namespace platform

@@ -6,21 +6,15 @@
 #include <string>
 
 #include "platform/native/WebView.h"
-#include "platform/runtime/CancelToken.h"
 
 namespace platform {
 
 class BrowserWebView : public WebView {
 public:
     BrowserWebView() = default;
-    ~BrowserWebView() override;
 
 protected:
     void loadNative(const std::string& url) override;
-
-private:
-    // Its later turns: none runs after the view has gone.
-    Lifetime lifetime_;
 };
 
 }  // namespace platform

@@ -19,7 +19,7 @@ std::unique_ptr<WebView> WebView::create() {
 void WebView::setFactory(Factory f) { factory() = std::move(f); }
 
 void WebView::loadURL(const std::string& url) {
-    if (disposed_) return;
+    if (disposed()) return;
     if (loading_) stop();
     location_ = url;
     loading_ = true;
@@ -27,41 +27,41 @@ void WebView::loadURL(const std::string& url) {
 }
 
 void WebView::stop() {
-    if (disposed_ || !loading_) return;
+    if (disposed() || !loading_) return;
     loading_ = false;
     ++load_;  // whatever the abandoned load still answers is stale now
     stopNative();
 }
 
 void WebView::show() {
-    if (disposed_ || shown_) return;
+    if (disposed() || shown_) return;
     shown_ = true;
     showNative();
 }
 
 void WebView::hide() {
-    if (disposed_ || !shown_) return;
+    if (disposed() || !shown_) return;
     shown_ = false;
     hideNative();
 }
 
 void WebView::dispose() {
-    if (disposed_) return;
+    if (disposed()) return;
     stop();
     hide();
-    disposed_ = true;
+    lifetime_.end();
     ++load_;
     disposeNative();
 }
 
 void WebView::answerComplete(unsigned load) {
-    if (disposed_ || !loading_ || load != load_) return;
+    if (disposed() || !loading_ || load != load_) return;
     loading_ = false;
     dispatchEventWith(COMPLETE);
 }
 
 void WebView::answerFailed(unsigned load, const std::string& why) {
-    if (disposed_ || !loading_ || load != load_) return;
+    if (disposed() || !loading_ || load != load_) return;
     loading_ = false;
     dispatchEventWith(FAILED, why);
 }

@@ -43,7 +43,7 @@ public:
     bool shown() const { return shown_; }
     // Takes the page away and releases the view for good; later calls do nothing.
     void dispose();
-    bool disposed() const { return disposed_; }
+    bool disposed() const { return lifetime_.ended(); }
 
     static std::unique_ptr<WebView> create();
     // The factory `create` uses from now on; null restores the default.
@@ -62,6 +62,8 @@ protected:
     void answerComplete(unsigned load);
     void answerFailed(unsigned load, const std::string& why);
     unsigned currentLoad() const { return load_; }
+    // Cancelled when the view is disposed or destroyed: the backend's later turns take it.
+    const CancelToken& lifetime() const { return lifetime_.token(); }
 
 private:
     Rectangle viewPort_;
@@ -69,7 +71,7 @@ private:
     unsigned load_ = 0;
     bool loading_ = false;
     bool shown_ = false;
-    bool disposed_ = false;
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

@@ -1,10 +1,19 @@
 #include "platform/runtime/EventDispatcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
-EventDispatcher::~EventDispatcher() { lifetime_.end(); }
+EventDispatcher::~EventDispatcher() {
+    lifetime_.end();
+    for (auto& [type, list] : listeners_)
+        for (auto& e : list) forgetOwner(e);
+}
+
+void EventDispatcher::forgetOwner(const Entry& e) {
+    if (e.owner) e.owner->removeHook(e.hook);
+}
 
 EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener) {
     return addEventListener(type, nullptr, std::move(listener));
@@ -18,15 +27,33 @@ EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string&
             if (e.key == key) return e.id;
     }
     ListenerId id = nextId_++;
-    list.push_back(Entry{id, key, std::make_shared<Listener>(std::move(listener))});
+    list.push_back(Entry{id, key, std::make_shared<Listener>(std::move(listener)), std::nullopt, 0});
     return id;
 }
 
+EventDispatcher::ListenerId EventDispatcher::addEventListener(const std::string& type, const CancelToken& owner,
+                                                              Listener listener) {
+    if (owner.isCancelled()) return 0;
+    ListenerId id = addEventListener(type, nullptr, std::move(listener));
+    Entry& entry = listeners_[type].back();
+    entry.owner = owner;
+    // The hook runs only while this dispatcher lives: a cancel that destroys it part-way through
+    // the owner's hooks leaves the rest alone.
+    entry.hook = owner.onCancel([this, id, alive = lifetime_.token()] {
+        if (!alive.isCancelled()) removeEventListener(id);
+    });
+    return id;
+}
+
+// Removed entries are destroyed last, once the dispatcher is no longer touched: a listener may
+// hold the last reference to the dispatcher itself.
 void EventDispatcher::removeEventListener(ListenerId id) {
     for (auto& [type, list] : listeners_) {
         auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; });
         if (it != list.end()) {
+            Entry gone = std::move(*it);
             list.erase(it);
+            forgetOwner(gone);
             return;
         }
     }
@@ -36,14 +63,21 @@ void EventDispatcher::removeEventListener(const std::string& type, const void* k
     auto found = listeners_.find(type);
     if (found == listeners_.end()) return;
     auto& list = found->second;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.key == key; }), list.end());
+    std::vector<Entry> gone;
+    auto kept = std::stable_partition(list.begin(), list.end(), [&](const Entry& e) { return e.key != key; });
+    std::move(kept, list.end(), std::back_inserter(gone));
+    list.erase(kept, list.end());
+    std::for_each(gone.begin(), gone.end(), forgetOwner);
 }
 
 void EventDispatcher::removeEventListeners(const std::string& type) {
-    if (type.empty())
-        listeners_.clear();
-    else
-        listeners_.erase(type);
+    std::map<std::string, std::vector<Entry>> gone;
+    if (type.empty()) {
+        gone.swap(listeners_);
+    } else if (auto found = listeners_.find(type); found != listeners_.end()) {
+        gone.insert(listeners_.extract(found));
+    }
+    for (auto& [t, list] : gone) std::for_each(list.begin(), list.end(), forgetOwner);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const { return listenerCount(type) > 0; }

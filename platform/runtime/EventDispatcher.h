@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // Adds a listener under a caller's key: the same key added twice for one type counts once,
     // which is what "one listener added twice" means for callbacks that are not comparable.
     ListenerId addEventListener(const std::string& type, const void* key, Listener listener);
+    // Adds a listener for an owner: it is removed when the owner's token is cancelled (and never
+    // added, returning 0, when it already is). Removing it by hand, or the dispatcher going
+    // first, forgets the owner's hook.
+    ListenerId addEventListener(const std::string& type, const CancelToken& owner, Listener listener);
     void removeEventListener(ListenerId id);
     void removeEventListener(const std::string& type, const void* key);
     void removeEventListeners(const std::string& type = {});
@@ -49,7 +54,11 @@ private:
         ListenerId id;
         const void* key;
         std::shared_ptr<Listener> fn;
+        // The owner's token and its hook, when an owner added the listener.
+        std::optional<CancelToken> owner;
+        CancelToken::HookId hook = 0;
     };
+    static void forgetOwner(const Entry& e);
     std::map<std::string, std::vector<Entry>> listeners_;
     ListenerId nextId_ = 1;
     // Ends when the dispatcher goes: a dispatch in progress stops calling listeners then.

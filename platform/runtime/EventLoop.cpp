@@ -43,6 +43,9 @@ EventLoop::~EventLoop() {
         source->loopClosed();
     }
     closed_.cancel();
+    // Owners that outlive the loop keep no hook into it.
+    for (auto& l : frameListeners_)
+        if (l.owner) l.owner->removeHook(l.hook);
     if (g_current == this) g_current = previous_;
 }
 
@@ -114,19 +117,33 @@ void EventLoop::clearTimer(TimerId id) {
     timerIndex_.erase(found);
 }
 
-EventLoop::FrameListenerId EventLoop::addFrameListener(Callback fn, int priority) {
+EventLoop::FrameListenerId EventLoop::addFrameListener(FramePhase phase, Callback fn) {
     FrameListenerId id = nextFrameListener_++;
-    FrameListener l{id, priority, nextOrder_++, std::make_shared<Callback>(std::move(fn))};
+    FrameListener l{id, phase, std::make_shared<Callback>(std::move(fn)), std::nullopt, 0};
     auto pos = std::find_if(frameListeners_.begin(), frameListeners_.end(),
-                            [&](const FrameListener& x) { return x.priority < priority; });
+                            [&](const FrameListener& x) { return x.phase > phase; });
     frameListeners_.insert(pos, std::move(l));
     return id;
 }
 
+EventLoop::FrameListenerId EventLoop::addFrameListener(FramePhase phase, const CancelToken& owner, Callback fn) {
+    if (owner.isCancelled()) return 0;
+    FrameListenerId id = addFrameListener(phase, std::move(fn));
+    auto it = std::find_if(frameListeners_.begin(), frameListeners_.end(),
+                           [&](const FrameListener& l) { return l.id == id; });
+    it->owner = owner;
+    it->hook = owner.onCancel([this, id, closed = closed_] {
+        if (!closed.isCancelled()) removeFrameListener(id);
+    });
+    return id;
+}
+
 void EventLoop::removeFrameListener(FrameListenerId id) {
-    frameListeners_.erase(std::remove_if(frameListeners_.begin(), frameListeners_.end(),
-                                         [&](const FrameListener& l) { return l.id == id; }),
-                          frameListeners_.end());
+    auto it = std::find_if(frameListeners_.begin(), frameListeners_.end(),
+                           [&](const FrameListener& l) { return l.id == id; });
+    if (it == frameListeners_.end()) return;
+    if (it->owner) it->owner->removeHook(it->hook);
+    frameListeners_.erase(it);
 }
 
 bool EventLoop::hasFrameListener(FrameListenerId id) const {

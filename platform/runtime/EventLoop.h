@@ -1,8 +1,8 @@
 // EventLoop: the one-thread runtime: later-turn callbacks, timers, frames and runtime notices.
 //
 // Order of one turn (fixed): later-turn callbacks queued so far; I/O sources polled; due timers
-// in deadline order (ties in creation order); the frame, when due (frame listeners by priority,
-// higher first, ties in adding order, then the "enterFrame" notice). The later-turn queue is
+// in deadline order (ties in creation order); the frame, when due (frame listeners phase by phase
+// in FramePhase's order, ties in adding order, then the "enterFrame" notice). The later-turn queue is
 // drained after every single callback, so a promise continuation always runs before the next
 // timer or frame.
 //
@@ -23,6 +23,7 @@
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/FramePhase.h"
 #include "platform/runtime/RuntimeEvents.h"
 
 namespace platform {
@@ -90,8 +91,12 @@ public:
     std::size_t pendingTimers() const { return timers_.size(); }
     std::size_t pendingCallbacks() const { return queue_.size(); }
 
-    // Frame listeners; the render step uses priority -1 so it runs after the default ones.
-    FrameListenerId addFrameListener(Callback fn, int priority = 0);
+    // Frame listeners run in their phase's place in the frame (FramePhase).
+    FrameListenerId addFrameListener(FramePhase phase, Callback fn);
+    // The same for an owner: the listener is removed when the token is cancelled (never added
+    // when it already is, returning 0).
+    FrameListenerId addFrameListener(FramePhase phase, const CancelToken& owner, Callback fn);
+    // Removing by hand forgets the owner's hook as well.
     void removeFrameListener(FrameListenerId id);
     bool hasFrameListener(FrameListenerId id) const;
     std::size_t frameListenerCount() const { return frameListeners_.size(); }
@@ -153,9 +158,11 @@ private:
     };
     struct FrameListener {
         FrameListenerId id;
-        int priority;
-        std::uint64_t order;
+        FramePhase phase;
         std::shared_ptr<Callback> fn;
+        // The owner's token and its hook, when an owner added the listener.
+        std::optional<CancelToken> owner;
+        CancelToken::HookId hook = 0;
     };
 
     void invokeSafely(const Callback& fn);
@@ -180,7 +187,6 @@ private:
     std::vector<Source*> sources_;
     TimerId nextTimer_ = 1;
     FrameListenerId nextFrameListener_ = 1;
-    std::uint64_t nextOrder_ = 0;
     double frameRate_ = DEFAULT_FRAME_RATE;
     double nextFrameAt_ = 0;
     std::uint64_t frameCount_ = 0;

@@ -128,8 +128,8 @@ void Object3D::update() {
 }
 
 void Object3D::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (lifetime_.ended()) return;
+    lifetime_.end();
     removeFromParent();
     animator_.reset();
     auto children = std::move(children_);

@@ -105,7 +105,9 @@ public:
     // Frees the node: detaches it, frees its children and drops what it holds on the GPU.
     // Using a freed node afterwards is harmless; it simply shows nothing.
     virtual void dispose();
-    bool disposed() const { return disposed_; }
+    bool disposed() const { return lifetime_.ended(); }
+    // Cancelled when the node is freed or destroyed: what animates the node takes this token.
+    const CancelToken& lifetime() const { return lifetime_.token(); }
 
 private:
     std::string name_;
@@ -117,8 +119,9 @@ private:
     bool eulerValid_ = true;
     glm::vec3 scale_{1.0f};
     bool visible_ = true;
-    bool disposed_ = false;
     std::unique_ptr<Animator> animator_;
+    // Last, so that it ends first on destruction.
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

@@ -4,12 +4,10 @@
 
 namespace platform {
 
-FrameTweenClock::FrameTweenClock(EventLoop& loop, int priority) : loop_(loop), lastFrameMs_(loop.now()) {
-    listener_ = loop_.addFrameListener([this] { onFrame(); }, priority);
+FrameTweenClock::FrameTweenClock(EventLoop& loop) : loop_(loop), lastFrameMs_(loop.now()) {
+    loop_.addFrameListener(FramePhase::Tweens, lifetime_.token(), [this] { onFrame(); });
     makeCurrent();
 }
-
-FrameTweenClock::~FrameTweenClock() { loop_.removeFrameListener(listener_); }
 
 void FrameTweenClock::onFrame() {
     double now = loop_.now();

@@ -10,18 +10,16 @@ namespace platform {
 
 class FrameTweenClock : public TweenClock {
 public:
-    // Above the scenes' updates (priority 0), so a scene sees this frame's tweened values.
-    static constexpr int FRAME_PRIORITY = 1;
-
-    explicit FrameTweenClock(EventLoop& loop, int priority = FRAME_PRIORITY);
-    ~FrameTweenClock() override;
+    // In the frame's tween phase, before the scenes: a scene sees this frame's tweened values.
+    explicit FrameTweenClock(EventLoop& loop);
 
 private:
     void onFrame();
 
     EventLoop& loop_;
-    EventLoop::FrameListenerId listener_;
     double lastFrameMs_;
+    // Its frame listener goes with it.
+    Lifetime lifetime_;
 };
 
 }  // namespace platform

@@ -114,12 +114,8 @@ Tween& Tween::yoyo(bool on) {
     return *this;
 }
 
-Tween& Tween::owner(TweenOwner& o) {
-    auto& n = unplayed("the owner");
-    if (n.owned) throw std::logic_error("[Tween] a tween has one owner");
-    n.owned = true;
-    n.owner = o.state_;
-    o.adopt(node_);
+Tween& Tween::owner(const CancelToken& token) {
+    unplayed("the owner").setOwner(token);
     return *this;
 }
 

@@ -12,17 +12,17 @@
 // getters (after the delay, when there is one). finish() skips to the end: every remaining
 // value lands on its target, every remaining call and completion runs. stop() ends it where it
 // stands with no completion. Callbacks run synchronously inside the step that reaches them;
-// give the tween an owner (TweenOwner) when it moves something that may be disposed first.
+// give the tween its owner's token (owner()) when it moves something that may be disposed first.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Promise.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/TweenClock.h"
-#include "platform/tween/TweenOwner.h"
 #include "platform/tween/TweenProperty.h"
 
 namespace platform {
@@ -68,7 +68,10 @@ public:
     Tween& loopForever();
     // Every second round plays backwards (property tweens only).
     Tween& yoyo(bool on = true);
-    Tween& owner(TweenOwner& owner);
+    // The owner's token (its Lifetime's): once cancelled, the tween stops without completions,
+    // its closures are dropped, and played again it never runs. One owner per tween; a group
+    // takes it, not its parts.
+    Tween& owner(const CancelToken& token);
     Tween& onStart(Callback fn);
     Tween& onUpdate(Callback fn);
     Tween& onComplete(Callback fn);

@@ -31,6 +31,21 @@ void TweenNode::validate() const {
         throw std::logic_error("[Tween] a tween that loops forever needs a duration");
 }
 
+TweenNode::~TweenNode() {
+    if (owner) owner->removeHook(ownerHook);
+}
+
+void TweenNode::setOwner(const CancelToken& token) {
+    if (owner) throw std::logic_error("[Tween] a tween has one owner");
+    owner = token;
+    ownerHook = token.onCancel([weak = weak_from_this()] {
+        if (auto n = weak.lock()) {
+            n->stop();
+            n->releaseWhenIdle();
+        }
+    });
+}
+
 void TweenNode::release() {
     onStart.clear();
     onUpdate.clear();
@@ -160,12 +175,9 @@ void TweenNode::play(TweenClock* clock) {
         state = TweenState::Idle;
     }
     if (state == TweenState::Idle) validate();
-    if (owned) {
-        auto o = owner.lock();
-        if (!o || o->disposed) {
-            state = TweenState::Stopped;
-            return;
-        }
+    if (owner && owner->isCancelled()) {
+        state = TweenState::Stopped;
+        return;
     }
     bool fresh = state == TweenState::Idle;
     state = TweenState::Playing;
@@ -406,7 +418,7 @@ GroupTweenNode::GroupTweenNode(bool parallel, std::vector<std::shared_ptr<TweenN
     for (auto& c : children_) {
         if (c->inGroup) throw std::logic_error("[Tween] a tween can belong to one group only");
         if (c->state != TweenState::Idle) throw std::logic_error("[Tween] a tween that has played cannot join a group");
-        if (c->owned) throw std::logic_error("[Tween] give the owner to the group, not to its parts");
+        if (c->owner) throw std::logic_error("[Tween] give the owner to the group, not to its parts");
         c->inGroup = true;
     }
 }

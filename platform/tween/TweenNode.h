@@ -1,6 +1,6 @@
 // TweenNode: the inner workings behind a Tween handle: property tweens, waits, calls, series and
 // parallel groups, each with its delay and loops, and the play state of a tween that runs alone.
-// Only Tween, TweenClock and TweenOwner use it.
+// Only Tween and TweenClock use it.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/Promise.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/TweenProperty.h"
@@ -22,19 +23,13 @@ namespace detail {
 enum class TweenUnit { Instant, Seconds, Frames };
 enum class TweenState { Idle, Playing, Paused, Completed, Stopped };
 
-class TweenNode;
-
-struct TweenOwnerState {
-    bool disposed = false;
-    std::vector<std::weak_ptr<TweenNode>> tweens;
-};
-
 class TweenNode : public std::enable_shared_from_this<TweenNode> {
 public:
     using Callback = std::function<void()>;
 
     explicit TweenNode(TweenUnit unit) : unit(unit) {}
-    virtual ~TweenNode() = default;
+    // Forgets the owner's hook: a tween that is gone leaves nothing on its owner's token.
+    virtual ~TweenNode();
     TweenNode(const TweenNode&) = delete;
     TweenNode& operator=(const TweenNode&) = delete;
 
@@ -47,8 +42,10 @@ public:
     std::vector<Callback> onUpdate;
     std::vector<Callback> onComplete;
     bool inGroup = false;
-    bool owned = false;
-    std::weak_ptr<TweenOwnerState> owner;
+    // The owner's token: cancelling it stops the tween for good and drops its closures.
+    std::optional<CancelToken> owner;
+    CancelToken::HookId ownerHook = 0;
+    void setOwner(const CancelToken& token);
 
     virtual double bodyDuration() const = 0;
     double totalDuration() const;

@@ -80,7 +80,7 @@ TEST_F(EventLoopRealClock, AClockThatFellBehindRunsEachIntervalAndFrameOnceWitho
     std::vector<double> ticks;
     int frames = 0;
     loop.setInterval(10, [&] { ticks.push_back(loop.now()); });
-    loop.addFrameListener([&] { ++frames; });
+    loop.addFrameListener(platform::FramePhase::Scene, [&] { ++frames; });
     clock.now += 1000;  // the program was stalled for a second
     loop.runOnce(0);
     EXPECT_EQ(ticks, std::vector<double>{1000});
@@ -96,7 +96,7 @@ TEST_F(EventLoopRealClock, AClockThatFellBehindRunsEachIntervalAndFrameOnceWitho
 TEST_F(EventLoopRealClock, RunGoesOnUntilQuitAndCanRunAgain) {
     loop.setFrameRate(20);  // a frame every 50 ms
     int frames = 0;
-    loop.addFrameListener([&] { ++frames; });
+    loop.addFrameListener(platform::FramePhase::Scene, [&] { ++frames; });
     loop.setTimeout(220, [&] { loop.quit(); });
     loop.run();
     EXPECT_EQ(loop.now(), 220);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ TEST_F(EventLoopTest, TimersFramesAndLaterTurnsRunInADeterministicOrder) {
         loop.post([&] { log.push_back("turn after t100"); });
     });
     auto iv = loop.setInterval(120, [&] { log.push_back("iv@" + std::to_string(int(loop.now()))); });
-    loop.addFrameListener([&] { log.push_back("frame@" + std::to_string(int(loop.now()))); });
+    loop.addFrameListener(FramePhase::Scene, [&] { log.push_back("frame@" + std::to_string(int(loop.now()))); });
     loop.advance(260);
     loop.clearTimer(iv);
     loop.advance(200);
@@ -33,18 +35,88 @@ TEST_F(EventLoopTest, TimersFramesAndLaterTurnsRunInADeterministicOrder) {
     EXPECT_EQ(loop.now(), 460);
 }
 
-TEST_F(EventLoopTest, FrameListenersRunByPriorityWhateverTheOrderOfAdding) {
-    loop.addFrameListener([&] { log.push_back("render"); }, -1);
-    loop.addFrameListener([&] { log.push_back("scene A"); });
-    loop.addFrameListener([&] { log.push_back("early"); }, 5);
-    loop.addFrameListener([&] { log.push_back("scene B"); });
+TEST_F(EventLoopTest, FrameListenersRunInPhaseOrderWhateverTheOrderOfAdding) {
+    // Every phase twice, added in a shuffled order: the frame runs them phase by phase, and the
+    // two of one phase in the order they were added.
+    struct Added {
+        FramePhase phase;
+        const char* name;
+    };
+    const std::vector<Added> added{
+        {FramePhase::Draw, "draw A"},     {FramePhase::Scene, "scene A"},   {FramePhase::Scene3D, "3d A"},
+        {FramePhase::Tweens, "tweens A"}, {FramePhase::Input, "input A"},   {FramePhase::Draw, "draw B"},
+        {FramePhase::Input, "input B"},   {FramePhase::Scene3D, "3d B"},    {FramePhase::Scene, "scene B"},
+        {FramePhase::Tweens, "tweens B"},
+    };
+    for (const auto& a : added) loop.addFrameListener(a.phase, [this, name = a.name] { log.push_back(name); });
+    loop.addEventListener(RuntimeEvents::ENTER_FRAME, [&](Event&) { log.push_back("notice"); });
     loop.advanceFrames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"early", "scene A", "scene B", "render"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"input A", "input B", "tweens A", "tweens B", "scene A", "scene B",
+                                             "3d A", "3d B", "draw A", "draw B", "notice"}));
+    // A listener added during a frame takes its phase's place from the next frame on.
+    log.clear();
+    bool grown = false;
+    loop.addFrameListener(FramePhase::Scene, [&] {
+        if (!grown) loop.addFrameListener(FramePhase::Input, [&] { log.push_back("input C"); });
+        grown = true;
+    });
+    loop.advanceFrames(2);
+    ASSERT_EQ(log.size(), 23u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "input C"), 1);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 11, log.begin() + 15),
+              (std::vector<std::string>{"input A", "input B", "input C", "tweens A"}));
+}
+
+TEST_F(EventLoopTest, AnOwnersFrameListenersGoWhenItsTokenIsCancelled) {
+    auto owner = std::make_unique<Lifetime>();
+    int owned = 0, other = 0;
+    auto id = loop.addFrameListener(FramePhase::Scene, owner->token(), [&] { ++owned; });
+    loop.addFrameListener(FramePhase::Scene, [&] { ++other; });
+    loop.advanceFrames(2);
+    EXPECT_EQ(owned, 2);
+    EXPECT_EQ(owner->token().hookCount(), 1u);
+    owner->end();
+    EXPECT_FALSE(loop.hasFrameListener(id));  // removed, not just muted
+    EXPECT_EQ(loop.frameListenerCount(), 1u);
+    loop.advanceFrames(1);
+    EXPECT_EQ(owned, 2);
+    EXPECT_EQ(other, 3);
+    // An owner that has ended adds nothing.
+    EXPECT_EQ(loop.addFrameListener(FramePhase::Scene, owner->token(), [&] { ++owned; }), 0u);
+    EXPECT_EQ(loop.frameListenerCount(), 1u);
+    // Removing by hand forgets the owner's hook.
+    Lifetime second;
+    auto byHand = loop.addFrameListener(FramePhase::Draw, second.token(), [&] { ++owned; });
+    EXPECT_EQ(second.token().hookCount(), 1u);
+    loop.removeFrameListener(byHand);
+    EXPECT_EQ(second.token().hookCount(), 0u);
+}
+
+TEST_F(EventLoopTest, AnOwnerCancelledDuringAFrameStopsItsLaterListenersThatFrame) {
+    Lifetime owner;
+    loop.addFrameListener(FramePhase::Tweens, [&] {
+        log.push_back("tweens");
+        owner.end();
+    });
+    loop.addFrameListener(FramePhase::Scene, owner.token(), [&] { log.push_back("owned scene"); });
+    loop.advanceFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"tweens", "tweens"}));
+}
+
+TEST(EventLoopOwners, AnOwnerThatOutlivesTheLoopKeepsNoHookIntoIt) {
+    Lifetime owner;
+    {
+        EventLoop loop{EventLoop::ClockMode::Manual};
+        loop.addFrameListener(FramePhase::Scene, owner.token(), [] {});
+        EXPECT_EQ(owner.token().hookCount(), 1u);
+    }
+    EXPECT_EQ(owner.token().hookCount(), 0u);
+    owner.end();  // nothing left to touch the loop that has gone
 }
 
 TEST_F(EventLoopTest, FrameRateZeroStopsFramesAndSixtyRestartsThem) {
     int frames = 0;
-    auto id = loop.addFrameListener([&] { ++frames; });
+    auto id = loop.addFrameListener(FramePhase::Scene, [&] { ++frames; });
     loop.advance(1000);
     EXPECT_EQ(frames, 60);
     loop.setFrameRate(0);
@@ -60,11 +132,11 @@ TEST_F(EventLoopTest, FrameRateZeroStopsFramesAndSixtyRestartsThem) {
 
 TEST_F(EventLoopTest, ListenerRemovedDuringAFrameIsNotCalled) {
     EventLoop::FrameListenerId second = 0;
-    loop.addFrameListener([&] {
+    loop.addFrameListener(FramePhase::Scene, [&] {
         log.push_back("first");
         loop.removeFrameListener(second);
     });
-    second = loop.addFrameListener([&] { log.push_back("second"); });
+    second = loop.addFrameListener(FramePhase::Scene, [&] { log.push_back("second"); });
     loop.advanceFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "first"}));
 }

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/FrameTweenClock.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenClock.h"
-#include "platform/tween/TweenOwner.h"
 
 using platform::Easing;
 using platform::EventLoop;
 using platform::FrameTweenClock;
 using platform::Tween;
 using platform::TweenClock;
-using platform::TweenOwner;
+using platform::Lifetime;
 using platform::TweenProperty;
 
 namespace {
@@ -277,58 +277,89 @@ TEST(Tween, LoopsRepeatForeverAndYoyo) {
     bounce.stop();
 }
 
-TEST(Tween, OwnerDisposalStopsItsTweensAndDropsWhatTheyCaptured) {
+TEST(Tween, AnOwnersEndStopsItsTweensAndDropsWhatTheyCaptured) {
     TweenClock clock;
     auto target = std::make_shared<Value>(0);
     bool completed = false;
     Tween t;
     {
-        TweenOwner owner;
+        Lifetime owner;
         std::weak_ptr<Value> watch = target;
         t = Tween::seconds(1)
                 .to({[target] { return target->v; }, [target](double x) { target->v = x; }}, 10)
                 .onComplete([&] { completed = true; })
-                .owner(owner)
+                .owner(owner.token())
                 .play(clock);
         clock.advance(0.5);
-        EXPECT_EQ(owner.activeCount(), 1u);
+        EXPECT_EQ(clock.activeCount(), 1u);
         target.reset();
         EXPECT_FALSE(watch.expired());  // the tween's setter holds it
-        owner.dispose();
-        EXPECT_TRUE(watch.expired());  // disposal dropped the closures
-        EXPECT_TRUE(owner.isDisposed());
-        EXPECT_EQ(owner.activeCount(), 0u);
+        owner.end();
+        EXPECT_TRUE(watch.expired());  // the end dropped the closures
+        EXPECT_EQ(clock.activeCount(), 0u);
     }
     EXPECT_TRUE(t.isStopped());
     EXPECT_EQ(clock.activeCount(), 0u);
     t.finish();
     EXPECT_FALSE(completed);
+    t.play(clock);  // an ended owner's tween never runs again
+    EXPECT_TRUE(t.isStopped());
 
-    // A tween played under a disposed owner never runs; an owner's destructor disposes.
+    // A tween played under an ended owner never runs; a destroyed owner ends its tweens.
     Value v;
-    auto owner = std::make_unique<TweenOwner>();
-    owner->dispose();
-    auto late = Tween::seconds(1).to(v.prop(), 1).owner(*owner).play(clock);
+    auto owner = std::make_unique<Lifetime>();
+    owner->end();
+    auto late = Tween::seconds(1).to(v.prop(), 1).owner(owner->token()).play(clock);
     clock.advance(1);
     EXPECT_EQ(v.writes, 0);
     EXPECT_TRUE(late.isStopped());
-    auto owner2 = std::make_unique<TweenOwner>();
-    auto running = Tween::seconds(1).to(v.prop(), 1).owner(*owner2).play(clock);
+    auto owner2 = std::make_unique<Lifetime>();
+    auto running = Tween::seconds(1).to(v.prop(), 1).owner(owner2->token()).play(clock);
     owner2.reset();
     clock.advance(1);
     EXPECT_EQ(v.writes, 1);  // only the write at play()
     EXPECT_TRUE(running.isStopped());
 }
 
+TEST(Tween, ATweenThatGoesLeavesNoHookOnItsOwner) {
+    TweenClock clock;
+    Lifetime owner;
+    Value v;
+    {
+        auto t = Tween::seconds(1).to(v.prop(), 1).owner(owner.token()).play(clock);
+        EXPECT_EQ(owner.token().hookCount(), 1u);
+        clock.advance(2);
+        EXPECT_TRUE(t.isComplete());
+    }
+    EXPECT_EQ(owner.token().hookCount(), 0u);
+    EXPECT_THROW(Tween::seconds(1).to(v.prop(), 1).owner(owner.token()).owner(owner.token()), std::logic_error);
+}
+
+TEST(Tween, APropertyOfAWeakHandleNeitherKeepsNorTouchesAnObjectThatWent) {
+    TweenClock clock;
+    auto target = std::make_shared<Value>(4);
+    auto p = TweenProperty::of(
+        target, [](Value& o) { return o.v; }, [](Value& o, double x) { o.v = x; }, -1);
+    auto t = Tween::seconds(1).to(p, 8).play(clock);
+    clock.advance(0.5);
+    EXPECT_DOUBLE_EQ(target->v, 6);
+    std::weak_ptr<Value> watch = target;
+    target.reset();
+    EXPECT_TRUE(watch.expired());  // the property does not hold it
+    clock.advance(1);              // writes go nowhere
+    EXPECT_TRUE(t.isComplete());
+    EXPECT_EQ(p.get(), -1);  // what a gone object reads
+}
+
 TEST(Tween, DisposingTheOwnerFromInsideItsOwnCallIsSafe) {
     TweenClock clock;
-    auto owner = std::make_unique<TweenOwner>();
+    auto owner = std::make_unique<Lifetime>();
     Value x;
     int after = 0;
     Tween::series({Tween::call([&] { owner.reset(); }), Tween::seconds(1).to(x.prop(), 1),
                    Tween::call([&] { ++after; })})
         .delay(0.1)
-        .owner(*owner)
+        .owner(owner->token())
         .play(clock);
     clock.advance(2);
     EXPECT_EQ(owner, nullptr);
