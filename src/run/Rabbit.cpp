@@ -35,7 +35,7 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
     activate_ = Terminal::focusListener(lifetime_.guard([this] { onActive(); }));
     Terminal::registerFocusListeners(deactivate_, activate_);
 
-    uncaughtListener_ = loop_->addEventListener(platform::RuntimeEvents::UNCAUGHT_ERROR,
+    uncaughtListener_ = loop_->addEventListener(platform::RuntimeEvents::UNCAUGHT_ERROR, lifetime_.token(),
                                                 [this](platform::Event& e) { reporter_.handle(e); });
 
     // The start-up chain: each step on a later turn, once the previous one has succeeded; none
@@ -70,7 +70,6 @@ Rabbit::~Rabbit() {
     lifetime_.end();
     if (running_) MasterViewport::shutdown();
     removeRenderStep();
-    if (uncaughtListener_) loop_->removeEventListener(uncaughtListener_);
     try {
         Terminal::unregisterFocusListeners(deactivate_, activate_);
     } catch (const platform::Error&) {
@@ -98,7 +97,7 @@ void Rabbit::startUpFailed(const platform::Error& error) {
 
 void Rabbit::addRenderStep() {
     if (renderStep_) return;  // never two render steps
-    renderStep_ = loop_->addFrameListener([this] { onEnterFrame(); }, RENDER_PRIORITY);
+    renderStep_ = loop_->addFrameListener(platform::FramePhase::Draw, lifetime_.token(), [this] { onEnterFrame(); });
 }
 
 void Rabbit::removeRenderStep() {

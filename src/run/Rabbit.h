@@ -22,9 +22,6 @@ namespace rabbit {
 
 class Rabbit : public platform::EventDispatcher {
 public:
-    // The render step runs after every frame listener of the default priority (the scenes').
-    static constexpr int RENDER_PRIORITY = -1;
-
     // Runs the construction steps and returns while the start-up chain is still pending.
     // `graphics` must outlive this object.
     explicit Rabbit(GraphicsProvider& graphics);
@@ -72,6 +69,7 @@ private:
     GraphicsProvider::Viewport viewport_;
     UncaughtErrorReporter reporter_;
     platform::EventDispatcher::ListenerId uncaughtListener_ = 0;
+    // The render step comes and goes with focus; it is the frame's draw phase.
     platform::EventLoop::FrameListenerId renderStep_ = 0;
     Terminal::FocusListener deactivate_;
     Terminal::FocusListener activate_;

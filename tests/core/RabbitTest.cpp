@@ -232,7 +232,7 @@ TEST_F(RabbitTest, TheRenderStepRunsAfterTheScenesUpdateWhateverTheOrderOfAdding
     Rabbit rabbit(g);
     startUp(g);
     std::vector<std::string> order;
-    loop.addFrameListener([&] { order.push_back("scene update, passes so far " + std::to_string(g.passes.size())); });
+    loop.addFrameListener(platform::FramePhase::Scene, [&] { order.push_back("scene update, passes so far " + std::to_string(g.passes.size())); });
     loop.advanceFrames(1);
     EXPECT_EQ(order, std::vector<std::string>{"scene update, passes so far 0"});
     EXPECT_EQ(g.passes.size(), 3u);

@@ -30,8 +30,9 @@ struct State {
     // Between showBanner and hideBanner: only then may an answer put a banner up.
     bool wanted = false;
     bool loading = false;
-    // Every hide moves it on, so a picture load begun before it is recognised and dropped.
-    unsigned generation = 0;
+    // The banner request's owner: every hide ends it (and starts the next), so a picture load
+    // begun before the hide never runs.
+    std::unique_ptr<platform::Lifetime> request = std::make_unique<platform::Lifetime>();
     std::shared_ptr<platform::Image> banner;
 };
 
@@ -77,7 +78,7 @@ void Lissovane::hideBanner() {
     auto& s = state();
     s.wanted = false;
     s.loading = false;
-    ++s.generation;
+    s.request = std::make_unique<platform::Lifetime>();
     if (s.banner) {
         s.banner->removeFromParent(true);
         if (auto texture = s.banner->texture()) texture->dispose();
@@ -98,14 +99,13 @@ void Lissovane::onSuccess(platform::Event& e) {
     if (path == first.end() || !path->is_string()) return;
     s.currentAd = first;
     s.loading = true;
-    unsigned generation = s.generation;
     std::string address = "file://" + path->get<std::string>();
-    platform::EventLoop::current().post([address, generation] { onPictureLoaded(address, generation); });
+    platform::EventLoop::current().post([address] { onPictureLoaded(address); }, s.request->token());
 }
 
-void Lissovane::onPictureLoaded(const std::string& address, unsigned generation) {
+void Lissovane::onPictureLoaded(const std::string& address) {
     auto& s = state();
-    if (generation != s.generation || !s.loading) return;  // hidden meanwhile
+    if (!s.loading) return;
     s.loading = false;
     std::shared_ptr<platform::Texture> texture;
     try {

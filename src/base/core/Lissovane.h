@@ -43,7 +43,7 @@ public:
 
 private:
     static void onSuccess(platform::Event& e);
-    static void onPictureLoaded(const std::string& path, unsigned generation);
+    static void onPictureLoaded(const std::string& path);
     static void onTouch(platform::Event& e);
 };
 

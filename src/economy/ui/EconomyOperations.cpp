@@ -52,7 +52,6 @@ EconomyOperations::~EconomyOperations() { dispose(); }
 
 void EconomyOperations::dispose() {
     lifetime_.end();
-    if (shopFrame_) platform::EventLoop::current().removeFrameListener(shopFrame_);
     shopFrame_ = 0;
     purchaseChain_.reset();
     shopRubyWindow_.reset();
@@ -71,7 +70,9 @@ platform::Promise<std::string> EconomyOperations::openTokenShop(std::shared_ptr<
     PurchaseChain::Shop shop = tokenShopMaker_(menu);
     shopRubyWindow_ = shop.window;
     // The shop polls its list every frame, even while its purchase locks the screen.
-    if (!shopFrame_) shopFrame_ = platform::EventLoop::current().addFrameListener([this] { stepShop(); });
+    if (!shopFrame_)
+        shopFrame_ = platform::EventLoop::current().addFrameListener(platform::FramePhase::Scene, lifetime_.token(),
+                                                                     [this] { stepShop(); });
     std::weak_ptr<UIWindow> opened = shop.window;
     return purchaseChain().openShop(std::move(userdata), menu, std::move(shop), [this, opened] {
         if (shopRubyWindow_ == opened.lock()) shopRubyWindow_.reset();

@@ -11,6 +11,7 @@
 #include "ui/RubyGauge.h"
 #include "ui/StaminaGauge.h"
 #include "ui/controll/SpriteButton.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/window/SceneHost.h"
 
 namespace rabbit {
@@ -40,14 +41,11 @@ UserPanel::UserPanel(std::shared_ptr<UserData> userdata, SceneHost& scene, Econo
     addChild(ruby_);
     stamina_->healStaminaButton()->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onHealStamina(); });
     ruby_->addTokenButton()->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { onAddToken(); });
-    changeListener_ = userdata_->addEventListener(UserData::CHANGE, [this](platform::Event&) { onChange(); });
+    userdata_->addEventListener(UserData::CHANGE, lifetime_.token(), [this](platform::Event&) { onChange(); });
 }
 
 UserPanel::~UserPanel() {
     lifetime_.end();
-    tweens_.dispose();
-    if (changeListener_) userdata_->removeEventListener(changeListener_);
-    stopListeningForPayments();
 }
 
 void UserPanel::show() {
@@ -55,7 +53,7 @@ void UserPanel::show() {
     setY(SLIDE_FROM_Y);
     setVisible(true);
     tween_ = platform::Tween::seconds(SLIDE_SECONDS);
-    tween_.to({[this] { return y(); }, [this](double v) { setY(v); }}, 0).owner(tweens_).play();
+    tween_.to(DisplayProperty::y(this), 0).owner(lifetime_.token()).play();
 }
 
 void UserPanel::onChange() {
@@ -81,7 +79,7 @@ void UserPanel::onAddToken() {
     hasPaymentFinished_ = false;
     paymentSucceeded_ = false;
     stopListeningForPayments();
-    paymentListener_ = userdata_->addEventListener(UserData::PAYMENT_FINISHED, [this](platform::Event& e) {
+    paymentListener_ = userdata_->addEventListener(UserData::PAYMENT_FINISHED, lifetime_.token(), [this](platform::Event& e) {
         hasPaymentFinished_ = true;
         if (creditedBy(e.data())) paymentSucceeded_ = true;
     });
@@ -107,10 +105,7 @@ void UserPanel::stopListeningForPayments() {
 void UserPanel::dispose() {
     if (tween_.isActive()) tween_.finish();
     lifetime_.end();
-    tweens_.dispose();
-    if (changeListener_) userdata_->removeEventListener(changeListener_);
-    changeListener_ = 0;
-    stopListeningForPayments();
+    paymentListener_ = 0;
     platform::Sprite::dispose();
 }
 

@@ -13,7 +13,6 @@
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
 
 namespace rabbit {
 
@@ -62,10 +61,9 @@ private:
     bool hasPaymentFinished_ = false;
     bool paymentSucceeded_ = false;
     platform::Tween tween_;
-    platform::TweenOwner tweens_;
-    platform::EventDispatcher::ListenerId changeListener_ = 0;
     platform::EventDispatcher::ListenerId paymentListener_ = 0;
-    // The scene's commands call back through it: nothing after the panel's dispose.
+    // The scene's commands call back through it, its slide and its listeners on the player data
+    // take it: nothing after the panel's dispose.
     platform::Lifetime lifetime_;
 };
 

@@ -30,12 +30,10 @@ UIEffect::UIEffect() {
     });
 }
 
-UIEffect::~UIEffect() { tweens_.dispose(); }
-
 void UIEffect::start() {
     if (tween_.isNone() || tween_.isActive() || tween_.isComplete()) return;
     setTouchable(false);
-    tween_.onComplete([this] { end(); }).owner(tweens_).play();
+    tween_.onComplete([this] { end(); }).owner(lifetime()).play();
 }
 
 void UIEffect::end() {
@@ -47,7 +45,6 @@ void UIEffect::end() {
 }
 
 void UIEffect::dispose() {
-    tweens_.dispose();
     onComplete = nullptr;
     platform::Sprite::dispose();
 }

@@ -10,7 +10,6 @@
 
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
 
 namespace rabbit {
 
@@ -27,7 +26,6 @@ public:
                                                      double aspectRatio = 2);
 
     UIEffect();
-    ~UIEffect() override;
 
     // Run when the animation has ended, while the effect is still in its parent.
     std::function<void()> onComplete;
@@ -41,8 +39,8 @@ private:
     void start();
     void end();
 
+    // Played under the effect's token: it stops when the effect is disposed.
     platform::Tween tween_;
-    platform::TweenOwner tweens_;
 };
 
 }  // namespace rabbit

@@ -194,7 +194,7 @@ void RabbitGameBody::changeState(GameBodyState state) {
 }
 
 void RabbitGameBody::deliverGameEvent(const std::string& type, std::any data) {
-    if (disposed_) return;
+    if (lifetime_.ended()) return;
     if (holdingEvents_ || !pendingEvents_.empty()) {
         // Keep the order: what came while building goes first.
         pendingEvents_.emplace_back(type, std::move(data));
@@ -206,7 +206,7 @@ void RabbitGameBody::deliverGameEvent(const std::string& type, std::any data) {
 }
 
 void RabbitGameBody::deliverPendingEvents() {
-    while (!pendingEvents_.empty() && !disposed_) {
+    while (!pendingEvents_.empty() && !lifetime_.ended()) {
         auto [type, data] = std::move(pendingEvents_.front());
         pendingEvents_.erase(pendingEvents_.begin());
         dispatchEventWith(type, std::move(data));
@@ -216,7 +216,7 @@ void RabbitGameBody::deliverPendingEvents() {
 // --- Steps and frames ---
 
 void RabbitGameBody::main() {
-    if (disposed_) return;
+    if (lifetime_.ended()) return;
     deliverPendingEvents();
     input_->update();
     TimeWatcher::start("level_update");
@@ -231,13 +231,13 @@ void RabbitGameBody::main() {
 }
 
 void RabbitGameBody::draw() {
-    if (disposed_) return;
+    if (lifetime_.ended()) return;
     actors_->draw();
     if (water_) water_->drawSurface(*actors_->waterLayer());
 }
 
 void RabbitGameBody::action() {
-    if (disposed_) return;
+    if (lifetime_.ended()) return;
     runHandler();
     if (state_ != GameBodyState::Clear && state_ != GameBodyState::FlowerSpawn && firstJump_ && player_->life() >= 1) {
         time_ += STEP_SECONDS;
@@ -401,7 +401,7 @@ void RabbitGameBody::actApplyItem() {
         const std::string itemId = step && step->item ? *step->item : std::string();
         IItemView* view = step ? step->itemView() : nullptr;
         auto take = [this, step, itemId] {
-            if (disposed_) return;
+            if (lifetime_.ended()) return;
             if (!itemId.empty()) player_->purchaseItem(itemId, false);
             itemTakenLights();
             if (IItemView* v = step ? step->itemView() : nullptr) v->changeItemState(IItemView::STATE_HIDDEN);
@@ -440,7 +440,7 @@ void RabbitGameBody::actApplyItem() {
                                          .to(z, player_->z() - ITEM_FLIGHT_RISE)
                                          .to(scale, ITEM_FLIGHT_SCALE)
                                          .onComplete(take);
-            flight.owner(tweens_);
+            flight.owner(lifetime_.token());
             itemFlight_ = flight;
             if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
                 flight.play(*clock);
@@ -530,7 +530,7 @@ void RabbitGameBody::smoothFollowCamera() {
 }
 
 void RabbitGameBody::scroll(double dx, double dy) {
-    if (disposed_) return;
+    if (lifetime_.ended()) return;
     if (StepData* begin = level_->getBeginStep(); begin && begin->y - dy < BEGIN_STEP_MIN_Y) dy = begin->y - BEGIN_STEP_MIN_Y;
     if (GoalData* goal = level_->getGoal(); goal && goal->y - dy > GOAL_MAX_Y) dy = goal->y - GOAL_MAX_Y;
     if (dx == 0 && dy == 0) return;
@@ -674,10 +674,8 @@ void RabbitGameBody::saveGameProgressTo(UserData& userData, const std::string& s
 }
 
 void RabbitGameBody::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (lifetime_.ended()) return;
     lifetime_.end();
-    tweens_.dispose();
     pendingEvents_.clear();
     if (level_) level_->dispose();
     if (actors_) actors_->dispose();

@@ -19,7 +19,6 @@
 #include "platform/runtime/CancelToken.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
 
 namespace platform {
 class Sprite;
@@ -230,14 +229,13 @@ private:
     nlohmann::json spentItems_;
     WaveRequestQueue waveRequestQueue_;
     nlohmann::json currentLevelStatus_ = nlohmann::json::object();
-    bool disposed_ = false;
     // Events sent while the body is being built wait here for a later turn; disposing the body
     // ends its lifetime, so that turn finds nothing to do.
     bool holdingEvents_ = true;
     std::vector<std::pair<std::string, std::any>> pendingEvents_;
+    // Ends with dispose: the body is disposed once it has ended.
     platform::Lifetime lifetime_;
-    // The step item's flight; disposing the body stops it before it lands.
-    platform::TweenOwner tweens_;
+    // The step item's flight, under the body's token: disposing the body stops it before it lands.
     platform::Tween itemFlight_;
 };
 

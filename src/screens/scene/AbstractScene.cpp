@@ -22,6 +22,7 @@
 #include "scene/VersionUpAlertWindow.h"
 #include "ui/UIEffect.h"
 #include "ui/controll/ImageButton.h"
+#include "ui/utils/DisplayProperty.h"
 #include "ui/utils/playSystemSound.h"
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
@@ -48,9 +49,9 @@ void addTo(const std::shared_ptr<platform::Sprite>& layer, const std::shared_ptr
     layer->addChild(child);
 }
 
-platform::TweenProperty brightnessOf(const std::shared_ptr<Dimmer>& d) {
-    Dimmer* p = d.get();
-    return {[p] { return p->brightness(); }, [p](double v) { p->setBrightness(v); }};
+platform::TweenProperty holeSize(const std::shared_ptr<TransitionHole>& h) {
+    return platform::TweenProperty::of(h, [](TransitionHole& t) { return t.size(); },
+                                       [](TransitionHole& t, double v) { t.setSize(v); });
 }
 
 bool designLoaded() {
@@ -81,17 +82,16 @@ AbstractScene::AbstractScene() : loop_(&platform::EventLoop::current()) {
     // Every touch of the foreground tree reaches the stage of the tap-effect layer.
     if (MasterViewport::windowEffectLayer) {
         if (platform::Stage* stage = MasterViewport::windowEffectLayer->stage()) {
-            tapStage_ = std::static_pointer_cast<platform::DisplayObject>(stage->shared_from_this());
-            tapListener_ = stage->addEventListener(platform::DisplayEvents::TOUCH, guarded([this](platform::Event& e) {
+            stage->addEventListener(platform::DisplayEvents::TOUCH, lifetime(), [this](platform::Event& e) {
                 if (auto* t = dynamic_cast<platform::TouchEvent*>(&e)) showEffectOnTap(*t);
-            }));
+            });
         }
     }
-    frameListener_ = loop_->addFrameListener([this] { update(); });
+    loop_->addFrameListener(platform::FramePhase::Scene, lifetime(), [this] { update(); });
 }
 
 AbstractScene::~AbstractScene() {
-    if (!disposed_) AbstractScene::dispose();
+    if (!isDisposed()) AbstractScene::dispose();
 }
 
 const std::shared_ptr<platform::Sprite>& AbstractScene::windowLayer() const { return MasterViewport::windowLayer; }
@@ -101,15 +101,10 @@ void AbstractScene::update() {
 }
 
 void AbstractScene::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
-    // First: nothing the scene started calls it back from here on.
+    if (isDisposed()) return;
+    // First: nothing the scene started calls it back from here on (its listeners, its frame
+    // hook, its timers and its tweens go with the token).
     lifetime_.end();
-    tweens.dispose();
-    loop_->removeFrameListener(frameListener_);
-    frameListener_ = 0;
-    if (auto stage = tapStage_.lock(); stage && tapListener_) stage->removeEventListener(tapListener_);
-    tapListener_ = 0;
     background->removeFromParent(true);
     foreground->removeFromParent(true);
     nativeContainer->removeFromParent(true);
@@ -138,19 +133,19 @@ void AbstractScene::lockScreen(bool value, double brightness) {
         dimmer_ = std::make_shared<Dimmer>();
         foreground->addChild(dimmer_);
         dimmerTween_ = platform::Tween::seconds(LOCK_FADE_SECONDS, platform::Easing::cubicOut);
-        dimmerTween_.to(brightnessOf(dimmer_), brightness).owner(tweens).play();
+        dimmerTween_.to(Dimmer::brightnessOf(dimmer_), brightness).owner(lifetime()).play();
     } else {
         Terminal::detachBackKeyListener(preventBackKeyListener_);
         if (!dimmer_) return;
         auto d = dimmer_;
         dimmerTween_ = platform::Tween::seconds(LOCK_FADE_SECONDS, platform::Easing::cubicOut);
-        dimmerTween_.to(brightnessOf(d), 1)
+        dimmerTween_.to(Dimmer::brightnessOf(d), 1)
             .onComplete([this, d] {
                 d->removeFromParent(true);
                 if (dimmer_ == d) dimmer_.reset();
                 dimmerTween_ = {};
             })
-            .owner(tweens)
+            .owner(lifetime())
             .play();
     }
 }
@@ -256,7 +251,8 @@ platform::Promise<std::any> AbstractScene::showUIWindow(std::shared_ptr<UIWindow
         std::shared_ptr<ImageButton> back;
         BackKeyListenerRef key;
         platform::Tween popIn;
-        platform::TweenOwner tweens;
+        // Its tweens end with it.
+        platform::Lifetime tweens;
         bool closed = false;
         void dropBack() {
             popIn.stop();
@@ -301,10 +297,9 @@ platform::Promise<std::any> AbstractScene::showUIWindow(std::shared_ptr<UIWindow
         b->setY(BACK_BUTTON_Y - 50);
         b->setRotation(-1.5);
         auto move = platform::Tween::seconds(0.3, platform::Easing::backOut);
-        move.to({[b] { return b->y(); }, [b](double v) { b->setY(v); }}, BACK_BUTTON_Y)
-            .to({[b] { return b->rotation(); }, [b](double v) { b->setRotation(v); }}, 0);
+        move.to(DisplayProperty::y(b), BACK_BUTTON_Y).to(DisplayProperty::rotation(b), 0);
         shown->popIn = move;
-        shown->popIn.owner(shown->tweens).play();
+        shown->popIn.owner(shown->tweens.token()).play();
     }
     window->addEventListener(WindowEvent::CLOSE, [shown](platform::Event&) {
         shown->closed = true;
@@ -333,9 +328,8 @@ platform::Promise<void> AbstractScene::transitionIn(double x, double y, std::sha
     hole->setPosY(y);
     hole->setSize(0);
     target->addChild(hole);
-    TransitionHole* h = hole.get();
     auto open = platform::Tween::seconds(0.6, platform::Easing::quartIn);
-    open.to({[h] { return h->size(); }, [h](double v) { h->setSize(v); }}, 4000).owner(tweens).play();
+    open.to(holeSize(hole), 4000).owner(lifetime()).play();
     return bound(open.completion().then([hole] { hole->removeFromParent(true); }));
 }
 
@@ -349,11 +343,10 @@ platform::Promise<void> AbstractScene::transitionOut(double x, double y, std::sh
     hole->setSize(4000);
     target->addChild(hole);
     playSystemSound(SystemAssets::SE_SYS_WIPE_IN);
-    TransitionHole* h = hole.get();
     auto close = platform::Tween::seconds(0.8, platform::Easing::quintOut);
-    close.to({[h] { return h->size(); }, [h](double v) { h->setSize(v); }}, 0);
+    close.to(holeSize(hole), 0);
     auto series = platform::Tween::series({close, platform::Tween::wait(0.2)});
-    series.owner(tweens).play();
+    series.owner(lifetime()).play();
     return bound(series.completion());
 }
 
@@ -365,10 +358,9 @@ platform::Tween AbstractScene::fadeTween(unsigned color, double time, std::share
     quad->setPosition(view.x, 0);
     quad->setAlpha(from);
     target->addChild(quad);
-    platform::Quad* q = quad.get();
     std::weak_ptr<platform::Sprite> front = foreground;
     auto fade = platform::Tween::seconds(time, platform::Easing::sineIn);
-    fade.to({[q] { return q->alpha(); }, [q](double v) { q->setAlpha(v); }}, to);
+    fade.to(DisplayProperty::alpha(quad.get()), to);
     auto tween = platform::Tween::series({platform::Tween::call([front] {
                                               if (auto f = front.lock()) f->setTouchable(false);
                                           }),
@@ -376,7 +368,7 @@ platform::Tween AbstractScene::fadeTween(unsigned color, double time, std::share
                                               if (onEndTween) onEndTween();
                                               quad->removeFromParent(true);
                                           })});
-    tween.owner(tweens);
+    tween.owner(lifetime());
     return tween;
 }
 

@@ -31,7 +31,6 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Promise.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
 #include "ui/window/CommonSceneEvent.h"
 #include "ui/window/SceneHost.h"
 
@@ -71,7 +70,7 @@ public:
     // The scene object itself.
     platform::EventDispatcher& sceneEvents() override { return *this; }
     bool isLocked() const { return lock_; }
-    bool isDisposed() const { return disposed_; }
+    bool isDisposed() const { return lifetime_.ended(); }
     // The scene's token: cancelled when the scene is disposed. Hand it to requests (HttpCancel),
     // timers and later turns (EventLoop) and chains (Promise::bind) that belong to the scene.
     const platform::CancelToken& lifetime() const override { return lifetime_.token(); }
@@ -157,8 +156,6 @@ protected:
     std::shared_ptr<platform::Sprite> background;
     std::shared_ptr<platform::Sprite> foreground;
     std::shared_ptr<platform::Sprite> nativeContainer;
-    // Tweens of the scene (its lock, fades and transitions) stop when it is disposed.
-    platform::TweenOwner tweens;
 
 private:
     void update();
@@ -174,14 +171,10 @@ private:
     int exclusiveCommands_ = 0;
     std::shared_ptr<Dimmer> dimmer_;
     platform::Tween dimmerTween_;
-    platform::EventDispatcher::ListenerId tapListener_ = 0;
-    std::weak_ptr<platform::DisplayObject> tapStage_;
     // Ends with dispose: everything given its token is cancelled then.
     platform::Lifetime lifetime_;
-    bool disposed_ = false;
     BackKeyListenerRef preventBackKeyListener_;
     platform::EventLoop* loop_;
-    platform::EventLoop::FrameListenerId frameListener_ = 0;
 };
 
 }  // namespace rabbit

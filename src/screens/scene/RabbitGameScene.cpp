@@ -118,7 +118,7 @@ RabbitGameScene::RabbitGameScene(std::shared_ptr<UserData> userdata_, std::share
     transitionBG = std::make_shared<CurtainWithRunningUsagi>();
     background->addChild(transitionBG);
     // The curtain's rabbit runs in the shared 3D scene, which nothing else steps while loading.
-    curtainFrame_ = platform::EventLoop::current().addFrameListener([] {
+    curtainFrame_ = platform::EventLoop::current().addFrameListener(platform::FramePhase::Scene3D, lifetime(), [] {
         if (MasterViewport::scene3d) MasterViewport::scene3d->update();
     });
 
@@ -282,7 +282,7 @@ void RabbitGameScene::initialize() {
     showStageName();
 
     hudTween_ = Tween::seconds(HUD_APPEAR_SECONDS).to(DisplayProperty::alpha(hud_->layer().get()), 1);
-    hudTween_.owner(tweens).play();
+    hudTween_.owner(lifetime()).play();
     transitionIn(player->x(), player->y(), transitionLayer);
     setUpDone_ = true;
 }
@@ -345,7 +345,7 @@ void RabbitGameScene::showStageName() {
             if (stageNameText) stageNameText->removeFromParent(true);
             stageNameText.reset();
         })
-        .owner(tweens)
+        .owner(lifetime())
         .play();
 }
 
@@ -519,10 +519,8 @@ void RabbitGameScene::pause(bool hideUserPanel) {
     gameDimmer = std::make_shared<Dimmer>();
     gameDimmer->setBrightness(1);
     gameWindowLayer->addChild(gameDimmer);
-    Dimmer* d = gameDimmer.get();
-    gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut)
-                          .to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, LOCK_BRIGHTNESS);
-    gameDimmerTween.owner(tweens).play();
+    gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut).to(Dimmer::brightnessOf(gameDimmer), LOCK_BRIGHTNESS);
+    gameDimmerTween.owner(lifetime()).play();
     _isPaused = true;
 }
 
@@ -537,11 +535,9 @@ void RabbitGameScene::resume() {
     gameDimmerTween.finish();
     if (gameDimmer) {
         std::shared_ptr<Dimmer> dimmer = gameDimmer;
-        Dimmer* d = dimmer.get();
-        gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut)
-                              .to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, 1);
+        gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut).to(Dimmer::brightnessOf(dimmer), 1);
         gameDimmerTween.onComplete([dimmer] { dimmer->removeFromParent(true); });
-        gameDimmerTween.owner(tweens).play();
+        gameDimmerTween.owner(lifetime()).play();
         gameDimmer.reset();
     }
     drive.reset();
@@ -551,7 +547,7 @@ void RabbitGameScene::resume() {
 // --- Events ---
 
 void RabbitGameScene::onGoal() {
-    Tween::seconds(0.4).to(DisplayProperty::alpha(hud_->layer().get()), 0).owner(tweens).play();
+    Tween::seconds(0.4).to(DisplayProperty::alpha(hud_->layer().get()), 0).owner(lifetime()).play();
     detachBackKey(openPauseWindow_);
     hud_->pauseButton()->setVisible(false);
 }
@@ -559,13 +555,13 @@ void RabbitGameScene::onGoal() {
 void RabbitGameScene::onCutsceneIn() {
     attachBackKey(preventBackKey_);
     hud_->pauseButton()->setVisible(false);
-    Tween::seconds(0.4, Easing::quartOut).to(DisplayProperty::alpha(hud_->layer().get()), 0.3).owner(tweens).play();
+    Tween::seconds(0.4, Easing::quartOut).to(DisplayProperty::alpha(hud_->layer().get()), 0.3).owner(lifetime()).play();
 }
 
 void RabbitGameScene::onCutsceneOut() {
     detachBackKey(preventBackKey_);
     hud_->pauseButton()->setVisible(true);
-    Tween::seconds(0.3).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(tweens).play();
+    Tween::seconds(0.3).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(lifetime()).play();
 }
 
 void RabbitGameScene::onMiss() {
@@ -623,7 +619,7 @@ void RabbitGameScene::openStageFailedWindow() {
                        failedWindow->addButtonEvent("buttonAbandon", [this](platform::Event&) { gotoHome(); });
                        showUIWindow(failedWindow, false, gameWindowLayer);
                    })})
-        .owner(tweens)
+        .owner(lifetime())
         .play();
 }
 
@@ -644,7 +640,7 @@ void RabbitGameScene::revive() {
             MusicPlayer::stop();
             MusicPlayer::play(*GameAssets::assets, GameAssets::BGM_GAME);
         }
-        Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(tweens).play();
+        Tween::seconds(FAIL_HUD_FADE_SECONDS, Easing::quartOut).to(DisplayProperty::alpha(hud_->layer().get()), 1).owner(lifetime()).play();
         hud_->lives()->setValue(gameBody->player()->life());
         attachBackKey(openPauseWindow_);
     });
@@ -830,7 +826,6 @@ void RabbitGameScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {
 void RabbitGameScene::dispose() {
     if (isDisposed()) return;
     AbstractScene::dispose();
-    if (curtainFrame_) platform::EventLoop::current().removeFrameListener(curtainFrame_);
     curtainFrame_ = 0;
     if (transitionBG) transitionBG->dispose();
     if (deactivate_) Terminal::unregisterFocusListeners(deactivate_, activate_);

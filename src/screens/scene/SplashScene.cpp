@@ -7,21 +7,9 @@
 #include "platform/tween/Easing.h"
 #include "scene/BootScene.h"
 #include "scene/TitleScene.h"
+#include "ui/utils/DisplayProperty.h"
 
 namespace rabbit {
-
-namespace {
-platform::TweenProperty alphaOf(const std::shared_ptr<platform::DisplayObject>& object) {
-    std::weak_ptr<platform::DisplayObject> weak = object;
-    return {[weak] {
-                auto o = weak.lock();
-                return o ? o->alpha() : 0.0;
-            },
-            [weak](double v) {
-                if (auto o = weak.lock()) o->setAlpha(v);
-            }};
-}
-}  // namespace
 
 SplashScene::SplashScene(std::shared_ptr<UserData> userdata) : _userdata(std::move(userdata)) {
     const AppInfo::View view = AppInfo::view();
@@ -55,10 +43,10 @@ SplashScene::SplashScene(std::shared_ptr<UserData> userdata) : _userdata(std::mo
     });
 
     _splashTween = platform::Tween::series(
-        {platform::Tween::set(alphaOf(_logoContainer), 0),
-         platform::Tween::seconds(FADE_IN_TIME, platform::Easing::quadIn).to(alphaOf(_logoContainer), 1),
+        {platform::Tween::set(DisplayProperty::alpha(_logoContainer.get()), 0),
+         platform::Tween::seconds(FADE_IN_TIME, platform::Easing::quadIn).to(DisplayProperty::alpha(_logoContainer.get()), 1),
          platform::Tween::wait(WAIT_TIME),
-         platform::Tween::seconds(FADE_OUT_TIME, platform::Easing::quadOut).to(alphaOf(_logoImage), 0),
+         platform::Tween::seconds(FADE_OUT_TIME, platform::Easing::quadOut).to(DisplayProperty::alpha(_logoImage.get()), 0),
          platform::Tween::call([this] { goToTitle(); })});
     _splashTween.playManual();
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "scene/DeveloperStageStart.h"
+#include "ui/utils/DisplayProperty.h"
 #include "platform/runtime/Log.h"
 #include "platform/tween/Easing.h"
 
@@ -31,11 +32,8 @@ TitleScene::TitleScene(std::shared_ptr<UserData> userdata, std::string initialSt
         whiteFade_->setPosition(view.x, view.y);
         foreground->addChild(whiteFade_);
         std::weak_ptr<platform::Quad> fade = whiteFade_;
-        platform::TweenProperty alpha{[fade] { return fade.expired() ? 0.0 : fade.lock()->alpha(); },
-                                      [fade](double v) {
-                                          if (auto f = fade.lock()) f->setAlpha(v);
-                                      }};
-        fadeTween_ = platform::Tween::seconds(WHITE_FADE_TIME, platform::Easing::sineIn).fromTo(alpha, 1, 0);
+        fadeTween_ = platform::Tween::seconds(WHITE_FADE_TIME, platform::Easing::sineIn)
+                         .fromTo(DisplayProperty::alpha(whiteFade_.get()), 1, 0);
         fadeTween_.onComplete([fade] {
             if (auto f = fade.lock()) f->removeFromParent(true);
         });

@@ -1,6 +1,7 @@
 // DisplayProperty: the tween properties of a display object (alpha, position, scale, rotation),
 // so that screens animate their pictures without writing the getter and setter pair each time.
-// The object must outlive the tween: give the tween the owner that is disposed with the object.
+// The property holds the object weakly (it must be held by a shared pointer): once the object has
+// gone the tween writes nothing; give the tween its owner's token so that it stops as well.
 #pragma once
 
 #include "platform/display/DisplayObject.h"

@@ -2,6 +2,7 @@
 
 #include "platform/display/DisplayObject.h"
 #include "platform/tween/Tween.h"
+#include "ui/utils/DisplayProperty.h"
 
 namespace rabbit {
 
@@ -26,15 +27,8 @@ platform::Promise<void> UIPromiseUtil::fade(Views views, bool appear, double tim
             finish();
             continue;
         }
-        platform::TweenProperty alpha{[weak] {
-                                          auto v = weak.lock();
-                                          return v ? v->alpha() : 0.0;
-                                      },
-                                      [weak](double a) {
-                                          if (auto v = weak.lock()) v->setAlpha(a);
-                                      }};
         auto tween = platform::Tween::seconds(time, easing);
-        tween.to(alpha, appear ? 1 : 0).onComplete(finish).play();
+        tween.to(DisplayProperty::alpha(view.get()), appear ? 1 : 0).onComplete(finish).play();
         done.push_back(tween.completion());
     }
     return platform::when(done);

@@ -17,4 +17,9 @@ void Dimmer::setBrightness(double value) {
     wrap->setAlpha(1 - value);
 }
 
+platform::TweenProperty Dimmer::brightnessOf(const std::shared_ptr<Dimmer>& dimmer) {
+    return platform::TweenProperty::of(dimmer, [](Dimmer& d) { return d.brightness(); },
+                                       [](Dimmer& d, double v) { d.setBrightness(v); });
+}
+
 }  // namespace rabbit

@@ -7,6 +7,7 @@
 
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "platform/tween/TweenProperty.h"
 
 namespace rabbit {
 
@@ -18,6 +19,8 @@ public:
 
     double brightness() const { return _brightness; }
     void setBrightness(double value);
+    // The brightness as a tween property, through a weak handle: the tween never outlives it.
+    static platform::TweenProperty brightnessOf(const std::shared_ptr<Dimmer>& dimmer);
 
     const std::shared_ptr<platform::Quad>& quad() const { return wrap; }
 

@@ -91,7 +91,7 @@ void ResultWindow::show() {
     btn_share->setScale(0);
 
     tween = platform::Tween::seconds(RESULT_DROP_SECONDS, platform::Easing::elasticOut);
-    tween.by(DisplayProperty::y(layout.get()), FRAME_HEIGHT).owner(tweens).play();
+    tween.by(DisplayProperty::y(layout.get()), FRAME_HEIGHT).owner(lifetime()).play();
 
     std::vector<platform::Tween> steps{platform::Tween::wait(STARS_BEGIN)};
     const char* names[] = {STAR_CLEAR, STAR_BEAT_TIME, STAR_NO_MISS};
@@ -107,7 +107,7 @@ void ResultWindow::show() {
     }));
     steps.push_back(platform::Tween::seconds(SHARE_GROW_SECONDS, platform::Easing::backOut).to(DisplayProperty::scale(btn_share.get()), 1));
     sequence_ = platform::Tween::series(std::move(steps));
-    sequence_.owner(tweens).play();
+    sequence_.owner(lifetime()).play();
 }
 
 platform::Tween ResultWindow::starTween(platform::DisplayObject& star) {
@@ -131,7 +131,7 @@ void ResultWindow::land(platform::DisplayObject& star) {
         if (i > 0) sparks.push_back(platform::Tween::wait(SPARK_INTERVAL));
         sparks.push_back(platform::Tween::call([this, x, y] { spark(x, y); }));
     }
-    platform::Tween::series(std::move(sparks)).owner(tweens).play();
+    platform::Tween::series(std::move(sparks)).owner(lifetime()).play();
 }
 
 void ResultWindow::stomp(double x, double y) {
@@ -144,7 +144,7 @@ void ResultWindow::stomp(double x, double y) {
         .to(DisplayProperty::scale(i), STOMP_SCALE)
         .to(DisplayProperty::alpha(i), 0)
         .onComplete([i] { i->removeFromParent(true); })
-        .owner(tweens)
+        .owner(lifetime())
         .play();
 }
 
@@ -163,7 +163,7 @@ void ResultWindow::spark(double x, double y) {
                                  .to(DisplayProperty::alpha(i), 1),
                              platform::Tween::seconds(0.8, platform::Easing::expoOut).to(DisplayProperty::scale(i), 0),
                              platform::Tween::call([i] { i->removeFromParent(true); })})
-        .owner(tweens)
+        .owner(lifetime())
         .play();
 }
 

@@ -45,7 +45,7 @@ UIWindow::UIWindow(const std::string& name, std::shared_ptr<const pugi::xml_docu
     addChild(layout);
 }
 
-UIWindow::~UIWindow() { tweens.dispose(); }
+UIWindow::~UIWindow() = default;
 
 std::shared_ptr<SpriteButton> UIWindow::registerButton(const std::string& name, std::any data) {
     auto button = layout->button(name);
@@ -78,17 +78,14 @@ void UIWindow::show() {
     if (tween.isActive()) tween.finish();
     layout->setPosition(layout->x() + FRAME_CENTRE_X - layout->width() / 2, layout->y() - layout->height() / 2 - FRAME_HEIGHT / 2);
     layout->setVisible(true);
-    DesignedSprite* l = layout.get();
-    platform::TweenProperty y{[l] { return l->y(); }, [l](double v) { l->setY(v); }};
     tween = platform::Tween::seconds(DROP_SECONDS, platform::Easing::elasticOutWith(0, DROP_PERIOD));
-    tween.by(y, FRAME_HEIGHT).owner(tweens).play();
+    tween.by(DisplayProperty::y(layout.get()), FRAME_HEIGHT).owner(lifetime()).play();
     if (dimmer) {
         dimmer->setVisible(true);
         dimmer->setBrightness(1);
-        Dimmer* d = dimmer.get();
         dimmerTween = platform::Tween::seconds(FADE_SECONDS, platform::Easing::cubicOut);
-        dimmerTween.to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, Dimmer::DIMMED)
-            .owner(tweens)
+        dimmerTween.to(Dimmer::brightnessOf(dimmer), Dimmer::DIMMED)
+            .owner(lifetime())
             .play();
     }
 }
@@ -104,19 +101,18 @@ void UIWindow::close() {
             auto self = shared_from_this();
             removeFromParent(true);
         })
-        .owner(tweens)
+        .owner(lifetime())
         .play();
     if (dimmer) {
         dimmerTween.stop();
-        Dimmer* d = dimmer.get();
         dimmerTween = platform::Tween::seconds(FADE_SECONDS, platform::Easing::cubicOut);
-        dimmerTween.to({[d] { return d->brightness(); }, [d](double v) { d->setBrightness(v); }}, 1)
+        dimmerTween.to(Dimmer::brightnessOf(dimmer), 1)
             .onComplete([this] {
                 auto d = std::move(dimmer);
                 dimmerTween = {};
                 d->removeFromParent(true);
             })
-            .owner(tweens)
+            .owner(lifetime())
             .play();
     }
     backKanbanButton.reset();
@@ -140,7 +136,6 @@ void UIWindow::onTouchContent(platform::Event& event) {
 void UIWindow::dispose() {
     // The dimmer's fade, which ends with the window's, lands before everything stops.
     if (dimmerTween.isActive()) dimmerTween.finish();
-    tweens.dispose();
     // A dimmer in another layer leaves with the window.
     if (dimmer) {
         dimmer->removeFromParent(true);

@@ -13,7 +13,6 @@
 #include "platform/display/Sprite.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
 #include "ui/controll/ButtonSoundSetting.h"
 
 namespace pugi {
@@ -84,9 +83,8 @@ protected:
     std::shared_ptr<DesignedSprite> layout;
     platform::Tween tween;
     std::shared_ptr<Dimmer> dimmer;
+    // Every tween of the window takes its token (lifetime()) and stops with it.
     platform::Tween dimmerTween;
-    // Every tween of the window stops with it.
-    platform::TweenOwner tweens;
 
 private:
     bool closing_ = false;

@@ -57,7 +57,7 @@ WebViewDialog::WebViewDialog(std::string url, const std::string& title, bool bac
                                           platform::Tween::wait(BLINK_HOLD_HIDDEN)});
     blink.loopForever();
     loadingTween_ = platform::Tween::series({platform::Tween::wait(BLINK_DELAY), blink});
-    loadingTween_.owner(tweens).play();
+    loadingTween_.owner(lifetime()).play();
 
     // From construction, so that the drop-in counts.
     timeoutId_ = platform::EventLoop::current().setTimeout(

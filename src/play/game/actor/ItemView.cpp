@@ -8,6 +8,7 @@
 #include "game/IRabbitGameBody.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IPicture.h"
+#include "game/actor/PictureProperty.h"
 #include "game/actor/effect/ActorEffectUtil.h"
 #include "game/actor/effect/Shadow.h"
 #include "game/actor/effect/TweenEffect.h"
@@ -37,12 +38,8 @@ public:
         p->setScaleX(0);
         p->setScaleY(0);
         p->setBlendMode(CustomBlendMode::CUSTOM_ADD);
-        IPicture* raw = p.get();
-        platform::TweenProperty scale{[raw] { return raw->scaleX(); }, [raw](double v) {
-                                          raw->setScaleX(v);
-                                          raw->setScaleY(v);
-                                      }};
-        platform::TweenProperty alpha{[raw] { return raw->alpha(); }, [raw](double v) { raw->setAlpha(v); }};
+        auto scale = PictureProperty::scale(p);
+        auto alpha = PictureProperty::alpha(p);
         play(platform::Tween::series({
             platform::Tween::seconds(0.4, platform::Easing::quartIn).to(scale, MathEx::rand(2, 6)).to(alpha, 0.5),
             platform::Tween::seconds(2, platform::Easing::expoOut).to(scale, 0).to(alpha, 1),

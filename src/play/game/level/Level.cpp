@@ -86,7 +86,7 @@ void Level::generateSequence(const nlohmann::json& levelObject, const GameNode& 
 }
 
 void Level::update() {
-    if (disposed_ || !data_) return;
+    if (!gameBody_ || !data_) return;
     settleGroups();
     for (auto& g : data_->sequence()) g.update(frame_);
     GoalData* goal = data_->goal();
@@ -204,8 +204,7 @@ Point Level::getAbsoluteCoord(Point point) const {
 }
 
 void Level::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (!gameBody_) return;
     // Nothing of the play may be touched by an animation or a late hook once the play is torn
     // down; views still in the actor manager find do-nothing behaviours.
     for (StepData* s : allSteps_) s->disposeBehavior();

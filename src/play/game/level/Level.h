@@ -89,6 +89,7 @@ private:
     void hideGroup(std::size_t index);
     void settleGoalView();
 
+    // Null once the level is disposed: the play it belonged to has ended.
     IRabbitGameBody* gameBody_;
     IActorManager* actors_;
     std::unique_ptr<LevelData> data_;
@@ -101,7 +102,6 @@ private:
     // The goal-line lights stay until the play ends: one is enough however often the goal
     // view comes back.
     bool goalLightAdded_ = false;
-    bool disposed_ = false;
 };
 
 }  // namespace rabbit

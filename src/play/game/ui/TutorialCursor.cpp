@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
@@ -38,11 +39,11 @@ TutorialCursor::TutorialCursor(double length) : length_(length) {
         Tween::seconds(DRAG_SECONDS, Easing::cubicInOut).to(DisplayProperty::y(h), length_),
         Tween::seconds(FADE_SECONDS, Easing::cubicOut).to(DisplayProperty::alpha(h), 0),
     });
-    loopTween_.loopForever().owner(tweens_).play();
+    loopTween_.loopForever().owner(lifetime()).play();
 }
 
 TutorialCursor::~TutorialCursor() {
-    if (!disposed_) TutorialCursor::dispose();
+    if (!isDisposed()) TutorialCursor::dispose();
 }
 
 void TutorialCursor::sparkBurst() {
@@ -53,12 +54,15 @@ void TutorialCursor::sparkBurst() {
         spark->setBlendMode(CustomBlendMode::CUSTOM_ADD);
         addChildAt(spark, getChildIndex(hand_.get()));
         auto* s = spark.get();
+        std::weak_ptr<platform::Image> weak = spark;
         Tween::parallel({Tween::seconds(SPARK_SECONDS, Easing::quartOut)
                              .to(DisplayProperty::x(s), SPARK_DISTANCE * std::cos(angle))
                              .to(DisplayProperty::y(s), SPARK_DISTANCE * std::sin(angle)),
                          Tween::seconds(SPARK_SECONDS).to(DisplayProperty::alpha(s), 0)})
-            .onComplete([s] { s->removeFromParent(true); })
-            .owner(tweens_)
+            .onComplete([weak] {
+                if (auto s = weak.lock()) s->removeFromParent(true);
+            })
+            .owner(lifetime())
             .play();
     }
 }
@@ -66,8 +70,12 @@ void TutorialCursor::sparkBurst() {
 void TutorialCursor::fadeTo(double alpha, double seconds, std::function<void()> then) {
     displayTween_.finish();
     displayTween_ = Tween::seconds(seconds, Easing::cubicOut).to(DisplayProperty::alpha(this), alpha);
-    if (then) displayTween_.onComplete(std::move(then));
-    displayTween_.owner(tweens_).play();
+    afterFade_ = std::move(then);
+    if (afterFade_)
+        displayTween_.onComplete([this] {
+            if (auto next = std::exchange(afterFade_, nullptr)) next();
+        });
+    displayTween_.owner(lifetime()).play();
 }
 
 void TutorialCursor::hide() { fadeTo(0, SHOW_SECONDS); }
@@ -76,7 +84,6 @@ void TutorialCursor::show() { fadeTo(1, SHOW_SECONDS); }
 
 void TutorialCursor::fadeOutAndVanish() {
     fadeTo(0, VANISH_SECONDS, [this] {
-        if (disposed_) return;
         auto self = shared_from_this();
         removeFromParent(false);
         dispose();
@@ -84,11 +91,12 @@ void TutorialCursor::fadeOutAndVanish() {
 }
 
 void TutorialCursor::dispose() {
-    if (disposed_) return;
-    disposed_ = true;
+    if (isDisposed()) return;
+    // The fade lands, without what was to follow it (a vanish that is this very dispose).
+    afterFade_ = nullptr;
     displayTween_.finish();
     loopTween_.stop();
-    tweens_.dispose();
+    // Ends the cursor's token: the sparks' tweens stop with it.
     platform::Sprite::dispose();
 }
 

@@ -7,7 +7,6 @@
 
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
 
 namespace platform {
 class Image;
@@ -51,9 +50,10 @@ private:
     double length_;
     std::shared_ptr<platform::Image> hand_;
     platform::Tween loopTween_;
+    // Every tween of the cursor is played under its token and stops when it is disposed.
     platform::Tween displayTween_;
-    platform::TweenOwner tweens_;
-    bool disposed_ = false;
+    // What follows the running fade (the vanish); dispose lands the fade without it.
+    std::function<void()> afterFade_;
 };
 
 }  // namespace rabbit

@@ -5,6 +5,7 @@
 #include "display/CustomBlendMode.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/IPicture.h"
+#include "game/actor/PictureProperty.h"
 #include "platform/display/DisplayObject.h"
 #include "utils/MathEx.h"
 
@@ -33,18 +34,16 @@ void CrossLight::addSparkle() {
     sparkle->setScaleX(0);
     sparkle->setScaleY(0);
     sparkle->setBlendMode(CustomBlendMode::CUSTOM_ADD);
-    IPicture* p = sparkle.get();
-    platform::TweenProperty scale{[p] { return p->scaleX(); }, [p](double v) {
-                                      p->setScaleX(v);
-                                      p->setScaleY(v);
-                                  }};
-    platform::TweenProperty alpha{[p] { return p->alpha(); }, [p](double v) { p->setAlpha(v); }};
+    auto scale = PictureProperty::scale(sparkle);
+    auto alpha = PictureProperty::alpha(sparkle);
+    std::weak_ptr<IPicture> weak = sparkle;
     const double peak = MathEx::rand(4, 12);
     play(platform::Tween::series({
         platform::Tween::seconds(0.2, platform::Easing::quartIn).to(scale, peak).to(alpha, 1),
         platform::Tween::seconds(1, platform::Easing::expoOut).to(scale, 0).to(alpha, 1),
-        platform::Tween::call([p] {
-            if (auto* display = dynamic_cast<platform::DisplayObject*>(p)) display->removeFromParent(true);
+        platform::Tween::call([weak] {
+            auto picture = weak.lock();
+            if (auto* display = dynamic_cast<platform::DisplayObject*>(picture.get())) display->removeFromParent(true);
         }),
     }));
 }

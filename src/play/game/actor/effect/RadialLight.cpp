@@ -3,6 +3,7 @@
 #include "game/actor/ActorGraphic.h"
 #include "game/actor/ActorManager.h"
 #include "game/actor/effect/TriangleLight.h"
+#include "ui/utils/DisplayProperty.h"
 #include "utils/MathEx.h"
 
 namespace rabbit {
@@ -18,14 +19,16 @@ void RadialLight::initialize() {
         ray->setVisible(false);
         actorGraphic()->platform::Sprite::addChild(ray);
         rays_.push_back(ray);
-        TriangleLight* r = ray.get();
-        platform::TweenProperty scaleX{[r] { return r->scaleX(); }, [r](double v) { r->setScaleX(v); }};
-        platform::TweenProperty scaleY{[r] { return r->scaleY(); }, [r](double v) { r->setScaleY(v); }};
-        platform::TweenProperty alpha{[r] { return r->alpha(); }, [r](double v) { r->setAlpha(v); }};
-        platform::TweenProperty rotation{[r] { return r->rotation(); }, [r](double v) { r->setRotation(v); }};
+        auto scaleX = DisplayProperty::scaleX(ray.get());
+        auto scaleY = DisplayProperty::scaleY(ray.get());
+        auto alpha = DisplayProperty::alpha(ray.get());
+        auto rotation = DisplayProperty::rotation(ray.get());
+        std::weak_ptr<TriangleLight> weak = ray;
         all.push_back(platform::Tween::series({
             platform::Tween::wait(RAY_DELAY * i),
-            platform::Tween::call([r] { r->setVisible(true); }),
+            platform::Tween::call([weak] {
+                if (auto r = weak.lock()) r->setVisible(true);
+            }),
             platform::Tween::parallel({
                 platform::Tween::seconds(RAY_SECONDS, platform::Easing::quartOut).to(scaleX, 50),
                 platform::Tween::seconds(RAY_SECONDS, platform::Easing::quadOut)

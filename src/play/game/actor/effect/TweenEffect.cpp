@@ -3,7 +3,7 @@
 namespace rabbit {
 
 void TweenEffect::play(platform::Tween tween) {
-    tween.owner(tweens_);
+    tween.owner(tweens_.token());
     if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
         tween.play(*clock);
     } else {
@@ -13,7 +13,7 @@ void TweenEffect::play(platform::Tween tween) {
 }
 
 void TweenEffect::dispose() {
-    tweens_.dispose();
+    tweens_.end();
     EffectActor::dispose();
 }
 

@@ -4,7 +4,7 @@
 
 #include "game/actor/effect/EffectActor.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
+#include "platform/runtime/CancelToken.h"
 
 namespace rabbit {
 
@@ -18,7 +18,8 @@ protected:
     void play(platform::Tween tween);
 
 private:
-    platform::TweenOwner tweens_;
+    // Its tweens' owner: ends when the effect is disposed.
+    platform::Lifetime tweens_;
 };
 
 }  // namespace rabbit

@@ -348,7 +348,7 @@ platform::TweenProperty StepBehaviorBase::stepRadius() {
 
 void StepBehaviorBase::playTween(platform::Tween next) {
     tween = std::move(next);
-    tween.owner(tweenOwner_);
+    tween.owner(tweenOwner_.token());
     if (platform::TweenClock* clock = platform::TweenClock::currentOrNull()) {
         tween.play(*clock);
     } else {
@@ -362,7 +362,7 @@ void StepBehaviorBase::finishTween() { tween.finish(); }
 bool StepBehaviorBase::hasRunningTween() const { return tween.isActive(); }
 
 void StepBehaviorBase::dispose() {
-    tweenOwner_.dispose();
+    tweenOwner_.end();
     tween = platform::Tween();
     step = nullptr;
 }

@@ -12,7 +12,7 @@
 #include "game/YCompression.h"
 #include "game/level/behavior/IStepBehavior.h"
 #include "platform/tween/Tween.h"
-#include "platform/tween/TweenOwner.h"
+#include "platform/runtime/CancelToken.h"
 
 namespace rabbit {
 
@@ -171,7 +171,8 @@ protected:
 private:
     bool hasGhostVolume() const;
 
-    platform::TweenOwner tweenOwner_;
+    // Its tweens' owner: ends when the behaviour is disposed.
+    platform::Lifetime tweenOwner_;
 };
 
 }  // namespace rabbit
