@@ -59,14 +59,13 @@ TextInputField::TextInputField(double width, double height, const std::string& t
     setText(text);
 }
 
+// The stage's touch listener goes with the field's token.
 TextInputField::~TextInputField() {
     if (hasFocus()) clearFocus();
-    if (auto stage = stageListened_.lock()) stage->removeEventListener(stageListener_);
 }
 
 void TextInputField::dispose() {
     clearFocus();
-    if (auto stage = stageListened_.lock()) stage->removeEventListener(stageListener_);
     stageListened_.reset();
     Sprite::dispose();
 }
@@ -259,7 +258,7 @@ void TextInputField::onAddedToStage() {
     if (!s) return;
     if (auto old = stageListened_.lock()) old->removeEventListener(stageListener_);
     stageListened_ = s->weak_from_this();
-    stageListener_ = s->addEventListener(DisplayEvents::TOUCH, [this](Event& e) { onStageTouch(e); });
+    stageListener_ = s->addEventListener(DisplayEvents::TOUCH, lifetime(), [this](Event& e) { onStageTouch(e); });
 }
 
 void TextInputField::onRemovedFromStage() {

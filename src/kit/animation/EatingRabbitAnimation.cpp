@@ -34,7 +34,7 @@ void EatingRabbitAnimation::advanceFrame() {
     if (!handsClip_.lock())
         if (auto* part = clip().part(HANDS); part && part->clip) {
             handsClip_ = part->clip;
-            handsListener_ = part->clip->addEventListener(platform::TimelineClip::SEQUENCE_END, [this](platform::Event&) { onHandsEnd(); });
+            part->clip->addEventListener(platform::TimelineClip::SEQUENCE_END, lifetime(), [this](platform::Event&) { onHandsEnd(); });
         }
 }
 
@@ -100,8 +100,6 @@ void EatingRabbitAnimation::onHandsEnd() {
 }
 
 void EatingRabbitAnimation::dispose() {
-    if (auto hands = handsClip_.lock(); hands && handsListener_) hands->removeEventListener(handsListener_);
-    handsListener_ = 0;
     handsClip_.reset();
     ReelAnimation::dispose();
 }

@@ -71,8 +71,8 @@ private:
 
     TouchInput& input_;
     int observationFirst_;
+    // Its end listener goes with the animation's token.
     std::weak_ptr<platform::TimelineClip> handsClip_;
-    platform::EventDispatcher::ListenerId handsListener_ = 0;
     bool handsOnceUp_ = false;
 };
 

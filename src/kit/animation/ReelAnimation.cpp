@@ -9,7 +9,7 @@ namespace rabbit {
 ReelAnimation::ReelAnimation(std::shared_ptr<const platform::Timeline> timeline)
     : clip_(platform::TimelineClip::create(std::move(timeline), {}, nullptr, false, FRAME_RATE)) {
     addChild(clip_);
-    endListener_ = clip_->addEventListener(platform::TimelineClip::SEQUENCE_END, [this](platform::Event&) { onSequenceEnd(); });
+    clip_->addEventListener(platform::TimelineClip::SEQUENCE_END, lifetime(), [this](platform::Event&) { onSequenceEnd(); });
     clip_->playAll();
 }
 
@@ -61,8 +61,6 @@ void ReelAnimation::onSequenceEnd() {
 }
 
 void ReelAnimation::dispose() {
-    if (endListener_) clip_->removeEventListener(endListener_);
-    endListener_ = 0;
     reservation_ = nullptr;
     frameScripts_.clear();
     platform::Sprite::dispose();

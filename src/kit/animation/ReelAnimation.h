@@ -62,7 +62,6 @@ private:
     std::shared_ptr<platform::TimelineClip> clip_;
     std::map<std::string, Script> frameScripts_;
     Script reservation_;
-    platform::EventDispatcher::ListenerId endListener_ = 0;
 };
 
 }  // namespace rabbit

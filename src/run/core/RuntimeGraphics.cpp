@@ -6,9 +6,7 @@ namespace rabbit {
 
 RuntimeGraphics::RuntimeGraphics(platform::GpuContext& gpu) : gpu_(&gpu) {}
 
-RuntimeGraphics::~RuntimeGraphics() {
-    if (contextListener_) gpu_->removeEventListener(contextListener_);
-}
+RuntimeGraphics::~RuntimeGraphics() = default;
 
 Terminal::Stage RuntimeGraphics::stage() {
     platform::GpuContext* gpu = gpu_;
@@ -21,11 +19,11 @@ platform::Promise<void> RuntimeGraphics::createScene3D() {
     if (gpu_->available()) return platform::Promise<void>::resolved();
     // Wait for the first notice that the context exists; the handler then removes itself.
     platform::Deferred<void> ready;
-    contextListener_ = gpu_->addEventListener(platform::GpuContext::CONTEXT_CREATED, lifetime_.guard([this, ready](platform::Event&) {
+    contextListener_ = gpu_->addEventListener(platform::GpuContext::CONTEXT_CREATED, lifetime_.token(), [this, ready](platform::Event&) {
         gpu_->removeEventListener(contextListener_);
         contextListener_ = 0;
         ready.resolve();
-    }));
+    });
     return ready.promise();
 }
 

@@ -209,7 +209,7 @@ void AbstractItemWindow::dispose() {
     loopTween_ = {};
     loopTween2_.stop();
     loopTween2_ = {};
-    if (stageListener_) removeEventListener(stageListener_);
+    // Its own listeners (the stage watch among them) go with the window's dispose.
     stageListener_ = 0;
     UIWindow::dispose();
 }

@@ -98,8 +98,8 @@ platform::Promise<std::string> StageItemShop::setupShopItemWindow(const nlohmann
     window_ = window;
     window->addEventListener(WindowEvent::TOUCH, [this](platform::Event& e) { onTouch(e.data()); });
     // A ruby purchase from the status bar may have made offers affordable.
-    paymentListener_ = statusBar_->addEventListener(UserPanel::CLOSED_AFTER_PAYMENT,
-                                                    scene_.lifetime().guard([this](platform::Event&) { reloadMenu().done(); }));
+    paymentListener_ = statusBar_->addEventListener(UserPanel::CLOSED_AFTER_PAYMENT, scene_.lifetime(),
+                                                    [this](platform::Event&) { reloadMenu().done(); });
 
     const AppInfo::View view = AppInfo::view();
     backButton_ = std::make_shared<ImageButton>(SystemAssets::assets->getImage("BTN_BACK"));

@@ -15,9 +15,7 @@ ReelEffectAnimation::ReelEffectAnimation(const char* timeline) {
         platform::Log::warning(std::string("[ReelEffectAnimation] no timeline ") + timeline);
 }
 
-ReelEffectAnimation::~ReelEffectAnimation() {
-    if (clip_ && endListener_) clip_->removeEventListener(endListener_);
-}
+ReelEffectAnimation::~ReelEffectAnimation() = default;
 
 void ReelEffectAnimation::playEffect(const std::string& label) {
     if (!clip_) {
@@ -32,7 +30,7 @@ void ReelEffectAnimation::playEffect(const std::string& label) {
         return;
     }
     // The first frame is not tested: only stepping reaches an end.
-    endListener_ = clip_->addEventListener(platform::TimelineClip::SEQUENCE_END, [this](platform::Event&) { onSequenceEnd(); });
+    clip_->addEventListener(platform::TimelineClip::SEQUENCE_END, lifetime_.token(), [this](platform::Event&) { onSequenceEnd(); });
 }
 
 void ReelEffectAnimation::update() {

@@ -37,9 +37,10 @@ private:
     void onSequenceEnd();
 
     std::shared_ptr<platform::TimelineClip> clip_;
-    platform::EventDispatcher::ListenerId endListener_ = 0;
     bool failed_ = false;
     bool done_ = false;
+    // Its listeners on the clip: last, so that it ends first.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit

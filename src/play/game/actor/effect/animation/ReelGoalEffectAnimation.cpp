@@ -19,7 +19,7 @@ ReelGoalEffectAnimation::ReelGoalEffectAnimation() {
     }
     clip_ = platform::TimelineClip::create(source, "", &platform::TimelinePlayer::instance(), false, 60);
     // Parts that a playing part puts into the tree later are checked as they come.
-    addedListener_ = clip_->addEventListener(platform::DisplayEvents::ADDED, [this](platform::Event& e) {
+    clip_->addEventListener(platform::DisplayEvents::ADDED, lifetime_.token(), [this](platform::Event& e) {
         if (auto* added = dynamic_cast<platform::TimelineClip*>(e.target())) checkAddedChild(*added);
     });
     try {
@@ -33,9 +33,7 @@ ReelGoalEffectAnimation::ReelGoalEffectAnimation() {
     checkFirstAllChildren(*clip_);
 }
 
-ReelGoalEffectAnimation::~ReelGoalEffectAnimation() {
-    if (clip_ && addedListener_) clip_->removeEventListener(addedListener_);
-}
+ReelGoalEffectAnimation::~ReelGoalEffectAnimation() = default;
 
 void ReelGoalEffectAnimation::checkFirstAllChildren(platform::TimelineClip& clip) {
     // Children first, the clip itself last. The parts may change while a check jumps a child.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/runtime/CancelToken.h"
+
 namespace platform {
 class TimelineClip;
 }
@@ -38,7 +40,8 @@ private:
     void randomFrames(platform::TimelineClip& clip);
 
     std::shared_ptr<platform::TimelineClip> clip_;
-    std::uint64_t addedListener_ = 0;
+    // Its listener on the clip: last, so that it ends first.
+    platform::Lifetime lifetime_;
 };
 
 }  // namespace rabbit
