@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "animation/controller/ModelDecoder.h"
+#include "assets/AssetDecoders.h"
 #include "core/AppInfo.h"
 #include "core/ApplicationContext.h"
 #include "core/GameService.h"
@@ -22,6 +24,8 @@ Rabbit::Rabbit(GraphicsProvider& graphics)
       tweens_(*loop_),
       reporter_("Rabbit", "10", "11", reportCount(), nullptr) {
     InvokeObserver::init();
+    // The rabbit's models decode to their motion controllers, which live above the asset pipeline.
+    ModelDecoder::registerWith(AssetDecoders::current());
     platform::BlendMode::registerMode(SUBTRACT, platform::BlendFactor::Zero, platform::BlendFactor::OneMinusSourceColor);
     CustomBlendMode::registerAll();
     Terminal::initialize(graphics.stage());

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/ApplicationContext.h"
+#include "assets/AssetDecoders.h"
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/ProfileImageAssets.h"
 #include "assets/ProfileImageLoader.h"
 #include "assets/SystemAssets.h"
+#include "animation/controller/ModelDecoder.h"
 #include "animation/controller/MotionControllerFactory.h"
 #include "animation/controller/NormalController.h"
 #include "platform/display/Image.h"
@@ -68,11 +70,11 @@ protected:
         set = AssetGenerator::write(kPictures, serverDir.path());
         Assets::init(set.catalogue());
         client = std::make_unique<platform::HttpClient>(loop);
+        ModelDecoder::registerWith(AssetDecoders::current());
     }
     void TearDown() override {
         // The run ends (its groups disposed, the catalogue gone) before its client goes.
         context.shutdown();
-        NormalController::registerClass();
         client.reset();
         platform::Settings::reset();
     }
@@ -166,9 +168,9 @@ TEST_F(PicturesTest, ModelsGetTheControllerOfTheirNameOnePerProvider) {
     auto p = provider.load("USAGI_0041", store);
     settle(p);
     ASSERT_TRUE(p.isFulfilled()) << p.error().message();
-    auto controller = provider.getModel3D("USAGI_0041");
+    auto controller = provider.getModel3D<CountingController>("USAGI_0041");
     ASSERT_TRUE(controller);
-    EXPECT_EQ(controller, provider.getModel3D("USAGI_0041"));
+    EXPECT_EQ(controller, provider.getModel3D<CountingController>("USAGI_0041"));
     EXPECT_TRUE(controller->model()->findMesh("mesh"));
     EXPECT_FALSE(provider.getModel3D("USAGI_0001"));
 
@@ -182,7 +184,7 @@ TEST_F(PicturesTest, ModelsGetTheControllerOfTheirNameOnePerProvider) {
     EXPECT_NE(broken.error().message().find("USAGI_0001"), std::string::npos) << broken.error().message();
 
     provider.dispose();
-    EXPECT_EQ(std::static_pointer_cast<CountingController>(controller)->disposals, 1);
+    EXPECT_EQ(controller->disposals, 1);
     EXPECT_FALSE(provider.getModel3D("USAGI_0041"));
 
     EXPECT_EQ(MotionControllerFactory::controllerClassOf("USAGI_0012"), "IsobeBalloonController");
@@ -195,7 +197,7 @@ TEST_F(PicturesTest, ModelsGetTheGamesOwnControllerClass) {
     auto p = provider.load("USAGI_0041", store);
     settle(p);
     ASSERT_TRUE(p.isFulfilled()) << p.error().message();
-    auto controller = std::dynamic_pointer_cast<NormalController>(provider.getModel3D("USAGI_0041"));
+    auto controller = provider.getModel3D<NormalController>("USAGI_0041");
     ASSERT_TRUE(controller);
     EXPECT_TRUE(controller->usagi()->animator()->label(MotionController::GOAL_LOOKBACK));
     EXPECT_EQ(controller->shader()->textureMapFilter()->uvOffset(), glm::vec2(1, 1));

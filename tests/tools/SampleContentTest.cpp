@@ -8,6 +8,9 @@
 #include <set>
 
 #include "core/ApplicationContext.h"
+#include "animation/controller/ModelDecoder.h"
+#include "animation/controller/MotionController.h"
+#include "assets/AssetDecoders.h"
 #include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
@@ -45,6 +48,7 @@ protected:
         catalogue = AssetList::parseCatalogue(readTreeFile(catalogueName), catalogueName);
         AssetList::readCatalogue(readTreeFile(catalogueName), catalogueName);
         client = std::make_unique<platform::HttpClient>(loop);
+        ModelDecoder::registerWith(AssetDecoders::current());
     }
     void TearDown() override {
         client.reset();
@@ -81,7 +85,7 @@ protected:
     else if (type == AssetType::SE) ok = provider.getSound(name) != nullptr;
     else if (type == AssetType::BGM) ok = provider.getBGM(name) != nullptr;
     else if (type == AssetType::REEL_TIMELINE) ok = provider.getReelTimeline(name) != nullptr;
-    else if (type == AssetType::MODEL3D) ok = provider.getModel3D(name) != nullptr;
+    else if (type == AssetType::MODEL3D) ok = provider.getModel3D<MotionController>(name) != nullptr;
     else if (type == AssetType::PNG_TEXTURE) ok = provider.getTexture(name)->width() != AssetProvider::PLACEHOLDER_SIZE ||
                                                 provider.getTexture(name)->height() != AssetProvider::PLACEHOLDER_SIZE;
     else if (type.isSpriteSheet()) ok = provider.getTextureAtlas(name) != nullptr && !provider.getTextureAtlas(name)->getNames("").empty();

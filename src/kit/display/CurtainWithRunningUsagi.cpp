@@ -25,7 +25,7 @@ void CurtainWithRunningUsagi::show() {
     const Pattern& pattern = Pattern::getPattern();
     const AppInfo::View view = AppInfo::view();
     const double csf = Terminal::contentScaleFactor;
-    if (SystemAssets::assets) controller_ = SystemAssets::assets->getModel3D(pattern.modelName);
+    if (SystemAssets::assets) controller_ = SystemAssets::assets->getModel3D<MotionController>(pattern.modelName);
     if (controller_ && scene3d_) {
         controller_->initialize();
         controller_->openEyes();

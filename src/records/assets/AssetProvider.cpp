@@ -2,23 +2,19 @@
 
 #include <pugixml.hpp>
 
-#include <iomanip>
-#include <sstream>
 #include <system_error>
 
+#include "assets/AssetDecoders.h"
+#include "assets/AssetFiles.h"
 #include "assets/Assets.h"
+#include "assets/DecodedModel.h"
 #include "assets/Downloader.h"
-#include "assets/decryptAsset.h"
-#include "core/AppInfo.h"
 #include "core/ApplicationContext.h"
-#include "animation/controller/MotionControllerFactory.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/scene3d/ModelLoader3D.h"
-#include "platform/scene3d/Model3D.h"
-#include "platform/timeline/TimelineBundle.h"
+#include "platform/timeline/Timeline.h"
 #include "platform/files/Directories.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
@@ -30,8 +26,6 @@ namespace rabbit {
 
 namespace {
 
-// The words of the file traces are padded so that their colons line up.
-constexpr std::size_t TRACE_WORD_WIDTH = 27;
 constexpr std::size_t SCHEME_LENGTH = 7;
 // The error of a load that its provider's disposal cut short: not the file's fault.
 constexpr const char* DISPOSED_ERROR = "AbortError";
@@ -48,16 +42,10 @@ std::shared_ptr<platform::Texture> standIn(const std::string& name) {
     return AssetProvider::placeholder();
 }
 
-void traceFile(const std::string& words, const std::filesystem::path& file) {
-    std::string w = words;
-    if (w.size() < TRACE_WORD_WIDTH) w.append(TRACE_WORD_WIDTH - w.size(), ' ');
-    trace(w + ": " + file.string());
-}
-
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 platform::Error providerError(const std::string& message, const char* name = "AssetError") {
-    return platform::Error::named(name, "[AssetProvider] " + message);
+    return AssetFiles::error(message, name);
 }
 
 std::map<std::string, std::shared_ptr<Downloader>>& downloadsInFlight() {
@@ -122,10 +110,9 @@ platform::Promise<void> AssetProvider::load(const std::string& id, RevisionStore
 }
 
 std::function<platform::Promise<void>()> AssetProvider::makeLoad(const std::string& id, RevisionStoreRef store) {
-    const platform::CancelToken token = lifetime_.token();
-    return [this, token, id, store] {
-        if (token.isCancelled()) return platform::Promise<void>::rejected(providerError("disposed before loading " + id, DISPOSED_ERROR));
-        return load(id, store);
+    // Bound: once the provider is disposed the load rejects as cancelled without reaching it.
+    return [this, token = lifetime_.token(), id, store] {
+        return platform::Promise<void>::resolved().bind(token).then([this, id, store] { return load(id, store); });
     };
 }
 
@@ -150,10 +137,7 @@ platform::Promise<void> AssetProvider::loadAsset(const Asset& entry, RevisionSto
     auto p = loadEntry(entry, store);
     if (!p.isPending()) return p;
     loading_.insert_or_assign(id, p);
-    const platform::CancelToken token = lifetime_.token();
-    return p.always([this, token, id] {
-        if (!token.isCancelled()) loading_.erase(id);
-    });
+    return bound(p).always([this, id] { loading_.erase(id); });
 }
 
 std::vector<std::filesystem::path> AssetProvider::localFilesOf(const Asset& entry) const {
@@ -164,6 +148,10 @@ std::vector<std::filesystem::path> AssetProvider::localFilesOf(const Asset& entr
 
 platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionStoreRef store) {
     const double started = platform::EventLoop::current().now();
+    std::shared_ptr<AssetDecoder> decoder = AssetDecoders::current().find(entry.getType());
+    if (!decoder)
+        return platform::Promise<void>::rejected(
+            providerError("no decoder for " + entry.getType().toString() + " (" + entry.getId() + ")"));
     std::vector<std::filesystem::path> files;
     bool current = false;
     try {
@@ -174,10 +162,6 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         return platform::Promise<void>::rejected(platform::Error::fromCurrentException());
     }
     auto entryCopy = std::make_shared<Asset>(entry);
-    const platform::CancelToken token = lifetime_.token();
-    auto check = [token, entryCopy] {
-        if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
-    };
     platform::Promise<void> fetched;
     if (current) {
         trace("FOPEN    id = " + entry.getId());
@@ -187,13 +171,9 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         fetched = downloadEntry(entry);
     }
     const bool downloaded = !current;
-    return fetched.bind(lifetime_.token())
-        .then([this, check, entryCopy, files] {
-            check();
-            return decodeOrDrop(*entryCopy, files);
-        })
-        .then([this, check, entryCopy, downloaded, store, started] {
-            check();
+    return bound(fetched)
+        .then([this, entryCopy, decoder, files] { return decodeOrDrop(*entryCopy, *decoder, files); })
+        .then([this, entryCopy, downloaded, store, started] {
             // The revision is recorded only once the file decoded, so a bad download is fetched
             // again next time instead of being taken for current.
             if (downloaded) {
@@ -206,10 +186,11 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         });
 }
 
-platform::Promise<void> AssetProvider::decodeOrDrop(const Asset& entry, const std::vector<std::filesystem::path>& files) {
+platform::Promise<void> AssetProvider::decodeOrDrop(const Asset& entry, AssetDecoder& decoder,
+                                                    const std::vector<std::filesystem::path>& files) {
     platform::Promise<void> decoded;
     try {
-        decoded = decode(entry);
+        decoded = decoder.decode(entry, *this);
     } catch (...) {
         decoded = platform::Promise<void>::rejected(platform::Error::fromCurrentException());
     }
@@ -233,9 +214,7 @@ platform::Promise<void> AssetProvider::downloadEntry(const Asset& entry) {
     const std::string remote = *entry.getRemote();
     if (!entry.getType().isSpriteSheet()) return downloadFile(entry, remote, entry.getLocal());
     auto entryCopy = std::make_shared<Asset>(entry);
-    const platform::CancelToken token = lifetime_.token();
-    return downloadFile(entry, remote, entry.getLocal()).then([this, token, entryCopy, remote] {
-        if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
+    return bound(downloadFile(entry, remote, entry.getLocal())).then([this, entryCopy, remote] {
         return downloadFile(*entryCopy, entryCopy->atlasPathOf(remote), entryCopy->atlasPathOf(entryCopy->getLocal()));
     });
 }
@@ -276,170 +255,6 @@ platform::Promise<void> AssetProvider::downloadFile(const Asset& entry, const st
     // Settled whatever happens (done, failed, or dropped with its client or context): the entry
     // goes then, so a later load of the file starts afresh instead of waiting for a dead one.
     return downloader->completion().always([key, weak] { forgetDownload(key, weak); });
-}
-
-platform::Bytes AssetProvider::readPlain(const std::filesystem::path& file) const {
-    traceFile("FileStream open", file);
-    return platform::Files::read(file);
-}
-
-platform::Bytes AssetProvider::readSigned(const std::filesystem::path& file) const {
-    platform::Bytes bytes = readPlain(file);
-    const auto skip = static_cast<std::size_t>(AppInfo::ASSET_SIGNATURE_LENGTH);
-    if (bytes.size() < skip) throw providerError(file.filename().string() + " is shorter than its signature");
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(skip));
-    return bytes;
-}
-
-platform::Bytes AssetProvider::readEnciphered(const std::filesystem::path& file, const std::string& name) const {
-    platform::Bytes bytes = readPlain(file);
-    decryptAsset(bytes, name);
-    return bytes;
-}
-
-platform::Promise<void> AssetProvider::decode(const Asset& entry) {
-    const AssetType& type = entry.getType();
-    const std::string& name = entry.getName();
-    const std::filesystem::path file = resolveLocal(entry.getLocal());
-    if (type == AssetType::SE || type == AssetType::BGM) {
-        traceFile("Load Sound ...", file);
-        auto clip = platform::SoundClip::decode(readSigned(file), name);
-        traceFile("Load Sound Complete", file);
-        if (type == AssetType::SE) {
-            sounds_[name] = std::move(clip);
-        } else {
-            auto bgm = std::make_shared<BGM>();
-            bgm->sound = std::move(clip);
-            if (auto m = entry.optionNumber("marker")) bgm->marker = *m;
-            if (auto s = entry.optionNumber("span")) bgm->span = *s;
-            objects_[name] = std::shared_ptr<const BGM>(std::move(bgm));
-        }
-        return platform::Promise<void>::resolved();
-    }
-    if (type == AssetType::XML) {
-        traceFile("Load XML ...", file);
-        platform::Bytes text = readEnciphered(file, name);
-        auto doc = std::make_shared<pugi::xml_document>();
-        pugi::xml_parse_result r = doc->load_buffer(text.data(), text.size());
-        if (!r) throw providerError(name + " is not XML: " + r.description(), "ParseError");
-        traceFile("Load XML Complete", file);
-        xml_[name] = std::move(doc);
-        return platform::Promise<void>::resolved();
-    }
-    if (type == AssetType::JSON) {
-        traceFile("Load JSON ...", file);
-        platform::Bytes text = readEnciphered(file, name);
-        auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-        if (json.is_discarded()) throw providerError(name + " is not JSON", "ParseError");
-        traceFile("Load JSON Complete", file);
-        objects_[name] = std::make_shared<const nlohmann::json>(std::move(json));
-        return platform::Promise<void>::resolved();
-    }
-    if (type == AssetType::PNG_TEXTURE || type == AssetType::PACKED_TEXTURE) return decodeTexture(entry, file);
-    if (type.isSpriteSheet()) {
-        // The atlas description first: a sheet whose description does not parse loads no image.
-        const auto atlasFile = resolveLocal(entry.atlasPathOf(entry.getLocal()));
-        traceFile("Load XML ...", atlasFile);
-        platform::Bytes atlasText = readEnciphered(atlasFile, name);
-        auto xml = std::make_shared<std::string>(platform::toString(atlasText));
-        pugi::xml_document probe;
-        if (!probe.load_buffer(xml->data(), xml->size()))
-            throw providerError(name + ": the atlas description is not XML", "ParseError");
-        traceFile("Load XML Complete", atlasFile);
-        auto entryCopy = std::make_shared<Asset>(entry);
-        const platform::CancelToken token = lifetime_.token();
-        return decodeTexture(entry, file).then([this, token, entryCopy, xml, atlasFile] {
-            if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
-            // decodeTexture stored the image under the sheet's name; the atlas takes it over.
-            auto it = textures_.find(entryCopy->getName());
-            std::shared_ptr<platform::Texture> image = it == textures_.end() ? nullptr : it->second;
-            if (it != textures_.end()) textures_.erase(it);
-            auto atlas = std::make_shared<platform::TextureAtlas>(image, *xml, entryCopy->getName());
-            atlases_[entryCopy->getName()] = atlas;
-            // Pivots: every picture named "<base>0000" gives its base name the picture's pivot.
-            pugi::xml_document doc;
-            doc.load_buffer(xml->data(), xml->size());
-            for (pugi::xml_node sub : doc.document_element().children()) {
-                std::string n = sub.attribute("name").as_string();
-                if (n.size() < 4 || n.compare(n.size() - 4, 4, "0000") != 0) continue;
-                pivots_[n.substr(0, n.size() - 4)] = {sub.attribute("pivotX").as_double(0), sub.attribute("pivotY").as_double(0)};
-            }
-        });
-    }
-    if (type == AssetType::MODEL3D) {
-        traceFile("Load Model3D ...", file);
-        auto entryCopy = std::make_shared<Asset>(entry);
-        const platform::CancelToken token = lifetime_.token();
-        return loadModel3D(readSigned(file), name).then([this, token, entryCopy, file](const std::shared_ptr<platform::Model3D>& model) {
-            if (token.isCancelled()) throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
-            auto controller = MotionControllerFactory::make(entryCopy->getName(), model);
-            traceFile("Load Model3D Complete", file);
-            if (auto old = models_.find(entryCopy->getName()); old != models_.end() && old->second != controller)
-                old->second->dispose();
-            models_[entryCopy->getName()] = std::move(controller);
-        });
-    }
-    if (type == AssetType::REEL_TIMELINE) {
-        traceFile("Load Reel Timeline ...", file);
-        auto entryCopy = std::make_shared<Asset>(entry);
-        const platform::CancelToken token = lifetime_.token();
-        return platform::TimelineBundle::load(readSigned(file), name)
-            .then(
-                [this, token, entryCopy, file](const std::shared_ptr<const platform::Timeline>& timeline) {
-                    if (token.isCancelled())
-                        throw providerError("disposed while loading " + entryCopy->getId(), DISPOSED_ERROR);
-                    traceFile("Load Reel Timeline Complete", file);
-                    timelines_[entryCopy->getName()] = timeline;
-                },
-                [file](const platform::Error& e) {
-                    traceFile("Load Reel Timeline Failed", file);
-                    throw e;
-                });
-    }
-    throw providerError("no decoder for " + type.toString() + " (" + entry.getId() + ")");
-}
-
-platform::Promise<void> AssetProvider::decodeTexture(const Asset& entry, const std::filesystem::path& file) {
-    const std::string& name = entry.getName();
-    platform::TextureOptions options;
-    options.scale = entry.optionNumber("scale", 1);
-    options.repeat = entry.optionBool("repeat", false);
-    const bool packed = entry.getType() == AssetType::PACKED_TEXTURE || entry.getType() == AssetType::PACKED_SPRITE_SHEET;
-    auto store = [this, name, sheet = entry.getType().isSpriteSheet()](std::shared_ptr<platform::Texture> texture) {
-        textures_[name] = std::move(texture);
-        if (!sheet) pivots_[name] = {0, 0};
-    };
-    if (packed) {
-        options.mipMapping = entry.optionBool("useMipMaps", true);
-        traceFile("Load PackedTexture ...", file);
-        platform::Bytes bytes = readSigned(file);
-        const platform::CancelToken token = lifetime_.token();
-        return platform::Texture::fromCompressedData(platform::toString(bytes), options, name)
-            .then([token, store, file, name](const std::shared_ptr<platform::Texture>& texture) {
-                if (token.isCancelled()) throw providerError("disposed while loading " + name, DISPOSED_ERROR);
-                traceFile("Load PackedTexture Complete", file);
-                store(texture);
-            });
-    }
-    options.mipMapping = entry.optionBool("generateMipMaps", true);
-    options.optimizeForRenderToTexture = entry.optionBool("optimizeForRenderToTexture", false);
-    options.format = entry.optionText("format", "bgra");
-    traceFile("Load PNGTexture ...", file);
-    platform::Bytes bytes = entry.optionBool("non_encrypted", false) ? readPlain(file) : readSigned(file);
-    std::shared_ptr<platform::Texture> texture;
-    try {
-        texture = platform::Texture::fromPngBytes(platform::toString(bytes), options, name);
-    } catch (...) {
-        traceFile("Load PNGTexture Failed", file);
-        throw;
-    }
-    traceFile("Load PNGTexture Complete", file);
-    store(std::move(texture));
-    return platform::Promise<void>::resolved();
-}
-
-platform::Promise<std::shared_ptr<platform::Model3D>> AssetProvider::loadModel3D(platform::Bytes file, const std::string& name) {
-    return platform::ModelLoader3D::load(std::move(file), name);
 }
 
 std::shared_ptr<platform::Texture> AssetProvider::placeholder() {
@@ -502,7 +317,7 @@ std::shared_ptr<const platform::Timeline> AssetProvider::getReelTimeline(const s
     return it == timelines_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<MotionController> AssetProvider::getModel3D(const std::string& name) const {
+std::shared_ptr<DecodedModel> AssetProvider::findModel(const std::string& name) const {
     auto it = models_.find(name);
     return it == models_.end() ? nullptr : it->second;
 }
@@ -511,8 +326,8 @@ void AssetProvider::dispose() {
     if (lifetime_.ended()) return;
     lifetime_.end();
     trace("dispose ...");
-    // Controllers first, then their models (dropping the last reference frees a model).
-    for (auto& [n, controller] : models_) controller->dispose();
+    // Models are stopped before they are let go (dropping the last reference frees one).
+    for (auto& [n, model] : models_) model->dispose();
     models_.clear();
     // Timelines hold their pictures as decoded bitmaps; the clips that show them own the GPU side.
     timelines_.clear();
@@ -567,6 +382,15 @@ void AssetProvider::addTimeline(const std::string& name, std::shared_ptr<const p
 
 void AssetProvider::addJSON(const std::string& name, nlohmann::json json) {
     objects_[name] = std::make_shared<const nlohmann::json>(std::move(json));
+}
+
+void AssetProvider::addTextureAtlas(const std::string& name, std::shared_ptr<platform::TextureAtlas> atlas) {
+    atlases_[name] = std::move(atlas);
+}
+
+void AssetProvider::addModel3D(const std::string& name, std::shared_ptr<DecodedModel> model) {
+    if (auto old = models_.find(name); old != models_.end() && old->second != model) old->second->dispose();
+    models_[name] = std::move(model);
 }
 
 std::optional<AssetProvider::Point> AssetProvider::getPivot(const std::string& name) const {

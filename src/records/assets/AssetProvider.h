@@ -1,6 +1,6 @@
 // AssetProvider: one loaded asset group: loads catalogue entries (from the device cache when the
-// stored revision is current, downloading them first otherwise), decodes them by kind and serves
-// them by name.
+// stored revision is current, downloading them first otherwise), decodes them with the run's
+// decoder of their kind (AssetDecoders) and serves them by name.
 //
 // Lifetime: a provider is held by its group holder; loads still running when it is disposed or
 // destroyed are dropped (their promises reject at once as cancelled, "AbortError"). The revision store (the player
@@ -22,7 +22,6 @@
 
 #include "assets/Asset.h"
 #include "assets/RevisionStoreRef.h"
-#include "animation/controller/MotionController.h"
 #include "media/BGM.h"
 #include "net/URLDefines.h"
 #include "platform/audio/SoundClip.h"
@@ -36,7 +35,6 @@ class xml_document;
 namespace platform {
 class HttpClient;
 class Image;
-class Model3D;
 class MovieClip;
 class Texture;
 class TextureAtlas;
@@ -44,6 +42,10 @@ class Timeline;
 }
 
 namespace rabbit {
+
+class AssetDecoder;
+// What a model decodes to is known where it is asked for (getModel3D<T> needs it whole there).
+class DecodedModel;
 
 class AssetProvider {
 public:
@@ -78,13 +80,19 @@ public:
     // or empty family fails before any load.
     platform::Promise<void> loadFamily(const std::string& family, RevisionStoreRef store);
     std::function<platform::Promise<void>()> makeLoad(const std::string& id, RevisionStoreRef store);
-    // One entry, which need not be in the catalogue. Resolves when it is decoded and stored.
+    // One entry, which need not be in the catalogue. Resolves when it is decoded and stored; an
+    // entry whose kind has no decoder in the run rejects before anything is fetched.
     platform::Promise<void> loadAsset(const Asset& entry, RevisionStoreRef store);
 
     // Frees everything; a second call does nothing.
     void dispose();
     bool isDisposed() const { return lifetime_.ended(); }
     bool isDeployed(const std::string& id) const { return deployed_.count(id) != 0; }
+    // The promise given to this provider: once it is disposed the result rejects as cancelled and
+    // no step chained on it runs (decoders bind what settles on a later turn).
+    template <class T> platform::Promise<T> bound(const platform::Promise<T>& promise) const {
+        return promise.bind(lifetime_.token());
+    }
 
     std::shared_ptr<const platform::SoundClip> getSound(const std::string& name) const;
     // Null when there is none or the object of that name is not a music track.
@@ -103,10 +111,11 @@ public:
     std::shared_ptr<platform::TextureAtlas> getTextureAtlas(const std::string& name) const;
     // The animation timeline of that name, or null.
     std::shared_ptr<const platform::Timeline> getReelTimeline(const std::string& name) const;
-    // The controller made for the model of that name (the same one at every call), or null.
-    std::shared_ptr<MotionController> getModel3D(const std::string& name) const;
-    // Loads a model zip (signed file content already stripped): settles on a later turn.
-    static platform::Promise<std::shared_ptr<platform::Model3D>> loadModel3D(platform::Bytes file, const std::string& name);
+    // What the model of that name decoded to (the same one at every call), as T; null when there
+    // is none or it is not a T.
+    template <class T = DecodedModel> std::shared_ptr<T> getModel3D(const std::string& name) const {
+        return std::dynamic_pointer_cast<T>(findModel(name));
+    }
 
     // The placeholder of a missing picture: 100 × 100 opaque red, new at each miss.
     static std::shared_ptr<platform::Texture> placeholder();
@@ -123,6 +132,10 @@ public:
     void addPivot(const std::string& name, Point pivot);
     void addTimeline(const std::string& name, std::shared_ptr<const platform::Timeline> timeline);
     void addJSON(const std::string& name, nlohmann::json json);
+    // A sprite sheet, whose pictures are then found by name; a decoded model, which replaces (and
+    // disposes) another one of that name.
+    void addTextureAtlas(const std::string& name, std::shared_ptr<platform::TextureAtlas> atlas);
+    void addModel3D(const std::string& name, std::shared_ptr<DecodedModel> model);
 
     // The pivot recorded for a picture base name; nothing when none is.
     std::optional<Point> getPivot(const std::string& name) const;
@@ -143,16 +156,13 @@ private:
     platform::Promise<void> loadEntry(const Asset& entry, RevisionStoreRef store);
     platform::Promise<void> downloadEntry(const Asset& entry);
     platform::Promise<void> downloadFile(const Asset& entry, const std::string& remote, const std::string& local);
-    platform::Promise<void> decode(const Asset& entry);
-    // decode, and the entry's cached files removed when they do not decode (so they are fetched
-    // anew next time); a failure after a good decode leaves them.
-    platform::Promise<void> decodeOrDrop(const Asset& entry, const std::vector<std::filesystem::path>& files);
-    platform::Bytes readSigned(const std::filesystem::path& file) const;
-    platform::Bytes readEnciphered(const std::filesystem::path& file, const std::string& name) const;
-    platform::Bytes readPlain(const std::filesystem::path& file) const;
+    // The decoder's work, and the entry's cached files removed when they do not decode (so they
+    // are fetched anew next time); a failure after a good decode leaves them.
+    platform::Promise<void> decodeOrDrop(const Asset& entry, AssetDecoder& decoder,
+                                         const std::vector<std::filesystem::path>& files);
     // The local files of the entry: its own, and a sprite sheet's atlas description.
     std::vector<std::filesystem::path> localFilesOf(const Asset& entry) const;
-    platform::Promise<void> decodeTexture(const Asset& entry, const std::filesystem::path& file);
+    std::shared_ptr<DecodedModel> findModel(const std::string& name) const;
     // The picture of exactly that name: single textures first, then the atlases by name.
     std::shared_ptr<platform::Texture> findPicture(const std::string& name) const;
     std::vector<std::shared_ptr<platform::Texture>> picturesStartingWith(const std::string& prefix) const;
@@ -165,7 +175,7 @@ private:
     std::map<std::string, Point> pivots_;
     std::map<std::string, std::shared_ptr<platform::Texture>> textures_;
     std::map<std::string, std::shared_ptr<platform::TextureAtlas>> atlases_;
-    std::map<std::string, std::shared_ptr<MotionController>> models_;
+    std::map<std::string, std::shared_ptr<DecodedModel>> models_;
     std::map<std::string, std::shared_ptr<const platform::Timeline>> timelines_;
     std::set<std::string> deployed_;
     // Loads of this provider in flight, by id: a second load of the same id shares the first.

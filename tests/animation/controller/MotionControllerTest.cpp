@@ -13,6 +13,7 @@
 #include "animation/controller/MotionControllerFactory.h"
 #include "animation/controller/NormalController.h"
 #include "animation/controller/TsukimiController.h"
+#include "core/ApplicationContext.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/scene3d/Animator.h"
@@ -114,6 +115,27 @@ TEST_F(MotionControllerTest, TheFactoryBuildsTheClassOfEachModelName) {
     EXPECT_TRUE(builds<KashiwaController>("USAGI_0021"));
     EXPECT_TRUE(builds<TsukimiController>("USAGI_0031"));
     EXPECT_TRUE(builds<KinakoController>("USAGI_0051"));
+}
+
+TEST_F(MotionControllerTest, MakersRegisteredInARunEndWithIt) {
+    {
+        ApplicationContext run;
+        MotionControllerFactory::registerMaker(NormalController::CLASS_NAME, {});
+        EXPECT_FALSE(MotionControllerFactory::hasMaker(NormalController::CLASS_NAME));
+        try {
+            MotionControllerFactory::make("USAGI_0001", rabbitModel());
+            ADD_FAILURE() << "built a controller without a maker";
+        } catch (const platform::Error& e) {
+            EXPECT_NE(e.message().find("NormalController"), std::string::npos) << e.message();
+        }
+        MotionControllerFactory::registerClass<IsobeController>(NormalController::CLASS_NAME);
+        EXPECT_TRUE(builds<IsobeController>("USAGI_0041"));
+    }
+    // Outside that run the game's own makers were never replaced.
+    EXPECT_TRUE(builds<NormalController>("USAGI_0041"));
+    ApplicationContext next;
+    EXPECT_TRUE(MotionControllerFactory::hasMaker(NormalController::CLASS_NAME));
+    EXPECT_TRUE(builds<NormalController>("USAGI_0001"));
 }
 
 TEST_F(MotionControllerTest, RotationReadsDegreesWithSixtyFourAsRest) {

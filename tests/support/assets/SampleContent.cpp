@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "animation/controller/ModelDecoder.h"
+#include "assets/AssetDecoders.h"
 #include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
@@ -39,6 +41,8 @@ SampleContent::~SampleContent() {
 
 std::shared_ptr<rabbit::AssetProvider> SampleContent::load(const std::vector<std::string>& families,
                                                            const std::vector<std::string>& entries) {
+    // The sample groups hold the rabbit's models, which the run decodes with the kit's decoder.
+    rabbit::ModelDecoder::registerWith(rabbit::AssetDecoders::current());
     auto provider = std::make_shared<rabbit::AssetProvider>(client_.get());
     auto settle = [&](platform::Promise<void> p, const std::string& what) {
         if (!loop_.runUntil([&] { return !p.isPending(); }) || !p.isFulfilled())

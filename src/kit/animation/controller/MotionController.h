@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/DecodedModel.h"
 #include "platform/runtime/EventDispatcher.h"
 
 namespace platform {
@@ -24,7 +25,7 @@ class TextureMapFilter;
 
 namespace rabbit {
 
-class MotionController {
+class MotionController : public DecodedModel {
 public:
     // The material every rabbit model's mesh must carry.
     static constexpr const char* MATERIAL_NAME = "usagi-material";
@@ -114,7 +115,7 @@ public:
         std::vector<const char*> waitMotions;
     };
 
-    virtual ~MotionController();
+    ~MotionController() override;
     MotionController(const MotionController&) = delete;
     MotionController& operator=(const MotionController&) = delete;
 
@@ -127,7 +128,7 @@ public:
     virtual void initialize();
     // Stops listening, then stops the animation of the model and all its children. Frees
     // nothing: initialize may start the same controller again.
-    virtual void dispose();
+    void dispose() override;
     bool listening() const { return _listenerId != 0; }
 
     // The facing: the model turns to (value - 64) degrees about the vertical axis, normalised into

@@ -6,6 +6,7 @@
 #include "animation/controller/KinakoController.h"
 #include "animation/controller/NormalController.h"
 #include "animation/controller/TsukimiController.h"
+#include "core/ApplicationContext.h"
 #include "platform/runtime/Error.h"
 
 namespace rabbit {
@@ -22,17 +23,26 @@ std::optional<std::string> MotionControllerFactory::controllerClassOf(const std:
     return it->second;
 }
 
-std::map<std::string, MotionControllerFactory::Maker>& MotionControllerFactory::makers() {
-    static std::map<std::string, Maker> m;
-    return m;
-}
+namespace {
+
+// The makers of one run, and whether the game's own are among them yet.
+struct RunMakers {
+    std::map<std::string, MotionControllerFactory::Maker> byClass;
+    bool builtIns = false;
+};
+
+RunMakers& runMakers() { return ApplicationContext::current().state<RunMakers>(); }
+
+}  // namespace
+
+std::map<std::string, MotionControllerFactory::Maker>& MotionControllerFactory::makers() { return runMakers().byClass; }
 
 void MotionControllerFactory::registerBuiltIns() {
     // Each class registers itself; asking them here (rather than from static objects of their own
     // files) keeps the registration when the game is linked as a static library.
-    static bool done = false;
-    if (done) return;
-    done = true;
+    RunMakers& run = runMakers();
+    if (run.builtIns) return;
+    run.builtIns = true;
     NormalController::registerClass();
     IsobeController::registerClass();
     IsobeBalloonController::registerClass();

@@ -1,8 +1,9 @@
 // MotionControllerFactory: which controller class drives which rabbit model, and the makers of
-// those classes. The asset provider asks it for the controller of every model it loads.
+// those classes. The model decoder asks it for the controller of every model it loads.
 //
 // The table of model names is fixed here; the controller classes register their makers by class
-// name ("NormalController", "IsobeController", ...), the game's own on first use of the factory.
+// name ("NormalController", "IsobeController", ...), the game's own on first use of the factory
+// in a run. The makers are the run's (ApplicationContext): what one run registers ends with it.
 // A model whose class has no maker registered cannot be loaded (an error naming both), never a
 // silent stand-in.
 #pragma once
@@ -43,7 +44,7 @@ public:
     // outside the table; an error naming the class when its maker is not registered.
     static std::shared_ptr<MotionController> make(const std::string& modelName, std::shared_ptr<platform::Model3D> model);
 
-    // Registers the game's own controller classes once (every other call does it first).
+    // Registers the game's own controller classes once in the run (every other call does it first).
     static void registerBuiltIns();
 
 private:

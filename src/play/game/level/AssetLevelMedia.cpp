@@ -3,6 +3,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
 #include "assets/SystemAssets.h"
+#include "animation/controller/MotionController.h"
 #include "game/actor/ActorGraphic.h"
 #include "game/actor/DisplayPicture.h"
 #include "media/MusicPlayer.h"
@@ -64,7 +65,7 @@ void AssetLevelMedia::playMusic(const std::string& name) {
 std::shared_ptr<MotionController> AssetLevelMedia::getModel3D(const std::string& name) {
     for (const auto& group : {game(), system()})
         if (group)
-            if (auto controller = group->getModel3D(name)) return controller;
+            if (auto controller = group->getModel3D<MotionController>(name)) return controller;
     return nullptr;
 }
 

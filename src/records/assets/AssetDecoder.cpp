@@ -1,0 +1,7 @@
+#include "assets/AssetDecoder.h"
+
+namespace rabbit {
+
+AssetDecoder::~AssetDecoder() = default;
+
+}  // namespace rabbit

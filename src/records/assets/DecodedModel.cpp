@@ -1,0 +1,7 @@
+#include "assets/DecodedModel.h"
+
+namespace rabbit {
+
+DecodedModel::~DecodedModel() = default;
+
+}  // namespace rabbit

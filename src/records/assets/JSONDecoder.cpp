@@ -1,0 +1,22 @@
+#include "assets/JSONDecoder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "assets/AssetFiles.h"
+#include "assets/AssetProvider.h"
+
+namespace rabbit {
+
+platform::Promise<void> JSONDecoder::decode(const Asset& entry, AssetProvider& provider) {
+    const std::string& name = entry.getName();
+    const std::filesystem::path file = AssetProvider::resolveLocal(entry.getLocal());
+    AssetFiles::trace("Load JSON ...", file);
+    platform::Bytes text = AssetFiles::readEnciphered(file, name);
+    auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) throw AssetFiles::error(name + " is not JSON", "ParseError");
+    AssetFiles::trace("Load JSON Complete", file);
+    provider.addJSON(name, std::move(json));
+    return platform::Promise<void>::resolved();
+}
+
+}  // namespace rabbit
