@@ -15,7 +15,7 @@ using namespace testsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The game's front ends keep their state in a run, made at the first input and ended at exit.
-    static rabbit::ApplicationContext run;
+    static rabbit::ApplicationContext context;
     const FuzzInput in(data, size);
     nlohmann::json level = nlohmann::json::parse(in.text(), nullptr, false);
     if (level.is_discarded()) return 0;
