@@ -528,14 +528,38 @@ void readSkins(const Context& ctx, const tinygltf::Model& gm, const std::vector<
     }
 }
 
-// The node tree: each node's children put under it. Returns which nodes have a parent.
+// The node tree: each node's children put under it. Returns which nodes have a parent. A node
+// that is its own ancestor is refused before anything is linked: a loop of nodes would own
+// itself (never freed) and every walk down the tree would go round it for ever.
 std::vector<bool> readHierarchy(const Context& ctx, const tinygltf::Model& gm, const std::vector<std::shared_ptr<Object3D>>& nodes) {
+    constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
     const std::size_t nodeCount = nodes.size();
+    std::vector<std::size_t> parent(nodeCount, NO_PARENT);
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        for (int c : gm.nodes[i].children) {
+            if (c < 0 || static_cast<std::size_t>(c) >= nodeCount || parent[static_cast<std::size_t>(c)] != NO_PARENT || static_cast<std::size_t>(c) == i)
+                ctx.fail("the node tree is broken");
+            parent[static_cast<std::size_t>(c)] = i;
+        }
+    }
+    // Each node has one parent at most: a walk up from a node either reaches a root, or a node
+    // already known to reach one, or comes back onto its own path, which is a loop. Every node is
+    // walked over once.
+    enum class Walk : unsigned char { Unseen, OnPath, ReachesRoot };
+    std::vector<Walk> walk(nodeCount, Walk::Unseen);
+    for (std::size_t i = 0; i < nodeCount; ++i) {
+        std::size_t up = i;
+        while (up != NO_PARENT && walk[up] == Walk::Unseen) {
+            walk[up] = Walk::OnPath;
+            up = parent[up];
+        }
+        if (up != NO_PARENT && walk[up] == Walk::OnPath)
+            ctx.fail("the node tree is broken: node " + std::to_string(up) + " ('" + gm.nodes[up].name + "') is its own ancestor");
+        for (up = i; up != NO_PARENT && walk[up] == Walk::OnPath; up = parent[up]) walk[up] = Walk::ReachesRoot;
+    }
     std::vector<bool> hasParent(nodeCount, false);
     for (std::size_t i = 0; i < nodeCount; ++i) {
         for (int c : gm.nodes[i].children) {
-            if (c < 0 || static_cast<std::size_t>(c) >= nodeCount || hasParent[static_cast<std::size_t>(c)] || static_cast<std::size_t>(c) == i)
-                ctx.fail("the node tree is broken");
             hasParent[static_cast<std::size_t>(c)] = true;
             nodes[i]->addChild(nodes[static_cast<std::size_t>(c)]);
         }

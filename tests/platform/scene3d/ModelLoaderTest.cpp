@@ -181,6 +181,40 @@ TEST(ModelLoaderTest, LyingAccessorsAndBrokenTreesAreRefused) {
     for (auto& [asset, change] : cases) loadError(withGltf(change), asset);
 }
 
+// A loop of nodes, with the scene naming a root or without a scene, is refused by name before
+// anything is linked; the same nodes as one long chain still load.
+TEST(ModelLoaderTest, ANodeThatIsItsOwnAncestorIsRefused) {
+    struct Case {
+        const char* asset;
+        std::size_t loop;  // nodes in the loop; 0: a chain through every node, no loop
+        bool scene;
+    };
+    const Case cases[] = {
+        {"USAGI_LOOP2", 2, true}, {"USAGI_LOOP2_NOSCENE", 2, false}, {"USAGI_LOOPALL_NOSCENE", 99, false}, {"USAGI_CHAIN", 0, false},
+    };
+    for (const auto& c : cases) {
+        std::size_t nodeCount = 0;
+        const Bytes zip = withGltf([&](nlohmann::json& d) {
+            nodeCount = d["nodes"].size();
+            for (auto& n : d["nodes"]) n.erase("children");
+            const std::size_t length = c.loop ? std::min(c.loop, nodeCount) : nodeCount;
+            for (std::size_t i = 0; i + 1 < length; ++i) d["nodes"][i]["children"] = {i + 1};
+            if (c.loop) d["nodes"][length - 1]["children"] = {0};
+            if (!c.scene) {
+                d.erase("scenes");
+                d.erase("scene");
+            }
+        });
+        ASSERT_GE(nodeCount, 3u) << "the fixture has too few nodes for a longer loop";
+        if (!c.loop) {
+            auto model = ModelLoader3D::parse(zip, c.asset);
+            ASSERT_EQ(model->children().size(), 1u) << c.asset;
+            continue;
+        }
+        EXPECT_NE(loadError(zip, c.asset).find("is its own ancestor"), std::string::npos) << c.asset;
+    }
+}
+
 // Overwrites element `element` of an accessor (its first component) in the binary chunk's data.
 template <class T> BinChange poke(std::function<int(const nlohmann::json&)> accessorOf, std::size_t element, T value) {
     return [=](const nlohmann::json& doc, Bytes& data) {
