@@ -10,9 +10,8 @@ function(rabbit_warnings target)
 endfunction()
 
 # One test binary per folder group under tests/: tests/platform/<area> and tests/<area>.
-# A file named USES_GL in the group folder marks binaries that open a GPU context:
-# Mesa's unloaded driver leaks a little, so LeakSanitizer is switched off for those. A file named
-# WALL_CLOCK gives the tests of a group a longer time limit.
+# Every binary runs with LeakSanitizer, which is told to pass over the leaks that are the GPU
+# driver's own (tests/lsan.supp names them); a leak of ours in any binary fails its tests.
 function(rabbit_test_group name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -23,15 +22,15 @@ function(rabbit_test_group name dir)
   target_link_libraries(${name} PRIVATE rabbit_test_main rabbit_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Each property takes one value: a list in ENVIRONMENT would be split by the discovery script.
-  # A file named WALL_CLOCK marks binaries that run the game as its own process, on the wall
-  # clock: a machine under load may take minutes for what takes seconds when it is idle.
-  set(timeout 120)
+  # The limits only catch a test that will never finish: a sanitised build on a machine loaded
+  # several times over its cores takes many times what it takes when idle. A file named
+  # WALL_CLOCK marks binaries that run the game as its own process, on the wall clock: they get
+  # the longest limit.
+  set(timeout 600)
   if(EXISTS ${dir}/WALL_CLOCK)
-    set(timeout 300)
+    set(timeout 1200)
   endif()
-  set(props TIMEOUT ${timeout} ENVIRONMENT "RABBIT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  if(EXISTS ${dir}/USES_GL)
-    list(APPEND props ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=set:detect_leaks=0")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  set(props TIMEOUT ${timeout} ENVIRONMENT "RABBIT_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES ${props})
 endfunction()

@@ -39,10 +39,13 @@ public:
         created();
     }
 
+    // The display stays initialised for the rest of the process: Mesa loads its driver when a
+    // display is initialised and unloads it at eglTerminate, so every later context would load it
+    // again, and what the driver keeps for itself would be left behind by a library no longer
+    // there, unnamed. The next context gets the same display, already initialised.
     ~HeadlessGpuContext() override {
         shutdown();
         destroyNative();
-        if (display_ != EGL_NO_DISPLAY) eglTerminate(display_);
     }
 
     bool isHeadless() const override { return true; }

@@ -22,6 +22,18 @@ using RuntimeEvents::TextEditKey;
 using RuntimeEvents::TouchData;
 using RuntimeEvents::TouchPhase;
 
+// Keeps SDL's video and its GL library loaded for the rest of the process once a window was
+// made. Unloading them at the last window's end makes Mesa unload its driver, so a later window
+// would load it again, and what the driver keeps for itself would be left behind by a library no
+// longer there, unnamed. Nothing of it is released before the process ends.
+void holdVideoForTheProcess() {
+    static const bool held = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)held;
+}
+
 // The editing key an SDL key stands for while text entry is on, if any.
 bool editKeyOf(SDL_Keycode sym, TextEditKey& out) {
     switch (sym) {
@@ -54,6 +66,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        // After the attributes: which GL library SDL loads depends on them.
+        holdVideoForTheProcess();
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
