@@ -1,13 +1,16 @@
 // Post links: the clear text (time, achievements, EX names), the friend-ID text and encoding.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "core/ApplicationContext.h"
 #include "data/GameNodeRecordData.h"
 #include "locales/Locales.h"
 #include "platform/files/Settings.h"
 #include "stage/GameNode.h"
+#include "support/EnvGuard.h"
 #include "twitter/TwitterShareUtils.h"
 
 using namespace rabbit;
@@ -31,11 +34,22 @@ const char* LOCALE = R"(<locale><terms/><messages>
 class TwitterShareUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The post shows the local clock: a zone of its own, nine hours east of UTC and without
+        // summer time, so the hours differ from UTC's and no day of the year lacks an hour.
+        zone.emplace();
+        zone->set("TZ", FIXED_ZONE);
+        tzset();
         Locales::load(LOCALE);
         platform::Settings::set("TWITTER_INTENT", "https://sns.test/intent/tweet");
         platform::Settings::set("WEB_SITE_ORIGIN", "https://rabbit.test/");
     }
-    void TearDown() override { platform::Settings::reset(); }
+    void TearDown() override {
+        zone.reset();
+        tzset();
+        platform::Settings::reset();
+    }
+    static constexpr const char* FIXED_ZONE = "XST-9";
+    std::optional<testsupport::EnvGuard> zone;
     // The locale document is the run's: a fresh context for each test.
     ApplicationContext context;
 
@@ -43,16 +57,11 @@ protected:
         return GameNode("1-5", area, std::nullopt, TimeZone::MORNING, 0, 0, "1-5", kind, targetTime, 5);
     }
 
-    // A moment of the local clock today.
+    // A moment of a fixed day given in the fixed zone's clock, as seconds since 1970 in UTC:
+    // 2024-03-10 is 19792 days after 1970-01-01 and the zone is 9 hours ahead.
     static std::chrono::system_clock::time_point localTime(int h, int m, int s) {
-        std::time_t now = std::time(nullptr);
-        std::tm t{};
-        localtime_r(&now, &t);
-        t.tm_hour = h;
-        t.tm_min = m;
-        t.tm_sec = s;
-        t.tm_isdst = -1;
-        return std::chrono::system_clock::from_time_t(std::mktime(&t));
+        const std::int64_t utc = 19792LL * 86400 + (h - 9) * 3600LL + m * 60LL + s;
+        return std::chrono::system_clock::time_point(std::chrono::seconds(utc));
     }
 };
 
