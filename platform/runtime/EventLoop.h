@@ -130,15 +130,19 @@ public:
     // Real or manual: one pass of ready work; on the real clock waits up to maxWaitMs for the
     // next deadline or I/O when nothing is ready.
     void runOnce(double maxWaitMs);
+    // How long the waits below give a stuck socket, thread or process before they give up. Not
+    // a measure of how long anything should take: a machine under heavy load may take a minute
+    // for what takes a second when it is idle, so this only catches what will never finish.
+    static constexpr double REAL_WAIT_LIMIT_MS = 5 * 60 * 1000;
     // Runs until pred() holds or until realTimeoutMs of wall-clock time passed (I/O tests
     // with real sockets); returns pred(). The manual clock does not move.
-    bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = 10000);
+    bool runUntil(const std::function<bool()>& pred, double realTimeoutMs = REAL_WAIT_LIMIT_MS);
     // Manual clock, for tests of chains that mix real sockets and timers: runs until pred()
     // holds. While a source has work in flight the loop waits on it with the clock stopped, so
     // however slow the sockets are no time-out fires; only when no source is busy and no later
     // turn is queued does the clock move, straight to the next timer or frame. Returns pred()
     // once realTimeoutMs of wall-clock time passed or nothing is left that could make it hold.
-    bool advanceWhenIdleUntil(const std::function<bool()>& pred, double realTimeoutMs = 10000);
+    bool advanceWhenIdleUntil(const std::function<bool()>& pred, double realTimeoutMs = REAL_WAIT_LIMIT_MS);
     // Real clock: runs until quit() or exit().
     void run();
     void quit() { quit_ = true; }

@@ -105,11 +105,9 @@ public:
     // (a slow TLS handshake never reaches a request's time-out) and moves only to the chain's own
     // timers when nothing is in flight.
     template <class P> void settle(const P& p) {
-        ASSERT_TRUE(loop.advanceWhenIdleUntil([&] { return !p.isPending(); }, SETTLE_REAL_LIMIT_MS))
+        ASSERT_TRUE(loop.advanceWhenIdleUntil([&] { return !p.isPending(); }))
             << "the handshake did not settle";
     }
-    // Wall-clock time a chain of loopback requests may take under a sanitiser on a busy machine.
-    static constexpr double SETTLE_REAL_LIMIT_MS = 60000;
     platform::Error failureOf(const platform::Promise<void>& p) {
         settle(p);
         EXPECT_TRUE(p.isRejected());
@@ -471,7 +469,7 @@ TEST_P(HandshakeGone, AnInstanceGoneMidChainStopsIt) {
     auto init = std::make_unique<ApplicationInitializer>(nullptr, user, services);
     auto p = init->initialize();
     if (c.goneWhen) {
-        ASSERT_TRUE(loop.advanceWhenIdleUntil([&] { return c.goneWhen(*this); }, SETTLE_REAL_LIMIT_MS));
+        ASSERT_TRUE(loop.advanceWhenIdleUntil([&] { return c.goneWhen(*this); }));
     }
     const bool hadIdentity = user.userID().has_value();
     init.reset();

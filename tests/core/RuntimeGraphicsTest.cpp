@@ -42,7 +42,7 @@ TEST_F(RuntimeGraphicsTest, AFrameShowsTheBackgroundUnderTheForegroundAndTheBars
     auto gpu = platform::GpuContext::createHeadless(64, 64);  // a square screen: side bars of 8 pixels
     RuntimeGraphics graphics(*gpu);
     Rabbit rabbit(graphics);
-    ASSERT_TRUE(loop.runUntil([&] { return rabbit.running(); }, 5000));
+    ASSERT_TRUE(loop.runUntil([&] { return rabbit.running(); }));
     EXPECT_NE(graphics.scene3d(), nullptr);
     ASSERT_NE(graphics.backgroundTree(), nullptr);
     EXPECT_TRUE(graphics.backgroundTree()->isStarted());

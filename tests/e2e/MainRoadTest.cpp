@@ -28,8 +28,8 @@ using namespace rabbit;
 namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
-// Generous: a cold start of a sanitizer build downloads and decodes every first group.
-constexpr double RUN_TIMEOUT_SECONDS = 270;  // below the test runner's own limit (WALL_CLOCK)
+// A run that has stopped getting on for this long is stuck (GameProcess waits on progress).
+constexpr double RUN_STALL_SECONDS = 120;
 constexpr const char* SCREEN = "360x640";
 
 class MainRoad : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
         return testsupport::GameProcess::run(
             {"--headless", "--size", SCREEN, "--script", (work / "road.txt").string(), "--screenshot", shot().string()},
             local.environment(),
-            work.path(), RUN_TIMEOUT_SECONDS);
+            work.path(), RUN_STALL_SECONDS);
     }
     std::filesystem::path shot() const { return work / "screen.png"; }
 
@@ -145,7 +145,7 @@ TEST(RunCommand, TellsWhetherTheSettingsNameAGameServerAndRefusesABadScript) {
     testsupport::writeFile(dir / "none.json", "{}");
     testsupport::writeFile(dir / "own.json", R"({"GAME_SERVER_ORIGIN": "https://game.example/"})");
     auto ask = [&](const std::map<std::string, std::string>& env) {
-        return testsupport::GameProcess::run({"--configured-game-server"}, env, dir.path(), 60);
+        return testsupport::GameProcess::run({"--configured-game-server"}, env, dir.path(), RUN_STALL_SECONDS);
     };
     const auto unset = ask({{"RABBIT_CONFIG", (dir / "none.json").string()},
                             {"RABBIT_GAME_SERVER_ORIGIN", testsupport::GameProcess::UNSET}});
@@ -160,7 +160,7 @@ TEST(RunCommand, TellsWhetherTheSettingsNameAGameServerAndRefusesABadScript) {
 
     testsupport::writeFile(dir / "bad.txt", "0 back\nTitleScene+x quit\n");
     const auto bad = testsupport::GameProcess::run({"--headless", "--script", (dir / "bad.txt").string()},
-                                                   {{"RABBIT_CONFIG", (dir / "none.json").string()}}, dir.path(), 60);
+                                                   {{"RABBIT_CONFIG", (dir / "none.json").string()}}, dir.path(), RUN_STALL_SECONDS);
     EXPECT_EQ(bad.status, 2) << bad.output;
     EXPECT_TRUE(bad.printed("input script line 2")) << bad.output;
 }

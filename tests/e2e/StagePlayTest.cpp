@@ -24,7 +24,8 @@ using namespace rabbit;
 namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
-constexpr double RUN_TIMEOUT_SECONDS = 270;  // below the test runner's own limit (WALL_CLOCK)
+// A run that has stopped getting on for this long is stuck (GameProcess waits on progress).
+constexpr double RUN_STALL_SECONDS = 120;
 constexpr const char* NODE = "A1_S02";
 
 // The rabbit stands at (180, 480) of the 360 × 640 screen after every landing (the camera keeps
@@ -43,7 +44,7 @@ protected:
         testsupport::writeFile(work / "play.txt", script);
         return testsupport::GameProcess::run({"--headless", "--size", "360x640", "--stage", NODE, "--script",
                                               (work / "play.txt").string(), "--screenshot", (work / "left.png").string()},
-                                             local.environment(), work.path(), RUN_TIMEOUT_SECONDS);
+                                             local.environment(), work.path(), RUN_STALL_SECONDS);
     }
     // Keeps a picture of the run in the build folder and reads it.
     platform::BitmapData picture(const std::string& name) {

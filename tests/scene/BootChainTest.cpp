@@ -30,6 +30,7 @@
 #include "platform/display/Button.h"
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
+#include "platform/runtime/EventLoop.h"
 #include "platform/runtime/RuntimeEvents.h"
 #include "scene/BootScene.h"
 #include "scene/ConfirmPopup.h"
@@ -113,7 +114,7 @@ public:
 
     // Runs later turns and timers due now, and waits for the sockets, until pred holds; the
     // manual clock does not move, so no time-out fires and no frame runs.
-    bool until(const std::function<bool()>& pred, double realMs = 20000) {
+    bool until(const std::function<bool()>& pred, double realMs = platform::EventLoop::REAL_WAIT_LIMIT_MS) {
         auto begin = std::chrono::steady_clock::now();
         while (!pred()) {
             if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() > realMs)

@@ -194,7 +194,7 @@ TEST(SdlAudioDeviceTest, OpensOnTheDummyDriverAndMixesAheadOnTheApplicationThrea
     device->playStream(stream2);
     // The dummy driver consumes in real time; as it does, the loop's turns top the buffer up and
     // the streams are asked for data here, on the application thread.
-    EXPECT_TRUE(loop.runUntil([&] { return requests >= 1; }, 5000));
+    EXPECT_TRUE(loop.runUntil([&] { return requests >= 1; }));
     EXPECT_EQ(askedOn, thread);
     EXPECT_GT(device->bufferedFrames(), 0u);
 }

@@ -43,7 +43,7 @@ struct AppLinkChannelTest : ::testing::Test {
             delivered = AppLinkChannel::forward(socket, address, SCHEME);
             done = true;
         });
-        loop.runUntil([&] { return done.load(); }, 5000);
+        loop.runUntil([&] { return done.load(); });
         second.join();
         return delivered.load();
     }

@@ -114,7 +114,7 @@ struct StageItemShopTest : ::testing::Test {
         return p.vmoney + p.fvmoney;
     }
 
-    bool until(const std::function<bool()>& pred) { return frame->loop.advanceWhenIdleUntil(pred, 60000); }
+    bool until(const std::function<bool()>& pred) { return frame->loop.advanceWhenIdleUntil(pred); }
     void seconds(double s) { frame->loop.advance(s * 1000); }
     void frames(int n) { frame->loop.advanceFrames(static_cast<std::uint64_t>(n)); }
 

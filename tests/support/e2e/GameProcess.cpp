@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "support/TestSupport.h"
 
@@ -21,6 +27,31 @@ namespace testsupport {
 namespace {
 // How often a running game is looked at.
 constexpr auto POLL = std::chrono::milliseconds(20);
+
+// What shows that a running game is getting on: the processor time it used (clock ticks of
+// user and system time, from /proc) and the size of what it printed. Zero when unreadable.
+std::uint64_t processorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold spaces: the fields are counted after its end.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    std::uint64_t utime = 0, stime = 0;
+    // After the name: state (3), ... utime (14), stime (15).
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+        if (index == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return utime + stime;
+}
+
+std::uintmax_t sizeOf(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
 }  // namespace
 
 std::filesystem::path GameProcess::executable() {
@@ -33,7 +64,7 @@ std::filesystem::path GameProcess::executable() {
 
 GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& environment,
-                                     const std::filesystem::path& workDir, double timeoutSeconds) {
+                                     const std::filesystem::path& workDir, double stallSeconds) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         const char* eq = std::strchr(*e, '=');
@@ -71,13 +102,22 @@ GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
 
     Result result;
     const auto begin = std::chrono::steady_clock::now();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const auto deadline = begin + std::chrono::duration<double>(LIMIT_SECONDS);
+    const auto stall = std::chrono::duration<double>(stallSeconds);
+    auto lastProgress = begin;
+    std::pair<std::uint64_t, std::uintmax_t> seen{0, 0};
     int wstatus = 0;
     struct rusage usage {};
     for (;;) {
         const pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        const std::pair<std::uint64_t, std::uintmax_t> progress{processorTicks(pid), sizeOf(outFile)};
+        if (progress != seen) {
+            seen = progress;
+            lastProgress = now;
+        }
+        if (now > deadline || now - lastProgress > stall) {
             kill(pid, SIGKILL);
             wait4(pid, &wstatus, 0, &usage);
             result.timedOut = true;

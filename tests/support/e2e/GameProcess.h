@@ -15,7 +15,8 @@ namespace testsupport {
 class GameProcess {
 public:
     struct Result {
-        // The exit status, or nothing when it had to be killed (time-out) or died of a signal.
+        // The exit status, or nothing when it had to be killed (stalled or past the limit) or died
+        // of a signal.
         std::optional<int> status;
         bool timedOut = false;
         std::string output;  // stdout and stderr, interleaved as written
@@ -30,10 +31,17 @@ public:
     // A value for run()'s environment that removes the variable instead of setting it.
     static inline const std::string UNSET = std::string("\0unset", 6);
 
+    // A game that keeps working is waited for this long in all: far above what a run takes on a
+    // machine loaded several times over its cores, below the test runner's limit for these
+    // binaries (WALL_CLOCK, 1200 s).
+    static constexpr double LIMIT_SECONDS = 18 * 60;
+
     // Runs `executable() args...` with the current environment plus `environment` (which wins),
-    // in `workDir`; kills it after `timeoutSeconds`.
+    // in `workDir`. The wait is bounded by the game's progress: it is killed once it has neither
+    // used the processor nor written anything for `stallSeconds` (a game that runs its frames
+    // always does both), or after LIMIT_SECONDS in all.
     static Result run(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment,
-                      const std::filesystem::path& workDir, double timeoutSeconds);
+                      const std::filesystem::path& workDir, double stallSeconds);
 };
 
 }  // namespace testsupport

@@ -58,7 +58,7 @@ ShopScene::~ShopScene() {
     rabbit::RemoteRequest::setHttpClient(nullptr);
 }
 
-bool ShopScene::until(const std::function<bool()>& pred) { return frame->loop.advanceWhenIdleUntil(pred, REAL_LIMIT_MS); }
+bool ShopScene::until(const std::function<bool()>& pred) { return frame->loop.advanceWhenIdleUntil(pred); }
 
 std::vector<std::shared_ptr<rabbit::UIWindow>> ShopScene::windows() const {
     std::vector<std::shared_ptr<rabbit::UIWindow>> out;

@@ -41,8 +41,6 @@ public:
 
     static constexpr const char* USER = "1000001";
     static constexpr const char* DEVICE = "0b8f6a4e-1c2d-4e3f-9a0b-1c2d3e4f5a6b";
-    // Wall-clock time a chain of loopback requests may take under a sanitiser on a busy machine.
-    static constexpr double REAL_LIMIT_MS = 60000;
 
     // `storeRuns`: the store's start is answered ready (billing runs) or unsupported.
     explicit ShopScene(bool storeRuns = true);
