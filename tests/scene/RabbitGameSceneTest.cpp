@@ -462,11 +462,11 @@ struct RabbitGameSceneRoadsTest : RabbitGameSceneTest {
         touch(Phase::Ended, pull);
         frames(1);
     }
+    // Plays on, waiting for the server's answers with the clock stopped, until done holds or
+    // frameLimit frames have run: bounded by the play's own time, not the machine's speed.
     bool waitFor(const std::function<bool()>& done, int frameLimit = 2000) {
-        for (int i = 0; i < frameLimit && !done(); ++i) {
-            frame->loop.advanceWhenIdleUntil([&] { return done(); }, 200);
-            if (!done()) frames(1);
-        }
+        const std::uint64_t last = frame->loop.frameCount() + static_cast<std::uint64_t>(frameLimit);
+        frame->loop.advanceWhenIdleUntil([&] { return done() || frame->loop.frameCount() >= last; });
         return done();
     }
     // Short pulls: the rabbit falls into the water between the steps until its lives are gone.
