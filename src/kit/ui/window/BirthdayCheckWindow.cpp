@@ -67,15 +67,14 @@ BirthdayCheckWindow::BirthdayCheckWindow(std::shared_ptr<platform::DisplayObject
     registerButton("buttonOK", std::string(ButtonType::OK));
     layout->enableHTMLText("textDescription");
     getTextField("textDescription")->setText(Locales::text("birthday_text"));
-    int i = 0;
     for (auto* f : {&field_year_, &field_month_, &field_date_}) {
         (*f)->setRestrict(DIGITS);
-        listeners_[i++] = (*f)->addEventListener(platform::TextInputField::CHANGE, [this](platform::Event&) { evaluateOK(); });
+        (*f)->addEventListener(platform::TextInputField::CHANGE, lifetime_.token(), [this](platform::Event&) { evaluateOK(); });
     }
     evaluateOK();
 }
 
-BirthdayCheckWindow::~BirthdayCheckWindow() { stopListening(); }
+BirthdayCheckWindow::~BirthdayCheckWindow() { lifetime_.end(); }
 
 std::shared_ptr<platform::TextInputField> BirthdayCheckWindow::createField(double width, int maxChars) {
     platform::TextFormat format(NativeField::FONT, NativeField::FONT_SIZE, NativeField::COLOR, "center", "center");
@@ -135,16 +134,7 @@ std::string BirthdayCheckWindow::birthday() const {
     return birthdayText(field_year_->text(), field_month_->text(), field_date_->text());
 }
 
-void BirthdayCheckWindow::stopListening() {
-    const std::shared_ptr<platform::TextInputField>* fields[] = {&field_year_, &field_month_, &field_date_};
-    for (int i = 0; i < 3; ++i) {
-        if (*fields[i] && listeners_[i]) (*fields[i])->removeEventListener(listeners_[i]);
-        listeners_[i] = 0;
-    }
-}
-
 void BirthdayCheckWindow::dispose() {
-    stopListening();
     lifetime_.end();
     PopupWindow::dispose();
 }

@@ -73,13 +73,12 @@ public:
 private:
     void evaluateOK();
     void placeFields();
-    void stopListening();
 
     std::shared_ptr<platform::TextInputField> field_year_;
     std::shared_ptr<platform::TextInputField> field_month_;
     std::shared_ptr<platform::TextInputField> field_date_;
     std::int64_t now_;
-    platform::EventDispatcher::ListenerId listeners_[3] = {0, 0, 0};
+    // Its listeners on the fields and its chains: ended by dispose.
     platform::Lifetime lifetime_;
 };
 
