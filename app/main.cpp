@@ -15,16 +15,11 @@
 #include "DemoScene.h"
 #include "Rabbit.h"
 #include "core/AppInfo.h"
-#include "core/ApplicationContext.h"
+#include "core/RunContext.h"
 #include "core/RuntimeGraphics.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/files/Settings.h"
 #include "platform/gpu/GpuContext.h"
-#include "platform/http/HttpClient.h"
-#include "platform/input/SdlTextInput.h"
 #include "platform/native/AppLinkChannel.h"
-#include "platform/native/Browser.h"
-#include "platform/native/SdlBrowser.h"
 #include "platform/runtime/BrokenPipes.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/InputScript.h"
@@ -202,30 +197,23 @@ int main(int argc, char** argv) {
         return 0;
 
     platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
-    // What the run shares (asset groups, HTTP clients, services): shut down before the loop goes.
-    rabbit::ApplicationContext context;
-    std::unique_ptr<platform::GpuContext> gpu;
+    // What the run shares (its states, the GPU context, sound, HTTP, the link channel): set up in
+    // its order, and ended before the loop goes.
+    std::unique_ptr<rabbit::RunContext> run;
     try {
-        platform::GpuContext::Options go;
-        go.width = options.width;
-        go.height = options.height;
-        go.headless = options.headless;
-        gpu = platform::GpuContext::create(go);
+        rabbit::RunContext::Options ro;
+        ro.gpu.width = options.width;
+        ro.gpu.height = options.height;
+        ro.gpu.headless = options.headless;
+        ro.linkSocket = linkSocket;
+        ro.linkScheme = LINK_SCHEME;
+        run = std::make_unique<rabbit::RunContext>(loop, ro);
     } catch (const std::exception& e) {
         platform::Log::error(std::string("rabbit: no GPU context: ") + e.what());
         return 1;
     }
-    gpu->attach(loop);
-    // Sound through SDL where an output opens, else the silent null device on the loop's clock.
-    platform::AudioDevice::install(platform::AudioDevice::open(loop));
-    // One HTTP client for the game server and the asset downloads, gone with the context.
-    context.setHttpClient(std::make_shared<platform::HttpClient>(loop));
-    // Links go to the system's browser where there is a desktop; a headless run only records them.
-    if (!options.headless) platform::Browser::install(std::make_unique<platform::SdlBrowser>());
-    if (!options.headless) platform::TextInput::install(std::make_unique<platform::SdlTextInput>());
-    // Links of later starts arrive as invoke notices; so does the one this start was given.
-    std::unique_ptr<platform::AppLinkChannel> links;
-    if (!linkSocket.empty()) links = std::make_unique<platform::AppLinkChannel>(loop, linkSocket, LINK_SCHEME);
+    platform::GpuContext* gpu = &run->gpu();
+    // The link this start was given arrives as an invoke notice, as those of later starts do.
     if (!options.link.empty())
         loop.post([&loop, link = options.link] { loop.notifyInvoke(platform::RuntimeEvents::OPEN_URL, {link}); });
 
@@ -290,12 +278,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    rabbit::AbstractScene::shutdown();
-    gpu->detach();
-    platform::AudioDevice::install(nullptr);  // closed while its loop still exists
-    links.reset();
-    context.shutdown();
-    platform::TextInput::install(nullptr);
+    run->end();
     // The game may end the application with its own code (after a terminating server answer).
     return loop.exitCode().value_or(status);
 }

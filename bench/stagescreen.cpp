@@ -213,11 +213,10 @@ struct StageScreen {
         StageTree::reset();
         group.reset();
         rabbit.reset();
-        run.context().shutdown();
+        // The run ends while the loop exists; its report function and random source go with it.
+        run.end();
         graphics.reset();
         gpu.reset();
-        MathEx::setRandomSource({});
-        UncaughtErrorReporter::restoreReportFunction();
         platform::Settings::reset();
         platform::Log::setLevel(logLevel);
     }

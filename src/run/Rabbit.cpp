@@ -13,6 +13,8 @@
 #include "media/MusicPlayer.h"
 #include "platform/timeline/TimelinePlayer.h"
 #include "payment/PaymentService.h"
+#include "scene/AbstractScene.h"
+#include "scene/BootScene.h"
 #include "platform/display/BlendMode.h"
 #include "platform/gpu/GpuContext.h"
 
@@ -72,7 +74,11 @@ void Rabbit::resetErrorReportCount() { reportCount() = 0; }
 
 Rabbit::~Rabbit() {
     lifetime_.end();
-    if (running_) MasterViewport::shutdown();
+    if (running_) {
+        // The scene goes before the layer tree it stands on.
+        AbstractScene::shutdown();
+        MasterViewport::shutdown();
+    }
     removeRenderStep();
     try {
         Terminal::unregisterFocusListeners(deactivate_, activate_);
@@ -84,8 +90,9 @@ Rabbit::~Rabbit() {
 void Rabbit::initializeComplete() {
     loop_->removeEventListener(uncaughtListener_);
     uncaughtListener_ = 0;
-    // Builds the layers and constructs the first scene, which adds its own error reporter.
+    // Builds the layers, then the first scene on them, which adds its own error reporter.
     MasterViewport(uncaughtErrorEvents(), graphics_->scene3d(), graphics_->backgroundRoot(), graphics_->foregroundRoot());
+    AbstractScene::launch(std::make_unique<BootScene>());
     running_ = true;
     // After a deactivation during start-up the activation adds the render step.
     if (!inactive_) addRenderStep();

@@ -34,7 +34,6 @@ struct EatingRabbitAnimationTest : ::testing::Test {
 
     ~EatingRabbitAnimationTest() override {
         rabbit->dispose();
-        AppInfo::currentView.reset();
     }
 
     void touchAt(double x, double y) {

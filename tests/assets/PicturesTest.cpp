@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override {
         // The run ends (its groups disposed, the catalogue gone) before its client goes.
-        context.shutdown();
+        context.end();
         client.reset();
         platform::Settings::reset();
     }

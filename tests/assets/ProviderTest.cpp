@@ -10,7 +10,6 @@
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/Downloader.h"
-#include "core/ApplicationContext.h"
 #include "data/UserData.h"
 #include "platform/files/Files.h"
 #include "platform/files/Settings.h"
@@ -67,8 +66,6 @@ protected:
     }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    // The downloads in flight, the default client and the catalogue, fresh for each test.
-    ApplicationContext context;
     testsupport::TempDir serverDir;
     testsupport::TempDir cacheDir;
     AssetServer server{serverDir.path()};

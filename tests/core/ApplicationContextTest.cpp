@@ -1,10 +1,12 @@
-// The application context: fresh state per context, nesting, the shutdown order, and a run that
-// ends with a download still in flight touching nothing after the loop has gone.
+// The application context: fresh state per context, nesting, the order of ending, no state after
+// the end, and a run that ends with a download still in flight touching nothing of a gone loop.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "assets/AssetProvider.h"
@@ -14,6 +16,7 @@
 #include "assets/TitleAssets.h"
 #include "core/ApplicationContext.h"
 #include "core/ApplicationInitializer.h"
+#include "core/RunContext.h"
 #include "core/Terminal.h"
 #include "game/level/ILevelMedia.h"
 #include "game/level/LevelMedia.h"
@@ -22,6 +25,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/native/ScriptedStoreBilling.h"
 #include "platform/runtime/EventLoop.h"
+#include "utils/MathEx.h"
 #include "support/FreshRun.h"
 #include "support/SilentListener.h"
 #include "support/TestSupport.h"
@@ -57,9 +61,10 @@ TEST(ApplicationContextTest, AFreshContextStartsEmptyAndTheOuterOneComesBackWhen
     EXPECT_TRUE(Terminal::initialized());
 }
 
-TEST(ApplicationContextTest, ShutdownReleasesEveryHolderAndASecondCallFindsNothing) {
+TEST(ApplicationContextTest, TheRunsEndReleasesEveryPartAndAPartAskedForAfterwardsIsAnError) {
     EventLoop loop(EventLoop::ClockMode::Manual);
     ApplicationContext context;
+    RunContext::setUpStates(context);
     std::vector<std::shared_ptr<AssetProvider>> groups;
     for (auto* slot : {&SystemAssets::assets, &TitleAssets::assets, &GameAssets::assets}) {
         groups.push_back(std::make_shared<AssetProvider>());
@@ -73,19 +78,50 @@ TEST(ApplicationContextTest, ShutdownReleasesEveryHolderAndASecondCallFindsNothi
     platform::HttpClient& assets = Downloader::defaultClient();
     EXPECT_EQ(&Downloader::defaultClient(), &assets);
 
-    context.shutdown();
+    context.end();
+    EXPECT_TRUE(context.ended());
     for (auto& g : groups) EXPECT_TRUE(g->isDisposed());
-    EXPECT_FALSE(SystemAssets::assets);
-    EXPECT_FALSE(GameAssets::assets);
-    EXPECT_EQ(PaymentService::service(), nullptr);
-    EXPECT_FALSE(ApplicationInitializer::hasUserAuthorizeError());
-    EXPECT_FALSE(Terminal::initialized());
-    EXPECT_FALSE(Terminal::DEVICE_MODEL);
-    EXPECT_EQ(RemoteRequest::httpClient(), nullptr);
     // The back key no longer reaches a listener of the old run.
     EXPECT_TRUE(loop.notifyBackKey());
-    context.shutdown();
-    EXPECT_FALSE(SystemAssets::assets);
+    // Nothing of the run is made anew once it has ended.
+    EXPECT_THROW((void)static_cast<bool>(SystemAssets::assets), std::logic_error);
+    EXPECT_THROW((void)PaymentService::service(), std::logic_error);
+    EXPECT_THROW((void)ApplicationInitializer::hasUserAuthorizeError(), std::logic_error);
+    EXPECT_THROW((void)Terminal::initialized(), std::logic_error);
+    EXPECT_THROW((void)static_cast<std::uint32_t>(Terminal::width), std::logic_error);
+    EXPECT_THROW((void)RemoteRequest::httpClient(), std::logic_error);
+    EXPECT_THROW((void)MathEx::random(), std::logic_error);
+    context.end();  // a second end finds nothing to end
+}
+
+// Run states that write down when they end.
+struct EndLog {
+    std::vector<std::string>* log = nullptr;
+};
+struct OldPart : EndLog {
+    explicit OldPart(std::vector<std::string>* l = nullptr) { log = l; }
+    ~OldPart() {
+        if (log) log->push_back("old");
+    }
+};
+struct NewPart : EndLog {
+    ~NewPart() {
+        if (log) log->push_back("new");
+    }
+};
+
+TEST(ApplicationContextTest, StatesEndNewestFirstAndAPartIsSetUpOnce) {
+    std::vector<std::string> log;
+    {
+        ApplicationContext context;
+        EXPECT_EQ(context.find<OldPart>(), nullptr);
+        OldPart& old = context.setUp<OldPart>(&log);
+        EXPECT_EQ(&context.state<OldPart>(), &old);
+        EXPECT_THROW(context.setUp<OldPart>(&log), std::logic_error);
+        context.state<NewPart>().log = &log;
+        EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"new", "old"}));
 }
 
 TEST(ApplicationContextTest, TheAssetClientIsMadeAnewWhenItsLoopHasGone) {

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "core/ApplicationContext.h"
 #include "core/AchievementID.h"
 #include "core/GameService.h"
 #include "data/GameNodeRecordData.h"
@@ -64,8 +63,6 @@ protected:
     }
 
     EventLoop loop{EventLoop::ClockMode::Manual};
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    rabbit::ApplicationContext context;
     Records records;
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/ApplicationContext.h"
 #include "core/ApplicationInitializer.h"
 #include "core/Lissovane.h"
 #include "data/UserData.h"
@@ -18,7 +17,6 @@ using rabbit::PaymentService;
 // The handshake's own services reach the store and the advertising service through their front ends.
 TEST(HandshakeServicesTest, OwnedPurchasesComeFromTheStoreAndAreConsumedThere) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    rabbit::ApplicationContext run;  // the payment service is this run's
     auto billing = std::make_unique<platform::ScriptedStoreBilling>();
     auto* store = billing.get();
     PaymentService::initialize(std::move(billing));
@@ -59,7 +57,6 @@ TEST(HandshakeServicesTest, OwnedPurchasesComeFromTheStoreAndAreConsumedThere) {
 
 TEST(HandshakeServicesTest, TheSessionStartsWithTheUserId) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    rabbit::ApplicationContext run;  // the advertising session is this run's
     auto context = std::make_shared<platform::ScriptedExtensionContext>();
     platform::ExtensionContext::setOpener([context](const std::string&, const std::string&) { return context; });
     ApplicationInitializer::Services services;

@@ -13,7 +13,6 @@ namespace {
 
 TEST(InvokeObserverTest, PassesEveryInvokeNoticeOnAsItCame) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    ApplicationContext context;
     EXPECT_EQ(InvokeObserver::instance(), nullptr);
     InvokeObserver::init();
     auto* first = InvokeObserver::instance();
@@ -55,7 +54,6 @@ TEST(InvokeObserverTest, EachRunHasItsOwnObserverWhichEndsWithIt) {
 
 TEST(PaymentServiceTest, WithoutStoreBillingTheStartResolvesOnTheNextTurn) {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    ApplicationContext context;
     auto started = PaymentService::initialize();
     ASSERT_NE(PaymentService::service(), nullptr);
     EXPECT_TRUE(started.isPending());  // never at once

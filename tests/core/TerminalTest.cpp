@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ApplicationContext.h"
 #include "core/Terminal.h"
 #include "platform/runtime/EventLoop.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 struct TerminalTest : ::testing::Test {
     EventLoop loop{EventLoop::ClockMode::Manual};
-    ApplicationContext context;
     std::vector<std::string> log;
 
     void SetUp() override { Terminal::initialize(screen(360, 640), GetBuild::withAnswers("x86_64", "6.1.0"), "Linux 6.1.0"); }

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -134,8 +133,6 @@ protected:
             testsupport::StageTreeGenerator::build("AREA1: s1 > g1:gift > l1:lock > e1:event > n1:none"));
     }
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
 };
 
 }  // namespace

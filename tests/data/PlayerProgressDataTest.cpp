@@ -1,7 +1,6 @@
 // Node progress records: defaults by node kind, merging a clear, reading the "progress" list.
 #include <gtest/gtest.h>
 
-#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -33,8 +32,6 @@ protected:
     }
 
     PlayerProgressData data;
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
 };
 
 }  // namespace

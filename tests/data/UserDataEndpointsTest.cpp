@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -103,8 +102,6 @@ protected:
     testsupport::LoopbackGameServer server;
     testsupport::PlayerServer player{server.game()};
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
     UserData user;
     GameLog log;
     // Keeps the requests' lines off the test output.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/ApplicationContext.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
 #include "data/UserData.h"
@@ -39,8 +38,6 @@ protected:
     }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
     UserData user;
     int changes = 0;
 };

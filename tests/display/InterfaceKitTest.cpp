@@ -20,10 +20,6 @@ namespace {
 
 class InterfaceKitTest : public ::testing::Test {
 protected:
-    ~InterfaceKitTest() override {
-        AppInfo::currentView.reset();
-        MathEx::setRandomSource({});
-    }
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock clock{loop};
     std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(64, 64);

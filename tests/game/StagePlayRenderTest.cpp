@@ -69,7 +69,6 @@ protected:
         previous = LevelMedia::set(std::make_shared<AssetLevelMedia>(game, system));
         // The screen of the game at this size: half a logical unit per pixel, and the game's
         // orthographic camera over the 3D scene that holds the rabbit.
-        previousScale = Terminal::contentScaleFactor;
         Terminal::contentScaleFactor = 0.5;
         MasterViewport::scene3d = &scene3d;
         const GameCamera c = GameCamera::compute(H, W, H, Terminal::contentScaleFactor);
@@ -80,11 +79,7 @@ protected:
     }
     ~StagePlayRenderTest() override {
         play.reset();
-        MasterViewport::scene3d = nullptr;
-        Terminal::contentScaleFactor = previousScale;
         LevelMedia::set(previous);
-        AppInfo::currentView.reset();
-        MathEx::setRandomSource({});
     }
     void start(const nlohmann::json& map) {
         RabbitGameBody::Options options;
@@ -148,7 +143,6 @@ protected:
     std::unique_ptr<testsupport::GamePlay> play;
     platform::Scene3D scene3d;
     platform::Camera3D camera;
-    double previousScale = 1;
     std::vector<std::unique_ptr<platform::DisplayTree>> trees;
     platform::BitmapData last;
 };

@@ -29,10 +29,10 @@ protected:
         client = std::make_unique<platform::HttpClient>(loop);
     }
     void TearDown() override {
-        // The run ends (the system group disposed, the catalogue and locale gone) before its client goes.
-        context.shutdown();
+        // The run ends (the system group disposed, the catalogue, the locale and the installed
+        // download client gone) before its client goes.
+        context.end();
         client.reset();
-        Downloader::install(nullptr);
         platform::Settings::reset();
     }
     platform::Promise<void> loadLocale(const std::string& description) {

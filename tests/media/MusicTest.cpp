@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         // The run ends (its music stops) before its audio device goes.
-        context.shutdown();
+        context.end();
         platform::AudioDevice::install(std::move(previous));
     }
     std::shared_ptr<platform::SoundChannel> channel() const { return MusicPlayer::volumes()->channel(); }

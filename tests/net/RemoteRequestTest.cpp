@@ -1,4 +1,3 @@
-#include "core/ApplicationContext.h"
 #include "net/RemoteRequest.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +48,6 @@ protected:
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     testsupport::LoopbackGameServer server;
     platform::HttpClient client{loop, platform::HttpClient::Options{.caFile = testsupport::LoopbackGameServer::caFile()}};
-    // The run's state (the game server's client, the locale document): fresh for each test.
-    ApplicationContext context;
     testsupport::LogRecorder log;
 };
 

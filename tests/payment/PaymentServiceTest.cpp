@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "data/UserData.h"
-#include "core/ApplicationContext.h"
 #include "payment/PaymentService.h"
 #include "payment/Product.h"
 #include "payment/ProductStatus.h"
@@ -41,8 +40,6 @@ protected:
     bool traced(const std::string& s) const { return log.contains(s); }
 
     EventLoop loop{EventLoop::ClockMode::Manual};
-    // The payment service lives in the context: each test starts without one.
-    rabbit::ApplicationContext context;
     // Debug lines too: the key must be in no line of any level.
     testsupport::LogRecorder log{platform::Log::Level::Debug};
     platform::Promise<int> started;

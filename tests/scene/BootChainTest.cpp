@@ -73,10 +73,10 @@ public:
         set = testsupport::AssetGenerator::write(ASSETS, assetDir.path());
     }
     void TearDown() override {
-        // The run ends while its client and loop exist: the groups' loads go with it. The client
-        // goes before the loop it runs on.
-        context.shutdown();
-        Downloader::install(nullptr);
+        // The run ends while its client and loop exist, after the program: the groups' loads and
+        // the installed download client go with it. The client goes before the loop it runs on.
+        if (frame) frame->rabbit.reset();
+        context.end();
         client.reset();
         frame.reset();
     }

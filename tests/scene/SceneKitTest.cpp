@@ -516,7 +516,7 @@ TEST_F(SceneKitTest, TheIrisCoversTheViewClosedAndNothingWhenWideOpen) {
 }
 
 TEST_F(SceneKitTest, TheSpinnerStartsAnywhereAndTurnsEveryFrame) {
-    auto holder = MasterViewport::windowLayer;
+    std::shared_ptr<platform::Sprite> holder = MasterViewport::windowLayer;
     auto spinner = holder->addChild(std::make_shared<ProgressIndicator>());
     EXPECT_DOUBLE_EQ(spinner->x(), 357);
     EXPECT_DOUBLE_EQ(spinner->y(), 640);
@@ -532,7 +532,7 @@ TEST_F(SceneKitTest, TheSpinnerStartsAnywhereAndTurnsEveryFrame) {
 // The scene's dialogs as the player sees them: the termination alert, the version-up window, an
 // error over a lock, a yes/no question with its back button, the busy spinner.
 TEST_F(SceneKitTest, TheScenesDialogsDraw) {
-    auto layer = MasterViewport::windowLayer;
+    std::shared_ptr<platform::Sprite> layer = MasterViewport::windowLayer;
     scene->foreground->addChild(std::make_shared<platform::Quad>(714, 1280, 0x8FD0A0));
     struct Shot {
         const char* name;

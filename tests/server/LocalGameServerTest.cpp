@@ -7,7 +7,6 @@
 #include <atomic>
 #include <memory>
 
-#include "core/ApplicationContext.h"
 #include "core/AppInfo.h"
 #include "data/GameNodeRecordData.h"
 #include "data/UserData.h"
@@ -133,8 +132,6 @@ protected:
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     std::unique_ptr<rabbitserver::LocalGameServer> server;
     std::unique_ptr<platform::HttpClient> client;
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
     UserData user;
     GameLog log;
 };

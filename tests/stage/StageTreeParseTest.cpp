@@ -1,7 +1,6 @@
 // Reading the "STAGE_TREE" asset: every node kind, loose numbers, letter cases, broken trees.
 #include <gtest/gtest.h>
 
-#include "core/ApplicationContext.h"
 #include "data/GoodsKind.h"
 #include "platform/runtime/Error.h"
 #include "stage/GameNode.h"
@@ -38,8 +37,6 @@ AREA2 after AREA1 index 7: ^x1 > p1:prev@noon > s2
 )";
 
 class StageTreeParseTest : public ::testing::Test {
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
 protected:
 };
 

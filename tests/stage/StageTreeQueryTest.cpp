@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <set>
 
-#include "core/ApplicationContext.h"
 #include "data/EventNodeRecordData.h"
 #include "data/GameNodeRecordData.h"
 #include "data/GiftNodeRecordData.h"
@@ -41,8 +40,6 @@ protected:
     }
 
     std::shared_ptr<const StageTree> tree;
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
     PlayerProgressData progress;
 };
 
@@ -154,7 +151,6 @@ TEST_F(StageTreeQueryTest, AreaProgressAndStageCounts) {
 // On generated maps of every shape: the trunk is a parent chain from end to begin, and
 // walking with getNextNode from the begin node follows it to the end node.
 TEST(StageTreeRandomMaps, WalkingFromBeginFollowsTheTrunk) {
-    ApplicationContext context;  // the tree is this run's
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         std::string description = StageTreeGenerator::randomDescription(seed, 1 + int(seed % 5), 2 + int(seed % 9));
         StageTree::init(StageTreeGenerator::build(description));

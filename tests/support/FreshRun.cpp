@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/ApplicationContext.h"
+#include "core/RunContext.h"
 
 namespace testsupport {
 
@@ -13,7 +14,7 @@ std::unique_ptr<FreshRun>& testRun() {
 }
 }  // namespace
 
-FreshRun::FreshRun() : context_(std::make_unique<rabbit::ApplicationContext>()) {}
+FreshRun::FreshRun() { renew(); }
 
 FreshRun::~FreshRun() { end(); }
 
@@ -23,6 +24,21 @@ rabbit::ApplicationContext& FreshRun::context() {
 }
 
 void FreshRun::end() { context_.reset(); }
+
+void FreshRun::renew() {
+    end();
+    context_ = std::make_unique<rabbit::ApplicationContext>();
+    rabbit::RunContext::setUpStates(*context_);
+}
+
+void FreshRun::endCurrentRun() {
+    if (!rabbit::ApplicationContext::exists()) return;
+    auto& current = rabbit::ApplicationContext::current();
+    if (FreshRun* run = ofTest(); run && !run->ended() && &run->context() == &current)
+        run->renew();
+    else
+        current.end();
+}
 
 FreshRun* FreshRun::ofTest() { return testRun().get(); }
 

@@ -7,7 +7,6 @@
 
 #include <set>
 
-#include "core/ApplicationContext.h"
 #include "animation/controller/ModelDecoder.h"
 #include "animation/controller/MotionController.h"
 #include "assets/AssetDecoders.h"
@@ -69,8 +68,6 @@ protected:
     testsupport::AssetServer server{kTree};
     testsupport::MemoryRevisionStore store;
     std::unique_ptr<platform::HttpClient> client;
-    // The run's state (stage tree, catalogue, locale, clients): fresh for each test.
-    ApplicationContext context;
     std::string catalogueName;
     nlohmann::json catalogue;
 };

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <optional>
 
-#include "core/ApplicationContext.h"
 #include "data/GameNodeRecordData.h"
 #include "locales/Locales.h"
 #include "platform/files/Settings.h"
@@ -50,8 +49,6 @@ protected:
     }
     static constexpr const char* FIXED_ZONE = "XST-9";
     std::optional<testsupport::EnvGuard> zone;
-    // The locale document is the run's: a fresh context for each test.
-    ApplicationContext context;
 
     static GameNode stage(const GameKind& kind, std::int32_t targetTime = 60, const char* area = "AREA1") {
         return GameNode("1-5", area, std::nullopt, TimeZone::MORNING, 0, 0, "1-5", kind, targetTime, 5);

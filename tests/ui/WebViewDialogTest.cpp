@@ -46,8 +46,6 @@ struct WebViewDialogTest : ::testing::Test {
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
     LoggedWebView* view = nullptr;  // the dialog's, while it holds it
     std::vector<std::string> results;
-    const std::uint32_t oldWidth = Terminal::width;
-    const double oldScale = Terminal::contentScaleFactor;
 
     WebViewDialogTest() {
         platform::WebView::setFactory([this] {
@@ -61,8 +59,6 @@ struct WebViewDialogTest : ::testing::Test {
     }
     ~WebViewDialogTest() override {
         platform::WebView::setFactory(nullptr);
-        Terminal::width = oldWidth;
-        Terminal::contentScaleFactor = oldScale;
         platform::DeviceCapabilities::setDpi(0);
     }
     void seconds(double s) { loop.advance(s * 1000); }

@@ -1,43 +1,30 @@
-// ApplicationContext: what lives for one run of the application and is shared by every screen:
-// the seven asset groups, the asset downloads in flight, the HTTP clients, Terminal's device state,
-// the handshake's run flags, the payment service and the level media. `main` owns one for the run
-// and shuts it down, in a fixed order, while the event loop still exists; a test builds a fresh one
-// instead of resetting these by hand. The game's static front ends (the stage tree, the catalogue,
-// the locale document, the invoke observer, the advertising front end, the error reporters' counts)
-// keep their run state here too, through state<T>().
+// ApplicationContext: what lives for one run of the application, kept as run states by type. Each
+// layer defines the states of its own front ends (the asset groups, the HTTP clients, Terminal's
+// device values, the layer tree, the payment service, ...) and reaches them through state<T>();
+// the context knows none of them. The order in which a run sets its parts up is written once, in
+// RunContext (the `run` layer), with setUp<T>(); a state asked for before it is set up is made
+// then, from its defaults. The context ends its states newest first (a state may refer to older
+// ones) when it ends or is destroyed; a state asked for after that is an error, never a new one.
 //
 // Contexts nest like event loops: the newest one alive is current() until it is destroyed. There
 // is no context for code that runs without one: asking for it then is a programming error (a tool
 // or a bench that uses the game's front ends makes its own; every test gets a fresh one).
 #pragma once
 
-#include <array>
-#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "assets/AssetGroupSlot.h"
-#include "core/ApplicationInitializer.h"
-#include "core/Terminal.h"
-#include "platform/runtime/Promise.h"
-
-namespace platform {
-class HttpClient;
-}
-
 namespace rabbit {
-
-class Downloader;
-class ILevelMedia;
-class PaymentService;
 
 class ApplicationContext {
 public:
     ApplicationContext();
-    // Shuts down what shutdown() has not yet released.
+    // Ends the run if end() has not.
     ~ApplicationContext();
     ApplicationContext(const ApplicationContext&) = delete;
     ApplicationContext& operator=(const ApplicationContext&) = delete;
@@ -46,62 +33,46 @@ public:
     static ApplicationContext& current();
     static bool exists();
 
-    // Releases everything, in this order, leaving the context as fresh: the invoke observer; the
-    // asset groups (disposed, the most transient first, the system group last) and the downloads
-    // in flight; the level media; the payment, game and advertising services; the run flags; the
-    // front ends' run states (newest first); Terminal's listeners and device state; last the HTTP
-    // clients, whose requests still running are cancelled. Call it while the loop still exists; a
-    // second call finds nothing to release.
-    void shutdown();
+    // Makes the run state T now, from `args`: the run's parts are set up in a fixed order and end
+    // in the reverse one. Throws when T is already there or the run has ended.
+    template <class T, class... Args> T& setUp(Args&&... args) {
+        if (find<T>()) throw std::logic_error("[ApplicationContext] a run state is set up twice: " + std::string(typeid(T).name()));
+        return add(std::make_shared<T>(std::forward<Args>(args)...));
+    }
 
-    // The run state of type T that a static front end keeps (default-made on first use in this
-    // context). T need only be complete where it is asked for.
+    // The run state of type T (made from its defaults on first use). T need only be complete
+    // where it is asked for. Throws once the run has ended.
     template <class T> T& state() {
+        if (T* s = find<T>()) return *s;
+        return add(std::make_shared<T>());
+    }
+
+    // The run state of type T, or null when it has not been made.
+    template <class T> T* find() {
         const std::type_index type(typeid(T));
         for (auto& s : states_)
-            if (s.first == type) return *static_cast<T*>(s.second.get());
-        states_.emplace_back(type, std::make_shared<T>());
-        return *static_cast<T*>(states_.back().second.get());
+            if (s.first == type) return static_cast<T*>(s.second.get());
+        return nullptr;
     }
 
-    std::shared_ptr<AssetProvider>& assetGroup(AssetGroup group) { return groups_[static_cast<std::size_t>(group)]; }
-
-    // The client asset downloads go through unless a provider is given its own: the one set, else
-    // one made on the current event loop at first use (and made anew when that loop has gone).
-    platform::HttpClient& assetClient();
-    void setAssetClient(std::shared_ptr<platform::HttpClient> client) { assetClient_ = std::move(client); }
-    // One client, owned here, for both the game server and the asset downloads (the run's).
-    void setHttpClient(std::shared_ptr<platform::HttpClient> client) {
-        gameServerClient_ = client.get();
-        assetClient_ = std::move(client);
-    }
-    // The game server's client (not owned unless set by setHttpClient); null until one is set.
-    platform::HttpClient* gameServerClient() const { return gameServerClient_; }
-    void setGameServerClient(platform::HttpClient* client) { gameServerClient_ = client; }
-
-    // Asset downloads in flight, by destination file: two loads of one file (in one provider or
-    // in two) share one transfer instead of writing the same file twice at once. The entry owns
-    // the downloader and goes when its download settles; dropping it cancels the transfer.
-    std::map<std::string, std::shared_ptr<Downloader>>& downloadsInFlight() { return downloadsInFlight_; }
-
-    // The payment service made by PaymentService::initialize, or null.
-    std::unique_ptr<PaymentService>& paymentService() { return payment_; }
-    // The level model's media; null stands for the do-nothing twin.
-    std::shared_ptr<ILevelMedia>& levelMedia() { return levelMedia_; }
+    // Ends every state, newest first; a state that an ending one asks for is made and ended in
+    // turn. Afterwards the context holds nothing and asking it for a state throws. Call it while
+    // the loop still exists; a second call finds nothing to end.
+    void end();
+    bool ended() const { return ended_; }
 
 private:
-    friend class Terminal;
-    friend class ApplicationInitializer;
-    std::array<std::shared_ptr<AssetProvider>, static_cast<std::size_t>(AssetGroup::Count)> groups_;
-    std::map<std::string, std::shared_ptr<Downloader>> downloadsInFlight_;
-    std::shared_ptr<platform::HttpClient> assetClient_;
-    platform::HttpClient* gameServerClient_ = nullptr;
-    std::unique_ptr<PaymentService> payment_;
-    std::shared_ptr<ILevelMedia> levelMedia_;
-    Terminal::State terminal_;
-    ApplicationInitializer::Flags runFlags_;
+    template <class T> T& add(std::shared_ptr<T> state) {
+        checkOpen(typeid(T));
+        T& s = *state;
+        states_.emplace_back(std::type_index(typeid(T)), std::move(state));
+        return s;
+    }
+    void checkOpen(const std::type_info& type) const;
+
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
     ApplicationContext* previous_ = nullptr;
+    bool ended_ = false;
 };
 
 }  // namespace rabbit

@@ -30,4 +30,6 @@ void InvokeObserver::init() {
 
 void InvokeObserver::shutdown() { slot().reset(); }
 
+void InvokeObserver::setUp(ApplicationContext& run) { run.setUp<Slot>(); }
+
 }  // namespace rabbit

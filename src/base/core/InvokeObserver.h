@@ -10,6 +10,8 @@
 
 namespace rabbit {
 
+class ApplicationContext;
+
 class InvokeObserver : public platform::EventDispatcher {
 public:
     static constexpr const char* INVOKE = platform::RuntimeEvents::INVOKE;
@@ -20,6 +22,8 @@ public:
     static InvokeObserver* instance();
     // Stops listening and drops the observer (end of the run, tests).
     static void shutdown();
+    // Sets the run's place of the observer up in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
 
     ~InvokeObserver() override;
 

@@ -34,6 +34,18 @@ struct State {
     // begun before the hide never runs.
     std::unique_ptr<platform::Lifetime> request = std::make_unique<platform::Lifetime>();
     std::shared_ptr<platform::Image> banner;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // The run ends: its banner comes down and its container is no longer listened to.
+    ~State() {
+        if (banner) {
+            banner->removeFromParent(true);
+            if (auto texture = banner->texture()) texture->dispose();
+        }
+        if (container && touchListener) container->removeEventListener(touchListener);
+    }
 };
 
 // The run's state, kept by the application context.
@@ -145,6 +157,8 @@ void Lissovane::onTouch(platform::Event& e) {
 LissoPlugin* Lissovane::plugin() { return state().plugin.get(); }
 std::shared_ptr<platform::Image> Lissovane::banner() { return state().banner; }
 bool Lissovane::isLoading() { return state().loading; }
+
+void Lissovane::setUp(ApplicationContext& run) { run.setUp<State>(); }
 
 void Lissovane::shutdown() {
     hideBanner();

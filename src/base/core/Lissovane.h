@@ -14,6 +14,7 @@
 
 namespace rabbit {
 
+class ApplicationContext;
 class LissoPlugin;
 
 class Lissovane {
@@ -40,6 +41,9 @@ public:
     static bool isLoading();
     // Forgets everything (end of the run, tests); the next session start starts afresh.
     static void shutdown();
+    // Sets the run's advertising state up in `run` (the run's order of set-up); it ends as
+    // shutdown does.
+    static void setUp(ApplicationContext& run);
 
 private:
     static void onSuccess(platform::Event& e);

@@ -3,8 +3,6 @@
 #include "core/AppInfo.h"
 #include "core/Lissovane.h"
 #include "core/Terminal.h"
-#include "scene/AbstractScene.h"
-#include "scene/BootScene.h"
 
 namespace rabbit {
 
@@ -39,11 +37,11 @@ MasterViewport::MasterViewport(platform::EventDispatcher& uncaughtErrorSource, p
     Lissovane::setContainer(adLayer);
 
     // Bars over everything of both trees and the 3D scene; only one size is ever cut.
-    bars.clear();
+    bars.value().clear();
     auto bar = [&foreground](double x, double y, double w, double h) {
         auto q = std::make_shared<platform::Quad>(w, h, BAR_COLOR);
         q->setPosition(x, y);
-        bars.push_back(foreground->addChild(q));
+        bars.value().push_back(foreground->addChild(q));
     };
     if (W() > usedW()) {
         double bw = (W() - usedW()) / 2;
@@ -65,12 +63,11 @@ MasterViewport::MasterViewport(platform::EventDispatcher& uncaughtErrorSource, p
     nativeOverlay->setPosition(-W() / 2, -H() / 2);
 
     monitor = std::make_shared<Monitor>();
-
-    AbstractScene::launch(std::make_unique<BootScene>());
 }
 
+void MasterViewport::setUp(ApplicationContext& run) { run.setUp<Layers>(); }
+
 void MasterViewport::shutdown() {
-    AbstractScene::shutdown();
     Lissovane::hideBanner();
     Lissovane::setContainer(nullptr);
     for (auto* layer : {&backgroundRoot, &foregroundRoot, &windowLayer, &windowEffectLayer, &adLayer, &nativeLayer, &nativeOverlay})
@@ -79,7 +76,7 @@ void MasterViewport::shutdown() {
             layer->reset();
         }
     for (auto& b : bars) b->removeFromParent(true);
-    bars.clear();
+    bars.value().clear();
     monitor.reset();
     uncaughtErrors = nullptr;
     scene3d = nullptr;

@@ -1,6 +1,7 @@
 // MasterViewport: the layer tree, built once at start-up: the two logical roots of the scenes
 // (below and over the 3D scene), the window, tap-effect and advert layers over all scene
-// content, the native layer, the letterbox bars, the section monitor, and the first scene.
+// content, the native layer, the letterbox bars and the section monitor. The tree is the run's
+// (kept by the application context); the run launches the first scene on it.
 //
 // Every logical layer maps the same logical coordinates (the views of AppInfo) to the same
 // pixels: the used area is centred on the screen, its left edge at logical x = currentView.x.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Monitor.h"
+#include "core/RunValue.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 
@@ -23,31 +25,53 @@ class MasterViewport {
 public:
     static constexpr unsigned BAR_COLOR = 0x000000;
 
+private:
+    // The run's layer tree, kept by the application context.
+    struct Layers {
+        platform::EventDispatcher* uncaughtErrors = nullptr;
+        platform::Scene3D* scene3d = nullptr;
+        std::shared_ptr<platform::Sprite> backgroundRoot;
+        std::shared_ptr<platform::Sprite> foregroundRoot;
+        std::shared_ptr<platform::Sprite> windowLayer;
+        std::shared_ptr<platform::Sprite> windowEffectLayer;
+        std::shared_ptr<platform::Sprite> adLayer;
+        std::shared_ptr<Monitor> monitor;
+        std::shared_ptr<platform::Sprite> nativeLayer;
+        std::shared_ptr<platform::Sprite> nativeOverlay;
+        std::vector<std::shared_ptr<platform::Quad>> bars;
+    };
+    template <class T> using Layer = RunValue<Layers, T>;
+
+public:
     // Where the run raises its uncaught errors (the application's event loop); null until the
     // layer tree is built.
-    static inline platform::EventDispatcher* uncaughtErrors = nullptr;
-    static inline platform::Scene3D* scene3d = nullptr;
-    static inline std::shared_ptr<platform::Sprite> backgroundRoot;
-    static inline std::shared_ptr<platform::Sprite> foregroundRoot;
-    static inline std::shared_ptr<platform::Sprite> windowLayer;
-    static inline std::shared_ptr<platform::Sprite> windowEffectLayer;
-    static inline std::shared_ptr<platform::Sprite> adLayer;
-    static inline std::shared_ptr<Monitor> monitor;
+    static inline const Layer<platform::EventDispatcher*> uncaughtErrors{&Layers::uncaughtErrors};
+    static inline const Layer<platform::Scene3D*> scene3d{&Layers::scene3d};
+    static inline const Layer<std::shared_ptr<platform::Sprite>> backgroundRoot{&Layers::backgroundRoot};
+    static inline const Layer<std::shared_ptr<platform::Sprite>> foregroundRoot{&Layers::foregroundRoot};
+    static inline const Layer<std::shared_ptr<platform::Sprite>> windowLayer{&Layers::windowLayer};
+    static inline const Layer<std::shared_ptr<platform::Sprite>> windowEffectLayer{&Layers::windowEffectLayer};
+    static inline const Layer<std::shared_ptr<platform::Sprite>> adLayer{&Layers::adLayer};
+    static inline const Layer<std::shared_ptr<Monitor>> monitor{&Layers::monitor};
     // Over all GPU content, placed from the screen's top-left corner without the letterbox
     // offset (the native text-input fields live here).
-    static inline std::shared_ptr<platform::Sprite> nativeLayer;
+    static inline const Layer<std::shared_ptr<platform::Sprite>> nativeLayer{&Layers::nativeLayer};
     // The native overlay: over everything, in screen pixels from the screen's top-left corner
     // (the program's own error dialog lives here).
-    static inline std::shared_ptr<platform::Sprite> nativeOverlay;
+    static inline const Layer<std::shared_ptr<platform::Sprite>> nativeOverlay{&Layers::nativeOverlay};
     // The black bars where the used area is narrower or lower than the screen.
-    static inline std::vector<std::shared_ptr<platform::Quad>> bars;
+    static inline const Layer<std::vector<std::shared_ptr<platform::Quad>>> bars{&Layers::bars};
+
+    // Sets the run's layer tree up (empty) in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
 
     // Builds the layer tree on the roots of the two 2D trees (each drawing into the whole
-    // screen) and constructs the first scene.
+    // screen).
     MasterViewport(platform::EventDispatcher& uncaughtErrors, platform::Scene3D* scene3d, const std::shared_ptr<platform::Sprite>& background,
                    const std::shared_ptr<platform::Sprite>& foreground);
 
-    // Drops the layer tree and the live scene (the end of a run; tests).
+    // Takes the layer tree off the display trees and drops it (the end of a run, after its
+    // scene has gone; tests).
     static void shutdown();
 
 private:

@@ -16,7 +16,11 @@ std::optional<std::string> orUnknown(std::optional<std::string> answer, const ch
 }
 }  // namespace
 
-Terminal::State& Terminal::state() { return ApplicationContext::current().terminal_; }
+Terminal::State& Terminal::state() { return ApplicationContext::current().state<State>(); }
+
+void Terminal::setUp(ApplicationContext& run) { run.setUp<State>(); }
+
+Terminal::State::~State() { unsubscribe(*this); }
 
 void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription) {
     State& s = state();
@@ -26,20 +30,24 @@ void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription
     s.osDescription = std::move(osDescription);
     s.watch = std::make_shared<LoopWatch>(platform::EventLoop::current());
     s.backKeyId = s.loop()->addEventListener(platform::RuntimeEvents::BACK_KEY, &onBackKey);
-    width = fullScreenWidth();
-    height = fullScreenHeight();
+    s.width = fullScreenWidth();
+    s.height = fullScreenHeight();
     s.backKeys.clear();
     s.deactivatePairs.clear();
     s.activatePairs.clear();
-    DEVICE_MODEL = orUnknown(build.getModel(), GetBuild::NONE_MODEL);
-    DEVICE_OS = orUnknown(build.getVersionRelease(), GetBuild::NONE_VERSION_RELEASE);
-    platform::Log::info("[Terminal] DEVICE_MODEL = " + DEVICE_MODEL.value_or("null"));
-    platform::Log::info("[Terminal] DEVICE_OS = " + DEVICE_OS.value_or("null"));
+    s.deviceModel = orUnknown(build.getModel(), GetBuild::NONE_MODEL);
+    s.deviceOs = orUnknown(build.getVersionRelease(), GetBuild::NONE_VERSION_RELEASE);
+    platform::Log::info("[Terminal] DEVICE_MODEL = " + s.deviceModel.value_or("null"));
+    platform::Log::info("[Terminal] DEVICE_OS = " + s.deviceOs.value_or("null"));
 }
 
-void Terminal::shutdown() { release(state()); }
+void Terminal::shutdown() {
+    State& s = state();
+    unsubscribe(s);
+    s = State{};
+}
 
-void Terminal::release(State& s) {
+void Terminal::unsubscribe(State& s) {
     if (auto* loop = s.loop()) {
         loop->removeEventListener(s.backKeyId);
         for (auto* map : {&s.deactivatePairs, &s.activatePairs})
@@ -48,11 +56,6 @@ void Terminal::release(State& s) {
                 loop->removeEventListener(pair->activateId);
             }
     }
-    s = State{};
-    DEVICE_MODEL.reset();
-    DEVICE_OS.reset();
-    width = height = 0;
-    contentScaleFactor = 1;
 }
 
 std::uint32_t Terminal::fullScreenWidth() {

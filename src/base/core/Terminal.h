@@ -13,6 +13,7 @@
 #include "core/BackKeyListener.h"
 #include "core/GetBuild.h"
 #include "core/LoopWatch.h"
+#include "core/RunValue.h"
 #include "platform/runtime/EventDispatcher.h"
 
 namespace platform {
@@ -32,6 +33,43 @@ public:
 
     // A deactivate or activate function; pairs are registered and removed by identity.
     using FocusListener = std::shared_ptr<const std::function<void()>>;
+
+private:
+    struct Pair {
+        FocusListener deactivate;
+        FocusListener activate;
+        platform::EventDispatcher::ListenerId deactivateId = 0;
+        platform::EventDispatcher::ListenerId activateId = 0;
+    };
+    // The run's device state, kept by the application context; it stops listening when the run
+    // ends.
+    struct State {
+        State() = default;
+        State& operator=(State&&) = default;
+        ~State();
+        bool initialized = false;
+        Stage stage;
+        std::string osDescription;
+        // The loop initialize listened on; null before, and once that loop has closed.
+        std::shared_ptr<LoopWatch> watch;
+        platform::EventLoop* loop() const { return watch ? watch->loop() : nullptr; }
+        platform::EventDispatcher::ListenerId backKeyId = 0;
+        std::vector<BackKeyListenerRef> backKeys;
+        std::map<const void*, std::shared_ptr<Pair>> deactivatePairs;
+        std::map<const void*, std::shared_ptr<Pair>> activatePairs;
+        std::optional<std::string> deviceModel;
+        std::optional<std::string> deviceOs;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        double contentScaleFactor = 1;
+    };
+    // The current application context's state.
+    static State& state();
+
+public:
+    // Sets the run's device state up in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
+
     static FocusListener focusListener(std::function<void()> fn) {
         return std::make_shared<const std::function<void()>>(std::move(fn));
     }
@@ -42,14 +80,15 @@ public:
     static constexpr const char* UNPAIRED_FOCUS_LISTENERS =
         "deactivateとactivateが対応したリスナーではありません";
 
-    // Device model and OS release; nullopt before initialize (or when the extension gave no text).
-    static inline std::optional<std::string> DEVICE_MODEL;
-    static inline std::optional<std::string> DEVICE_OS;
+    // The run's device values (each run starts them afresh). Device model and OS release;
+    // nullopt before initialize (or when the extension gave no text).
+    static inline const RunValue<State, std::optional<std::string>> DEVICE_MODEL{&State::deviceModel};
+    static inline const RunValue<State, std::optional<std::string>> DEVICE_OS{&State::deviceOs};
     // Full-screen size after initialize; after the screen fit the used size (one may be cut).
-    static inline std::uint32_t width = 0;
-    static inline std::uint32_t height = 0;
+    static inline const RunValue<State, std::uint32_t> width{&State::width};
+    static inline const RunValue<State, std::uint32_t> height{&State::height};
     // Pixels per logical unit, set by the screen fit.
-    static inline double contentScaleFactor = 1;
+    static inline const RunValue<State, double> contentScaleFactor{&State::contentScaleFactor};
 
     // Keeps the stage, listens to the current loop's back-key notices, reads the screen size and
     // the device model and release. Every later call does nothing (until shutdown).
@@ -80,32 +119,11 @@ public:
     static void unregisterFocusListeners(const FocusListener& deactivate, const FocusListener& activate);
 
 private:
-    friend class ApplicationContext;
-    struct Pair {
-        FocusListener deactivate;
-        FocusListener activate;
-        platform::EventDispatcher::ListenerId deactivateId = 0;
-        platform::EventDispatcher::ListenerId activateId = 0;
-    };
-    struct State {
-        bool initialized = false;
-        Stage stage;
-        std::string osDescription;
-        // The loop initialize listened on; null before, and once that loop has closed.
-        std::shared_ptr<LoopWatch> watch;
-        platform::EventLoop* loop() const { return watch ? watch->loop() : nullptr; }
-        platform::EventDispatcher::ListenerId backKeyId = 0;
-        std::vector<BackKeyListenerRef> backKeys;
-        std::map<const void*, std::shared_ptr<Pair>> deactivatePairs;
-        std::map<const void*, std::shared_ptr<Pair>> activatePairs;
-    };
-    // The current application context's state.
-    static State& state();
-    // Unsubscribes the state's listeners and clears it and the device values.
-    static void release(State& s);
     static void onBackKey(platform::Event& event);
     static void subscribeDeactivate(const std::shared_ptr<Pair>& pair);
     static void subscribeActivate(const std::shared_ptr<Pair>& pair);
+    // Removes the state's listeners from its loop while that loop exists.
+    static void unsubscribe(State& s);
 };
 
 }  // namespace rabbit

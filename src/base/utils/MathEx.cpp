@@ -3,30 +3,33 @@
 #include <algorithm>
 #include <random>
 
+#include "core/ApplicationContext.h"
 #include "utils/numberText.h"
 
 namespace rabbit {
 
 namespace {
 
-MathEx::RandomSource& source() {
-    static MathEx::RandomSource s;
-    return s;
-}
+// The run's source: the one set, else the run's own generator.
+struct RandomState {
+    MathEx::RandomSource source;
+    std::mt19937_64 engine{std::random_device{}()};
+};
 
-double defaultRandom() {
-    static std::mt19937_64 engine{std::random_device{}()};
+RandomState& state() { return ApplicationContext::current().state<RandomState>(); }
+
+double defaultRandom(RandomState& s) {
     // 53 random bits give every double of [0, 1) that a uniform draw can hit, never 1.
-    return static_cast<double>(engine() >> 11) * 0x1.0p-53;
+    return static_cast<double>(s.engine() >> 11) * 0x1.0p-53;
 }
 
 }  // namespace
 
-void MathEx::setRandomSource(RandomSource s) { source() = std::move(s); }
+void MathEx::setRandomSource(RandomSource s) { state().source = std::move(s); }
 
 double MathEx::random() {
-    auto& s = source();
-    return s ? s() : defaultRandom();
+    auto& s = state();
+    return s.source ? s.source() : defaultRandom(s);
 }
 
 double MathEx::angle(double x1, double y1, double x2, double y2, int divide) {

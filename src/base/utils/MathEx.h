@@ -2,7 +2,8 @@
 // pure helpers: direction vectors, angle differences, distances, clamping, wrapping, random.
 //
 // Random numbers come from one replaceable source of uniform reals in [0, 1), so that tests
-// (and recorded runs) can make every random choice of the game deterministic.
+// (and recorded runs) can make every random choice of the game deterministic. The source is the
+// run's (kept by the application context): a new run draws from the default generator again.
 #pragma once
 
 #include <cmath>
@@ -18,7 +19,7 @@ public:
 
     // Uniform reals in [0, 1).
     using RandomSource = std::function<double()>;
-    // Replaces the source; an empty function restores the default generator.
+    // Replaces the current run's source; an empty function restores the default generator.
     static void setRandomSource(RandomSource source);
     static double random();
 

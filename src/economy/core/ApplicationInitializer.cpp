@@ -130,7 +130,9 @@ std::string ApplicationInitializer::Services::graphicsName() const {
 
 // --- Run flags ---
 
-ApplicationInitializer::Flags& ApplicationInitializer::flags() { return ApplicationContext::current().runFlags_; }
+ApplicationInitializer::Flags& ApplicationInitializer::flags() { return ApplicationContext::current().state<Flags>(); }
+
+void ApplicationInitializer::setUp(ApplicationContext& run) { run.setUp<Flags>(); }
 
 void ApplicationInitializer::reset() { flags() = Flags{}; }
 

@@ -29,6 +29,7 @@
 
 namespace rabbit {
 
+class ApplicationContext;
 class PurchaseChain;
 class UserData;
 
@@ -103,9 +104,11 @@ public:
     static void setHasUserAuthorizeError(bool v) { flags().hasUserAuthorizeError = v; }
     static bool disableGiftCode() { return flags().disableGiftCode; }
     static bool disableAnnounce() { return flags().disableAnnounce; }
+    // Sets the run's flags up in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
 
 private:
-    friend class ApplicationContext;
+    // The run's flags, kept by the application context.
     struct Flags {
         bool initialized = false;
         bool handshake = false;

@@ -1,7 +1,7 @@
 // AssetGroupSlot: the place of one asset group (system, title, splash, ...) in the current
 // application context, used like the shared pointer it holds: `SystemAssets::assets->getXML(...)`,
 // `SystemAssets::assets = std::make_shared<AssetProvider>()`, `if (GameAssets::assets)`. A fresh
-// context starts with every group empty, and its shutdown disposes them in a fixed order.
+// run starts with every group empty, and its end disposes them in a fixed order (AssetGroups).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@ namespace rabbit {
 
 class AssetProvider;
 
-// The seven groups, in the order the context disposes them (the longest-lived last).
+// The seven groups, in the order the run's end disposes them (the longest-lived last).
 enum class AssetGroup { AnimationMovie, ProfileImage, Game, StageSelect, Splash, Title, System, Count };
 
 class AssetGroupSlot {

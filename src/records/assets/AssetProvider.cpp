@@ -9,6 +9,7 @@
 #include "assets/Assets.h"
 #include "assets/DecodedModel.h"
 #include "assets/Downloader.h"
+#include "assets/DownloadsInFlight.h"
 #include "core/ApplicationContext.h"
 #include "platform/display/Image.h"
 #include "platform/display/MovieClip.h"
@@ -48,9 +49,7 @@ platform::Error providerError(const std::string& message, const char* name = "As
     return AssetFiles::error(message, name);
 }
 
-std::map<std::string, std::shared_ptr<Downloader>>& downloadsInFlight() {
-    return ApplicationContext::current().downloadsInFlight();
-}
+std::map<std::string, std::shared_ptr<Downloader>>& downloadsInFlight() { return DownloadsInFlight::current(); }
 
 // Drops the entry of that download, unless another download has taken the file's place since.
 void forgetDownload(const std::string& key, const std::weak_ptr<Downloader>& downloader) {

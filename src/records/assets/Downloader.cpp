@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "core/ApplicationContext.h"
 #include "locales/Locales.h"
+#include "net/RunHttpClients.h"
 #include "platform/http/HttpRequest.h"
 #include "utils/ErrorCode.h"
 
@@ -27,10 +27,10 @@ Downloader::~Downloader() {
     done_.reject(platform::CancelToken::cancelledError("[Downloader] the download was dropped"));
 }
 
-platform::HttpClient& Downloader::defaultClient() { return ApplicationContext::current().assetClient(); }
+platform::HttpClient& Downloader::defaultClient() { return RunHttpClients::current().assetClient(); }
 
 void Downloader::install(std::shared_ptr<platform::HttpClient> client) {
-    ApplicationContext::current().setAssetClient(std::move(client));
+    RunHttpClients::current().setAssetClient(std::move(client));
 }
 
 void Downloader::download() {

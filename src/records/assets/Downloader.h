@@ -52,9 +52,9 @@ public:
     // Why the last download failed, for traces (the notice carries only the locale text).
     const std::string& reason() const { return reason_; }
 
-    // The client that downloads assets unless a provider is given another: the application
-    // context's (the one installed, else one made on the current event loop at first use). The
-    // context's shutdown drops it; install(nullptr) drops it earlier.
+    // The client that downloads assets unless a provider is given another: the run's
+    // (RunHttpClients: the one installed, else one made on the current event loop at first use).
+    // The run's end drops it; install(nullptr) drops it earlier.
     static platform::HttpClient& defaultClient();
     static void install(std::shared_ptr<platform::HttpClient> client);
 

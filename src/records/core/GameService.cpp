@@ -1,6 +1,7 @@
 #include "core/GameService.h"
 
 #include "core/AchievementID.h"
+#include "core/ApplicationContext.h"
 #include "core/Terminal.h"
 #include "data/UserData.h"
 #include "locales/Locales.h"
@@ -56,11 +57,21 @@ template <class T> void rejectWithFailure(platform::Event& e, platform::Deferred
 
 }  // namespace
 
+// The run's instance, kept by the application context.
+struct GameService::Slot {
+    std::unique_ptr<GameService> service;
+};
+
+std::unique_ptr<GameService>& GameService::slot() { return ApplicationContext::current().state<Slot>().service; }
+
+void GameService::setUp(ApplicationContext& run) { run.setUp<Slot>(); }
+
 void GameService::initialize(std::unique_ptr<Extension> extension) {
-    if (service_) return;
+    auto& service = slot();
+    if (service) return;
     if (!extension) extension = Extension::createDefault();
-    service_.reset(new GameService(std::move(extension)));
-    service_->create();
+    service.reset(new GameService(std::move(extension)));
+    service->create();
 }
 
 void GameService::create() {

@@ -18,6 +18,7 @@
 
 namespace rabbit {
 
+class ApplicationContext;
 class NodeRecordSource;
 class UserData;
 
@@ -35,8 +36,11 @@ public:
     // Makes the instance on `extension` (the machine's backend when null) and creates the
     // service object where it is supported. A later call keeps the first instance.
     static void initialize(std::unique_ptr<platform::GameServiceExtension> extension = nullptr);
-    static GameService* service() { return service_.get(); }
-    static void shutdown() { service_.reset(); }
+    // The current run's instance (kept by the application context), or null.
+    static GameService* service() { return slot().get(); }
+    static void shutdown() { slot().reset(); }
+    // Sets the run's place of the instance up in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
 
     void create();
     // Supported, created, and a player is signed in.
@@ -83,7 +87,8 @@ private:
     platform::NoticeRequest::Busy showBusy_ = platform::NoticeRequest::makeBusy();
     platform::NoticeRequest::Busy loadBusy_ = platform::NoticeRequest::makeBusy();
     platform::NoticeRequest::Busy unlockBusy_ = platform::NoticeRequest::makeBusy();
-    static inline std::unique_ptr<GameService> service_;
+    struct Slot;
+    static std::unique_ptr<GameService>& slot();
 };
 
 }  // namespace rabbit

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/ApplicationContext.h"
 #include "net/RemoteRequest.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
@@ -16,6 +17,11 @@ UncaughtErrorReporter::ReportFunction defaultReportFunction() {
         RemoteRequest::errorReport(uuid, userID, description, playData, errorCode);
     };
 }
+
+// The run's report function, kept by the application context.
+struct ReportFunctionState {
+    UncaughtErrorReporter::ReportFunction fn = defaultReportFunction();
+};
 }  // namespace
 
 UncaughtErrorReporter::UncaughtErrorReporter(std::string tag, std::string objectDescription,
@@ -27,8 +33,7 @@ UncaughtErrorReporter::UncaughtErrorReporter(std::string tag, std::string object
       identity_(std::move(identity)) {}
 
 UncaughtErrorReporter::ReportFunction& UncaughtErrorReporter::reportFunction() {
-    static ReportFunction fn = defaultReportFunction();
-    return fn;
+    return ApplicationContext::current().state<ReportFunctionState>().fn;
 }
 
 void UncaughtErrorReporter::setReportFunction(ReportFunction fn) { reportFunction() = std::move(fn); }

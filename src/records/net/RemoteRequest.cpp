@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "core/AppInfo.h"
-#include "core/ApplicationContext.h"
 #include "core/Terminal.h"
 #include "locales/Locales.h"
 #include "net/RequestHash.h"
 #include "net/ResultCode.h"
+#include "net/RunHttpClients.h"
 #include "net/URLDefines.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/http/HttpClient.h"
@@ -66,9 +66,9 @@ platform::Error hashNotMatch() {
 
 }  // namespace
 
-void RemoteRequest::setHttpClient(platform::HttpClient* c) { ApplicationContext::current().setGameServerClient(c); }
+void RemoteRequest::setHttpClient(platform::HttpClient* c) { RunHttpClients::current().setGameServerClient(c); }
 
-platform::HttpClient* RemoteRequest::httpClient() { return ApplicationContext::current().gameServerClient(); }
+platform::HttpClient* RemoteRequest::httpClient() { return RunHttpClients::current().gameServerClient(); }
 
 std::string RemoteRequest::traceAddress(const std::string& url) {
     const std::string api = URLDefines::API();

@@ -16,17 +16,26 @@ namespace {
 void trace(const std::string& what) { platform::Log::info("[PaymentService] " + what); }
 }  // namespace
 
+// The run's service, kept by the application context.
+struct PaymentService::Slot {
+    std::unique_ptr<PaymentService> service;
+};
+
+std::unique_ptr<PaymentService>& PaymentService::slot() { return ApplicationContext::current().state<Slot>().service; }
+
+void PaymentService::setUp(ApplicationContext& run) { run.setUp<Slot>(); }
+
 platform::Promise<int> PaymentService::initialize(std::unique_ptr<platform::StoreBilling> billing) {
-    auto& service = ApplicationContext::current().paymentService();
+    auto& service = slot();
     if (service) return platform::Promise<int>::resolved(0);
     if (!billing) billing = platform::StoreBilling::createDefault();
     service.reset(new PaymentService(std::move(billing)));
     return service->start();
 }
 
-PaymentService* PaymentService::service() { return ApplicationContext::current().paymentService().get(); }
+PaymentService* PaymentService::service() { return slot().get(); }
 
-void PaymentService::shutdown() { ApplicationContext::current().paymentService().reset(); }
+void PaymentService::shutdown() { slot().reset(); }
 
 platform::Promise<int> PaymentService::start() {
     platform::Deferred<int> started;

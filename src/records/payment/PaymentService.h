@@ -20,6 +20,7 @@
 
 namespace rabbit {
 
+class ApplicationContext;
 class UserData;
 
 class PaymentService {
@@ -45,8 +46,10 @@ public:
     static platform::Promise<int> initialize(std::unique_ptr<platform::StoreBilling> billing = nullptr);
     // The instance made by initialize, or null before it.
     static PaymentService* service();
-    // Forgets the instance (the application context does it at the end of its run).
+    // Forgets the instance (the run's end does it too).
     static void shutdown();
+    // Sets the run's place of the instance up in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
 
     // Whether the device offers the store's billing.
     bool isSupported() const { return billing_->isSupported(); }
@@ -70,6 +73,8 @@ public:
     static bool isCredited(const nlohmann::json& finishAnswer);
 
 private:
+    struct Slot;
+    static std::unique_ptr<PaymentService>& slot();
     explicit PaymentService(std::unique_ptr<platform::StoreBilling> billing) : billing_(std::move(billing)) {}
     platform::Promise<int> start();
     static platform::Error failureOf(const platform::Event& e);

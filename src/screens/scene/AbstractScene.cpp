@@ -8,6 +8,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
+#include "core/ApplicationContext.h"
 #include "core/MasterViewport.h"
 #include "core/Terminal.h"
 #include "utils/ValueConversion.h"
@@ -33,16 +34,14 @@
 namespace rabbit {
 
 namespace {
+// The run's scenes, kept by the application context.
 struct Scenes {
     std::unique_ptr<AbstractScene> live;
     // Scenes that have left, freed on a later turn.
     std::vector<std::unique_ptr<AbstractScene>> retired;
     bool freeingPosted = false;
 };
-Scenes& scenes() {
-    static Scenes s;
-    return s;
-}
+Scenes& scenes() { return ApplicationContext::current().state<Scenes>(); }
 
 void addTo(const std::shared_ptr<platform::Sprite>& layer, const std::shared_ptr<platform::Sprite>& child) {
     if (!layer) throw std::logic_error("[AbstractScene] a scene needs the layer tree");
@@ -429,6 +428,8 @@ void AbstractScene::launch(std::unique_ptr<AbstractScene> scene) {
 }
 
 AbstractScene* AbstractScene::current() { return scenes().live.get(); }
+
+void AbstractScene::setUp(ApplicationContext& run) { run.setUp<Scenes>(); }
 
 void AbstractScene::shutdown() {
     Scenes& s = scenes();

@@ -40,6 +40,7 @@ class TouchEvent;
 
 namespace rabbit {
 
+class ApplicationContext;
 class Dimmer;
 class UIWindow;
 class UserData;
@@ -63,6 +64,8 @@ public:
     static AbstractScene* current();
     // Disposes the live scene and frees every scene that has left (end of a run; tests).
     static void shutdown();
+    // Sets the run's place of the scenes up in `run` (the run's order of set-up).
+    static void setUp(ApplicationContext& run);
 
     platform::Sprite& getNativeContainer() override { return *nativeContainer; }
     // The shared layer over all scene content; windows and progress indicators go there.

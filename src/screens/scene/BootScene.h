@@ -45,8 +45,7 @@ public:
 
     // Uncaught errors counted by the reporters of every boot scene of this run (at most five sent).
     static int errorReportCount();
-    // Removes every reporter and zeroes the count (the end of a run, which the application
-    // context's shutdown does too).
+    // Removes every reporter and zeroes the count (as the end of a run does too).
     static void resetReporters();
 
     // The run's player object, made by the local-records step (null before it).

@@ -61,7 +61,6 @@ protected:
     ~ViewFixture() override {
         manager.dispose();
         rabbit::LevelMedia::set(previous_);
-        rabbit::MathEx::setRandomSource({});
     }
 
     template <class T>

@@ -1,9 +1,9 @@
 #include "support/frame/TreeOnlyGraphics.h"
 
 #include "core/AppInfo.h"
-#include "core/ApplicationContext.h"
 #include "core/UncaughtErrorReporter.h"
 #include "platform/files/Settings.h"
+#include "support/FreshRun.h"
 
 namespace testsupport {
 
@@ -48,9 +48,9 @@ FrameFixture::FrameFixture(std::uint32_t width, std::uint32_t height, bool withG
 
 FrameFixture::~FrameFixture() {
     rabbit.reset();
-    // The boot scenes' reporters, the error counts and the views go with the run's state.
-    rabbit::ApplicationContext::current().shutdown();
-    rabbit::UncaughtErrorReporter::restoreReportFunction();
+    // The boot scenes' reporters, the error counts, the views and the report function go with
+    // the run.
+    FreshRun::endCurrentRun();
     platform::Settings::reset();
 }
 

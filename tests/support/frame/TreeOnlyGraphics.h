@@ -44,8 +44,8 @@ public:
 };
 
 // A program on the manual clock, started up to its first scene, with its local records in a
-// temporary folder. Tear it down before the loop goes: it shuts the current application context
-// down (a test may fill the context's asset groups before the program starts).
+// temporary folder. Its end ends the current run while its loop still exists (a test may fill
+// the run's asset groups before the program starts); the test goes on in a fresh run.
 class FrameFixture {
 public:
     // withGpu: a small headless context, so that the render step draws.

@@ -56,7 +56,6 @@ struct ItemWindowTest : ::testing::Test {
     }
     ~ItemWindowTest() override {
         if (w && !w->isDisposed()) w->removeFromParent(true);
-        MathEx::setRandomSource({});
     }
     void setStock(const Json& counts) { userdata.syncRemoteProperties(Json{{"num_items", counts}}); }
 

@@ -67,7 +67,6 @@ struct ResultWindowTest : ::testing::Test {
         MathEx::setRandomSource([] { return 0.5; });
     }
     ~ResultWindowTest() override {
-        MathEx::setRandomSource({});
         SoundPlayer::setPlayObserver(nullptr);
         AbstractScene::shutdown();
         platform::Browser::install(std::move(previousBrowser));

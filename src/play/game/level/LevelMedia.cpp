@@ -20,9 +20,14 @@ public:
     void playSound(const std::string&) override {}
 };
 
-// The current application context's media, the do-nothing twin while none is installed.
+// The run's media, kept by the application context; null stands for the do-nothing twin.
+struct Media {
+    std::shared_ptr<ILevelMedia> media;
+};
+
+// The current run's media, the do-nothing twin while none is installed.
 std::shared_ptr<ILevelMedia>& slot() {
-    auto& media = ApplicationContext::current().levelMedia();
+    auto& media = ApplicationContext::current().state<Media>().media;
     if (!media) media = std::make_shared<NullLevelMedia>();
     return media;
 }
@@ -30,6 +35,8 @@ std::shared_ptr<ILevelMedia>& slot() {
 }  // namespace
 
 ILevelMedia& LevelMedia::get() { return *slot(); }
+
+void LevelMedia::setUp(ApplicationContext& run) { run.setUp<Media>(); }
 
 std::shared_ptr<ILevelMedia> LevelMedia::set(std::shared_ptr<ILevelMedia> media) {
     auto previous = slot();

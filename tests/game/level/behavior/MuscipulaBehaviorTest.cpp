@@ -28,7 +28,6 @@ protected:
         // Every random draw is three quarters up its range: a shake of half the amplitude.
         MathEx::setRandomSource([] { return 0.75; });
     }
-    ~MuscipulaBehaviorTest() override { MathEx::setRandomSource({}); }
 
     // A trap of radius 112.5 (half the design size: k = 0.5) at level y 500 (editor y −600),
     // shown from the first update.
