@@ -74,7 +74,7 @@ protected:
         client = std::make_unique<platform::HttpClient>(loop);
     }
     void TearDown() override {
-        context.shutdown();
+        context.end();
         client.reset();
         platform::Settings::reset();
     }

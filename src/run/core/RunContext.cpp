@@ -1,5 +1,6 @@
 #include "core/RunContext.h"
 
+#include "assets/AssetDecoders.h"
 #include "assets/AssetGroups.h"
 #include "assets/DownloadsInFlight.h"
 #include "core/ApplicationContext.h"
@@ -32,7 +33,9 @@ void RunContext::setUpStates(ApplicationContext& run) {
     GameService::setUp(run);
     PaymentService::setUp(run);
     LevelMedia::setUp(run);
-    // The groups are disposed before the downloads they started are dropped.
+    // The groups are disposed before the downloads they started are dropped and before the
+    // decoders their loads still in flight would use.
+    run.setUp<AssetDecoders>();
     run.setUp<DownloadsInFlight>();
     run.setUp<AssetGroups>();
     InvokeObserver::setUp(run);
