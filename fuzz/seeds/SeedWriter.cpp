@@ -1,6 +1,7 @@
 // fuzz_seeds: writes the seed corpus of every fuzz target, made by the test fixtures' generators,
 // so that no binary seed is kept in the repository. Usage: fuzz_seeds FOLDER; writes
 // FOLDER/<target>/<seed> (the target's mode byte first, then the input) and replaces what was there.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "support/assets/AssetGenerator.h"
 #include "support/gameserver/GameServer.h"
 #include "support/gameserver/PlayerServer.h"
+#include "server/player/PlayerRules.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/stagetree/StageTreeGenerator.h"
 #include "tools/modelzip/ModelZipBuilder.h"
@@ -282,6 +284,33 @@ void answers(const fs::path& root) {
     }
 }
 
+// Signed calls' J for the endpoints of the player rules (mode 2 * endpoint + 1), and one body as
+// received (mode 0).
+void requests(const fs::path& root) {
+    Corpus c(root, "requests");
+    const rabbitserver::PlayerRules rules(rabbitserver::PlayerRules::Economy{}, nullptr);
+    const std::vector<std::string> paths = rules.endpoints();
+    const json envelope = {{"api", rabbit::AppInfo::API_NAME}, {"resource", rabbit::AppInfo::RESOURCE_VERSION},
+                           {"version", rabbit::AppInfo::VERSION()}, {"user_id", "1234"}, {"system", "s"}, {"tree_rev", 3}};
+    const json play = {{"node_id", "s1"}, {"play_id", "p1"}};
+    const std::vector<std::pair<std::string, json>> calls = {
+        {"api/stage/start", {{"player", {{"node_id", "s1"}, {"play_id", "p2"}}}}},
+        {"api/stage/abort", {{"player", play}, {"spend_items", {{"ITEM_ICE", 1}}}, {"log", json::array({{{"x", 1}, {"y", 2}, {"action", 0}}})}}},
+        {"api/stage/play_continue", {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"use_vmoney", 60}, {"after_vmoney", 70}}}}},
+        {"api/shop_item/buy", {{"player", {{"commodity_id", "all_1"}, {"use_vmoney", 20}, {"after_vmoney", 110}}}}},
+        {"api/friends/register", {{"profile", {{"name", "a"}, {"twitter_id", nullptr}}}, {"data", rabbit::compress("12,34")}}},
+        {"api/payment_android/finish", {{"payment", {{"product_key", "ruby_10"}, {"payment_key", "k"}, {"original_reciept", "r"}}}}},
+    };
+    for (const auto& [path, members] : calls) {
+        const auto at = std::find(paths.begin(), paths.end(), path);
+        if (at == paths.end()) continue;
+        json j = envelope;
+        j.update(members);
+        c.add(static_cast<std::uint8_t>(2 * (at - paths.begin()) + 1), j.dump());
+    }
+    c.add(0, "t=bm90IGEgbWVzc2FnZQ%3D%3D");
+}
+
 void model(const fs::path& root) {
     Corpus c(root, "model");
     const Bytes zip = testsupport::twoBoneModelZip();
@@ -316,6 +345,7 @@ int main(int argc, char** argv) {
     atlas(root);
     records(root);
     answers(root);
+    requests(root);
     model(root);
     timeline(root);
     return 0;

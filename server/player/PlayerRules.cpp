@@ -8,13 +8,15 @@
 #include <sstream>
 
 #include "data/GoodsKind.h"
+#include "platform/codec/Base64.h"
+#include "platform/codec/Zlib.h"
+#include "server/protocol/BoundedJson.h"
 #include "stage/GameNode.h"
 #include "stage/GiftNode.h"
 #include "stage/LockNode.h"
 #include "stage/NodeKind.h"
 #include "stage/StageTree.h"
 #include "utils/compress.h"
-#include "utils/decompress.h"
 
 namespace rabbitserver {
 
@@ -42,6 +44,9 @@ constexpr int BAD_REQUEST = GameProtocol::REQUEST_PARAMETER_ERROR;
 // A friend id published for adding is good for three hours.
 constexpr int FRIEND_ID_TTL_S = 10800;
 constexpr int TAKEOVER_CODE_TTL_S = 3600;
+// The friend ids of one call unpacked: thousands of ids, and no more (a small packed text could
+// otherwise inflate to many megabytes).
+constexpr std::size_t MAX_PACKED_IDS_BYTES = 256 * 1024;
 // Ages at which the store's limits change (the client asks the parents below the last).
 constexpr int AGE_SIXTEEN = 16;
 constexpr int AGE_TWENTY = 20;
@@ -196,10 +201,20 @@ void playerRules(RuleTable& r, const Economy& e) {
 
 // ---- stage/ plays: start, again, finish, cancel, abort and continue ----
 
-Json logOf(const Json& request) {
+// Whether every member of an object is a plain value: what the player keeps of a request (a log
+// entry, a profile) is one level deep, so copying or storing it never recurses into request data.
+bool flat(const Json& object) {
+    return object.is_object() && std::none_of(object.begin(), object.end(), [](const Json& v) { return v.is_structured(); });
+}
+
+// The entries of "log": objects of plain values ({"x", "y", "action", "option"}).
+const Json& logOf(const Json& request) {
+    static const Json none = Json::array();
     auto it = request.find("log");
-    if (it == request.end() || it->is_null()) return Json::array();
+    if (it == request.end() || it->is_null()) return none;
     if (!it->is_array()) refuse(BAD_REQUEST, "the member log must be an array");
+    for (const auto& e : *it)
+        if (!flat(e)) refuse(BAD_REQUEST, "each entry of log must be an object of plain values");
     return *it;
 }
 
@@ -670,11 +685,29 @@ void snsRules(RuleTable& r) {
 
 // ---- friends/: the friend list and the profile ----
 
-std::vector<std::string> unpackIds(const std::string& packed) {
+// A friend id as the client sends them: printable ASCII, no blanks.
+bool wellFormedId(const std::string& id) {
+    return std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+// The ids of "data": Base64 of raw deflate of the ids joined by commas. Text that does not unpack
+// so is the request's fault.
+std::vector<std::string> unpackIds(const Json& request) {
+    std::string joined;
+    try {
+        joined = platform::toString(platform::Zlib::inflate(platform::Base64::decode(textMember(request, "data")),
+                                                            platform::Zlib::Format::Raw, MAX_PACKED_IDS_BYTES));
+    } catch (const RequestError&) {
+        throw;
+    } catch (const std::exception&) {
+        refuse(BAD_REQUEST, "the member data is not a packed list of ids");
+    }
     std::vector<std::string> out;
-    std::stringstream in(rabbit::decompress(packed));
-    for (std::string id; std::getline(in, id, ',');)
+    std::stringstream in(joined);
+    for (std::string id; std::getline(in, id, ',');) {
+        if (!wellFormedId(id)) refuse(BAD_REQUEST, "the member data holds an id that is not printable text");
         if (!id.empty()) out.push_back(id);
+    }
     return out;
 }
 
@@ -689,7 +722,7 @@ void friendsRules(RuleTable& r) {
         return a;
     };
     r["api/friends/bye"] = [](const Request& q, Player& p, double now) {
-        for (const auto& id : unpackIds(textMember(q.json, "data")))
+        for (const auto& id : unpackIds(q.json))
             p.friends.erase(std::remove(p.friends.begin(), p.friends.end(), id), p.friends.end());
         return ok(now);
     };
@@ -704,9 +737,11 @@ void friendsRules(RuleTable& r) {
         return a;
     };
     r["api/friends/register"] = [](const Request& q, Player& p, double now) {
-        p.profile = objectMember(q.json, "profile");
+        const Json& profile = objectMember(q.json, "profile");
+        if (!flat(profile)) refuse(BAD_REQUEST, "the members of profile must be plain values");
+        p.profile = profile;
         if (q.json.contains("data"))
-            for (const auto& id : unpackIds(textMember(q.json, "data"))) p.friends.push_back(id);
+            for (const auto& id : unpackIds(q.json)) p.friends.push_back(id);
         Json a = ok(now);
         a["profile"] = p.profile;
         return a;
@@ -861,7 +896,12 @@ Json PlayerRules::answer(const std::string& path, const Request& request, Player
     auto it = rules_.find(path);
     if (it == rules_.end()) refuse(BAD_REQUEST, "no handler for " + path);
     if (!request.json.is_object()) refuse(BAD_REQUEST, "the request is not an object");
-    // Worked on a copy, so a refusal half-way leaves the player as it was.
+    // The protocol's reader bounds what comes over the wire; a request made otherwise is held to
+    // the same bound before any rule copies a part of it.
+    if (BoundedJson::depthOf(request.json) > BoundedJson::MAX_DEPTH)
+        refuse(BAD_REQUEST, "the request nests deeper than " + std::to_string(BoundedJson::MAX_DEPTH) + " levels");
+    // Worked on a copy, so a refusal half-way leaves the player as it was. What a player keeps of
+    // requests is one level deep (see flat), so the copy never recurses into request data.
     Player changed = player;
     heal(changed, now);
     Json a = it->second(request, changed, now);

@@ -10,6 +10,7 @@
 #include "platform/crypto/SecureRandom.h"
 #include "platform/crypto/Sha1.h"
 #include "platform/crypto/Uuid.h"
+#include "server/protocol/BoundedJson.h"
 
 namespace rabbitserver {
 
@@ -69,6 +70,12 @@ std::optional<std::string> textMember(const nlohmann::json& j, const char* key) 
     auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
+}
+
+// An answer's text. A refusal may quote what the request sent, bytes that are no UTF-8 among them:
+// those are written as U+FFFD rather than failing the answer.
+std::string textOf(const nlohmann::json& answer) {
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool isDecimal(const std::string& t) {
@@ -175,9 +182,11 @@ std::string GameProtocol::decrypt(const std::string& message) const {
 std::string GameProtocol::signAnswer(const nlohmann::json& answer, const std::string& url,
                                    const std::optional<std::string>& uuid, const std::optional<std::string>& userID,
                                    Fault fault) const {
-    if (answer.contains("hash_code") || fault == Fault::NoHash) return answer.dump();
-    const std::string body = answer.dump();
-    const std::string prefix = body.substr(0, body.size() - 1) + (answer.empty() ? "" : ",");
+    if (answer.contains("hash_code") || fault == Fault::NoHash) return textOf(answer);
+    // The member comes first: the reader replaces the first "hash_code":" it finds, so no text of
+    // the answer (a profile that mentions the name) may come before it.
+    const std::string body = textOf(answer);
+    const std::string rest = (answer.empty() ? "" : ",") + body.substr(1);
     auto member = [](const std::string& value, const char* colon = ":") {
         return std::string("\"hash_code\"") + colon + "\"" + value + "\"";
     };
@@ -185,10 +194,10 @@ std::string GameProtocol::signAnswer(const nlohmann::json& answer, const std::st
         // Hashed with both values replaced: only a client that replaced more than the first
         // occurrence would accept it.
         const std::string digest =
-            hashOver(uuid, url, prefix + member(sharedKey_) + "," + member(sharedKey_) + "}", userID);
-        return prefix + member("decoy") + "," + member(digest) + "}";
+            hashOver(uuid, url, "{" + member(sharedKey_) + "," + member(sharedKey_) + rest, userID);
+        return "{" + member("decoy") + "," + member(digest) + rest;
     }
-    std::string digest = hashOver(uuid, url, prefix + member(sharedKey_) + "}", userID);
+    std::string digest = hashOver(uuid, url, "{" + member(sharedKey_) + rest, userID);
     switch (fault) {
         case Fault::WrongHash:
             digest[0] = digest[0] == '0' ? '1' : '0';
@@ -198,11 +207,11 @@ std::string GameProtocol::signAnswer(const nlohmann::json& answer, const std::st
             break;
         case Fault::BlankedColon:
             // Hashed as if tight, written with blanks: a client that tolerated them would accept it.
-            return prefix + member(digest, " : ") + "}";
+            return "{" + member(digest, " : ") + rest;
         default:
             break;
     }
-    return prefix + member(digest) + "}";
+    return "{" + member(digest) + rest;
 }
 
 void GameProtocol::checkSigned(Received& r) const {
@@ -212,7 +221,7 @@ void GameProtocol::checkSigned(Received& r) const {
     if (userHeader != "null") r.userID = userHeader;
     try {
         r.text = decrypt(r.form.at("t"));
-        r.json = nlohmann::json::parse(r.text);
+        r.json = BoundedJson::parse(r.text);
     } catch (const std::exception& e) {
         problem(r, std::string("t does not decrypt to JSON: ") + e.what());
         return;
@@ -327,7 +336,7 @@ GameProtocol::Reply GameProtocol::handle(const HttpRequest& request) {
     const nlohmann::json answer = answerFor(r);
 
     const std::optional<std::string> device = r.userID ? deviceOf(*r.userID) : std::nullopt;
-    std::string text = r.isSigned ? signAnswer(answer, r.url, device, r.userID, fault) : answer.dump();
+    std::string text = r.isSigned ? signAnswer(answer, r.url, device, r.userID, fault) : textOf(answer);
     if (fault == Fault::BadJson) text = text.substr(0, text.size() / 2);
     std::string body = encrypt(text);
     if (fault == Fault::BadPadding) {

@@ -1,7 +1,8 @@
 // GameProtocol: the game server's protocol, as the client checks it. It decrypts the form field
 // "t" of signed calls, checks the request hash and the four headers in their order, checks the
 // fields and client-time hashes of unsigned calls, and answers each endpoint path with the JSON
-// its handler gives, encrypted, with a correct "hash_code" for signed calls. A request that breaks
+// its handler gives, encrypted, with a correct "hash_code" written first for signed calls. Signed
+// bodies are read within BoundedJson's limits of length and depth. A request that breaks
 // the protocol is answered with the protocol's codes, never handled: 20 for a user the server
 // does not know, 9002 for a request hash or headers that do not check out, 9003 for anything
 // else (a body that does not decrypt, fields or members missing or of the wrong type, an

@@ -336,3 +336,58 @@ TEST_F(LocalGameServerTest, ErrorReportsAreKeptAndATakeoverCommitIsRefusedWithIt
     Json commit = settle(user.game_commit_transaction("tx-1"));
     EXPECT_EQ(commit["result_code"], 350);
 }
+
+TEST_F(LocalGameServerTest, HostileRequestsAreTheRequestsFaultAndTheServerGoesOn) {
+    signUp();
+    ASSERT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    // J with one more member written as raw text after the envelope's.
+    auto withMember = [&](const std::string& name, const std::string& value) {
+        Json j = envelope();
+        j["player"] = {{"node_id", "s1"}, {"play_id", user.playId()}};
+        const std::string text = j.dump();
+        return text.substr(0, text.size() - 1) + ",\"" + name + "\":" + value + "}";
+    };
+    const std::size_t deep = 100000;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string j;
+    };
+    const std::vector<Case> cases = {
+        {"a hundred thousand nested arrays", "api/stage/abort", withMember("log", std::string(deep, '[') + std::string(deep, ']'))},
+        {"a body longer than any the game sends", "api/stage/abort",
+         withMember("log", "[{\"x\":\"" + std::string(2 << 20, 'x') + "\"}]")},
+        {"a profile with a profile inside", "api/friends/register", withMember("profile", "{\"name\":{\"name\":\"a\"}}")},
+        {"friends' data that is not packed", "api/friends/register", withMember("data", "\"not packed!\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json a = signedRaw(c.path, c.j);
+        EXPECT_EQ(a["result_code"], 9003) << a.value("result_message", "").substr(0, 200);
+    }
+    // A refusal that quotes bytes of the request that are no UTF-8 is still an answer.
+    const std::string time = "\xff\xfe";
+    const Json bad = raw("api/game/status_check",
+                         {{"api", "zembrola"}, {"resource", "00000000"}, {"version", AppInfo::VERSION()},
+                          {"uuid", platform::Uuid::v4()}, {"user_id", *user.userID()}, {"client_time", time},
+                          {"hash", RequestHash::clientTimeHash(user.uuid(), server->origin() + "api/game/status_check", time,
+                                                               user.userID())}},
+                         {{"PLATFORM", "2"}, {"HTTP_ZEMBROLA_ENCRYPTION_MODE", "1"}});
+    EXPECT_EQ(bad["result_code"], 9003) << bad.dump();
+
+    // The player can go on, and what it played is as it was.
+    EXPECT_EQ(settle(user.stage_abort("s1", {}, log))["result_code"], 0);
+    EXPECT_EQ(server->player(*user.userID())->plays.at(0).state, "aborted");
+}
+
+TEST_F(LocalGameServerTest, AProfileNamingTheAnswerHashDoesNotLockThePlayerOut) {
+    signUp();
+    Json j = envelope();
+    j["profile"] = {{"hash_code", "0000000000000000000000000000000000000000"}, {"name", "\"hash_code\":\""}};
+    ASSERT_EQ(signedRaw("api/friends/register", j.dump())["result_code"], 0);
+    // Every later answer carries the profile; the game's own check of the answer hash passes.
+    Json load = settle(user.player_load());
+    EXPECT_EQ(load["result_code"], 0) << load.dump();
+    EXPECT_EQ(load["profile"]["hash_code"], "0000000000000000000000000000000000000000");
+    EXPECT_EQ(settle(user.friends_update_profile("うさぎ"))["result_code"], 0);
+}

@@ -8,6 +8,7 @@
 #include "server/player/PlayerRules.h"
 #include "stage/Parser.h"
 #include "support/stagetree/StageTreeGenerator.h"
+#include "utils/compress.h"
 
 using rabbitserver::Player;
 using rabbitserver::PlayerRules;
@@ -47,6 +48,13 @@ protected:
     Player player;
     Json answer;
 };
+
+// Arrays nested `depth` deep around a number.
+Json nested(int depth) {
+    Json v = 1;
+    for (int i = 0; i < depth; ++i) v = Json::array({std::move(v)});
+    return v;
+}
 
 // One call of a case table: what the player is made first, the call, and its answer's code.
 struct Call {
@@ -105,15 +113,27 @@ TEST_F(PlayerRulesTest, RefusalsLeaveThePlayerAsItWas) {
          {{"player", {{"use_vmoney", 10}, {"after_vmoney", 20}}}}, 51},
         {"goods that do not exist", nullptr, "api/shop_item/buy",
          {{"player", {{"commodity_id", "gold_1"}, {"use_vmoney", 5}, {"after_vmoney", 25}}}}, 700},
+        {"a log entry that nests", nullptr, "api/stage/abort",
+         {{"player", play}, {"log", Json::array({{{"x", {{"y", 1}}}}})}}, 9003},
+        {"a request nested beyond the bound", nullptr, "api/stage/abort", {{"player", play}, {"deep", nested(40)}}, 9003},
+        {"a profile that nests", nullptr, "api/friends/register", {{"profile", {{"name", {{"first", "a"}}}}}}, 9003},
+        {"friends' data that is not packed", nullptr, "api/friends/register",
+         {{"profile", {{"name", "a"}}}, {"data", "not packed!"}}, 9003},
+        {"friends' data packing no ids", nullptr, "api/friends/register",
+         {{"profile", {{"name", "a"}}}, {"data", rabbit::compress("12 34,\xff")}}, 9003},
+        {"a farewell to data that is not packed", [](Player& p) { p.friends = {"12"}; }, "api/friends/bye",
+         {{"data", "%%%"}}, 9003},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.setUp) c.setUp(player);
         const Json before = {player.stamina, player.vmoney, player.fvmoney, player.items, player.progress,
-                             player.plays.size(), player.plays.back().state};
+                             player.plays.size(), player.plays.back().state, player.plays.back().log,
+                             player.profile, player.friends};
         EXPECT_EQ(call(c.path, c.body), c.code) << answer.dump();
         EXPECT_EQ(before, (Json{player.stamina, player.vmoney, player.fvmoney, player.items, player.progress,
-                                player.plays.size(), player.plays.back().state}));
+                                player.plays.size(), player.plays.back().state, player.plays.back().log,
+                                player.profile, player.friends}));
         player.stamina = 4, player.fvmoney = 30, player.items["ITEM_ICE"] = 3;
     }
 }
