@@ -1,6 +1,7 @@
 #include "server/LocalGameServer.h"
 
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 #include "platform/codec/Hex.h"
@@ -20,6 +21,7 @@ constexpr const char* STATUS_CHECK = "api/game/status_check";
 constexpr const char* ERROR_REPORT = "api/game/error_report";
 constexpr const char* COMMIT_TRANSACTION = "api/game/commit_transaction";
 constexpr int MIGRATION_ID_NOT_FOUND = 350;
+constexpr int DATABASE_ERROR = 904;
 // Random bytes of the opaque "system" text and the certification number of a new player.
 constexpr std::size_t TOKEN_BYTES = 8;
 
@@ -41,7 +43,10 @@ HttpsListener::Reply plain(int status, const std::string& text) {
 
 }  // namespace
 
-LocalGameServer::LocalGameServer(Options options) : options_(std::move(options)), assets_(options_.assets) {
+LocalGameServer::LocalGameServer(Options options)
+    : options_(std::move(options)),
+      assets_(options_.assets),
+      reportRate_(options_.reports.burst, options_.reports.interval) {
     if (options_.caFile.empty()) throw std::invalid_argument("[LocalGameServer] no CA file was given");
     if (options_.certificateFolder.empty())
         options_.certificateFolder = options_.database.has_parent_path() ? options_.database.parent_path() : ".";
@@ -52,6 +57,7 @@ LocalGameServer::LocalGameServer(Options options) : options_(std::move(options))
         tree = treeOf(*fromAssets);
     rules_ = std::make_unique<PlayerRules>(options_.economy, tree);
     database_ = std::make_unique<PlayerDatabase>(options_.database);
+    if (options_.maxDatabaseBytes > 0) database_->setSizeLimit(options_.maxDatabaseBytes);
     protocol_.setRecording(options_.recordRequests);
     protocol_.setDeviceLookup([this](const std::string& userID) { return database_->deviceOf(userID); });
     install();
@@ -108,7 +114,7 @@ void LocalGameServer::install() {
         // The protocol has checked that the field decrypts to a UUID.
         const std::string uuid = protocol_.decrypt(r.form.at("uuid"));
         Json answer;
-        database_->transaction([&] {
+        transaction([&] {
             Player p = rules_->newPlayer(database_->newUserID(), uuid, now());
             p.system = randomText();
             p.certNum = randomText();
@@ -122,11 +128,11 @@ void LocalGameServer::install() {
     protocol_.on(STATUS_CHECK, [this](const GameProtocol::Received& r) {
         if (!r.userID) throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "user_id is missing");
         Json answer;
-        database_->transaction([&] {
+        transaction([&] {
             std::optional<Player> p = database_->load(*r.userID);
             if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+            // Healed for the answer only: the next call heals alike, so a check stores nothing.
             rules_->heal(*p, now());
-            database_->save(*p);
             answer = rules_->handshakeAnswer(*p);
         });
         return answer;
@@ -136,10 +142,16 @@ void LocalGameServer::install() {
             auto it = r.form.find(name);
             return it == r.form.end() ? std::string() : it->second;
         };
-        database_->transaction([&] {
-            database_->addErrorReport(r.userID, field("error_code"), GameProtocol::percentDecode(field("description"), false),
-                                      GameProtocol::percentDecode(field("play_data"), false), now());
-        });
+        const std::string code = field("error_code");
+        const std::string description = GameProtocol::percentDecode(field("description"), false);
+        const std::string playData = GameProtocol::percentDecode(field("play_data"), false);
+        const Options::ReportLimits& limits = options_.reports;
+        if (code.size() + description.size() + playData.size() > limits.maxBytes)
+            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR,
+                               "an error report is kept up to " + std::to_string(limits.maxBytes) + " bytes");
+        if (!reportRate_.take(r.peer, now()))
+            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "too many error reports from this address; try later");
+        transaction([&] { database_->addErrorReport(r.userID, code, description, playData, now(), limits.kept); });
         return Json{{"result_code", 0}, {"result_message", ""}};
     });
     protocol_.on(COMMIT_TRANSACTION, [](const GameProtocol::Received&) -> Json {
@@ -150,14 +162,28 @@ void LocalGameServer::install() {
         protocol_.on(path, [this, path](const GameProtocol::Received& r) {
             // The protocol has checked the user: the signed calls name a known player.
             Json answer;
-            database_->transaction([&] {
+            transaction([&] {
                 std::optional<Player> p = database_->load(r.userID.value_or(""));
                 if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
-                answer = rules_->answer(path, r, *p, now());
-                database_->save(*p);
+                bool changed = false;
+                answer = rules_->answer(path, r, *p, now(), &changed);
+                // A call that changed nothing (a load, a menu) writes nothing.
+                if (changed) database_->save(*p);
             });
             return answer;
         });
+}
+
+void LocalGameServer::transaction(const std::function<void()>& work) {
+    try {
+        database_->transaction(work);
+    } catch (const PlayerDatabase::Error& e) {
+        // The client is told what it can do about it; where the file is stays with the operator.
+        std::cerr << "[LocalGameServer] " << e.what() << "\n";
+        if (e.full())
+            throw RequestError(DATABASE_ERROR, "the server's storage is full: nothing was changed, try again later");
+        throw RequestError(DATABASE_ERROR, "the server's database failed: nothing was changed");
+    }
 }
 
 std::vector<std::string> LocalGameServer::assetRequests() const {

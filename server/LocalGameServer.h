@@ -2,7 +2,9 @@
 // certificate made at start, its CA written where the game's CA_FILE setting points) it serves
 // the asset folder as plain downloads below "assets/1_0_7/2/" and the game server's endpoints
 // with the real protocol, for players kept in a SQLite file: sign-up, status check, error
-// reports, and every player endpoint of PlayerRules, each request in one transaction.
+// reports, and every player endpoint of PlayerRules, each request in one transaction that stores
+// the player only when the call changed it. Error reports are bounded in size, rate per address
+// and number kept; a database that cannot write (a full disk) answers 904, and reads go on.
 //
 // Requests are served one at a time on the listener's thread; the accessors lock, so a test may
 // read the players and the recorded requests while the server runs.
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "server/AddressRateLimit.h"
 #include "server/assets/AssetFolder.h"
 #include "server/https/CertificateAuthority.h"
 #include "server/https/HttpsListener.h"
@@ -41,6 +44,18 @@ public:
         std::function<double()> clock;
         // Keep every request for requests() (tests).
         bool recordRequests = false;
+        // Error reports come from anyone who can connect: each is bounded, so is their rate from
+        // one address, and only the newest are kept.
+        struct ReportLimits {
+            std::size_t maxBytes = 64 * 1024;  // error code, description and play data together
+            int burst = 10;                    // reports one address may send at once
+            double interval = 6;               // seconds for one more
+            long long kept = 1000;
+        };
+        ReportLimits reports;
+        // The most the players' database may grow to (bytes); 0: as far as the disk allows. A
+        // write beyond it is answered as on a full disk (904) and changes nothing.
+        long long maxDatabaseBytes = 0;
     };
 
     // Throws std::runtime_error when the database, the stage tree or the port cannot be had.
@@ -71,6 +86,8 @@ private:
     HttpsListener::Reply serve(const HttpsListener::Request& request);
     HttpsListener::Reply serveAsset(const HttpsListener::Request& request, const std::string& path);
     void install();
+    // The database's transaction; its failures answered 904 with a message that names no file.
+    void transaction(const std::function<void()>& work);
     double now() const;
 
     Options options_;
@@ -79,6 +96,7 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<PlayerDatabase> database_;
     GameProtocol protocol_;
+    AddressRateLimit reportRate_;
     std::unique_ptr<HttpsListener> listener_;
     mutable std::mutex assetLogMutex_;
     std::vector<std::string> assetLog_;

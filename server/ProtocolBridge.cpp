@@ -10,6 +10,7 @@ GameProtocol::HttpRequest ProtocolBridge::toProtocol(const HttpsListener::Reques
     http.path = target;
     for (const auto& h : request.headers) http.headers.emplace_back(h.name, h.value);
     http.body = request.body;
+    http.peer = request.peer;
     return http;
 }
 

@@ -153,18 +153,22 @@ void HttpsListener::run() {
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, ACCEPT_POLL_MS) <= 0) continue;
-        int s = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        int s = ::accept4(listener_, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
         if (s < 0) continue;
+        char peer[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &from.sin_addr, peer, sizeof peer);
         timeval tv{READ_TIMEOUT_S, 0};
         ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         timeval wv{WRITE_TIMEOUT_S, 0};
         ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &wv, sizeof wv);
-        serve(s);
+        serve(s, peer);
         ::close(s);
     }
 }
 
-void HttpsListener::serve(int socket) {
+void HttpsListener::serve(int socket, const std::string& peer) {
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context_));
     SSL_set_fd(ssl, socket);
     if (SSL_accept(ssl) != 1) {
@@ -201,6 +205,7 @@ void HttpsListener::serve(int socket) {
     } else if (headEnd != std::string::npos && data.size() >= headEnd + 4 + contentLength) {
         // Only a request that arrived whole is answered; one cut short is dropped unanswered.
         r.body = data.substr(headEnd + 4, contentLength);
+        r.peer = peer;
         Reply reply;
         Responder responder;
         {

@@ -26,6 +26,7 @@ public:
         std::string requestLine;                    // "POST /path HTTP/1.1"
         std::vector<platform::HttpHeader> headers;  // in arrival order, as written
         std::string body;
+        std::string peer;  // the client's address ("127.0.0.1")
 
         std::string method() const;
         // The request target as sent ("/api/game/signup", "/assets/x?y").
@@ -72,7 +73,7 @@ public:
 
 private:
     void run();
-    void serve(int socket);
+    void serve(int socket, const std::string& peer);
 
     void* context_ = nullptr;  // SSL_CTX
     int listener_ = -1;

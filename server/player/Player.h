@@ -34,6 +34,7 @@ struct Play {
     int continues = 0;
 
     bool isOpen() const { return state == OPEN; }
+    bool operator==(const Play&) const = default;
 };
 
 // A store purchase the server credited.
@@ -42,6 +43,8 @@ struct Purchase {
     std::string productKey;
     int rubies = 0;
     double at = 0;
+
+    bool operator==(const Purchase&) const = default;
 };
 
 struct Player {
@@ -73,6 +76,7 @@ struct Player {
     const Play* openPlay() const;
     Play* openPlay();
     const nlohmann::json* progressOf(const std::string& nodeId) const;
+    bool operator==(const Player&) const = default;
 };
 
 }  // namespace rabbitserver

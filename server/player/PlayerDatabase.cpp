@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -96,7 +97,8 @@ private:
         if (rc != SQLITE_OK) fail("binding a value");
     }
     [[noreturn]] void fail(const char* what) {
-        throw std::runtime_error(std::string("[PlayerDatabase] ") + what + " failed: " + sqlite3_errmsg(db_));
+        throw PlayerDatabase::Error(std::string("[PlayerDatabase] ") + what + " failed: " + sqlite3_errmsg(db_),
+                                    sqlite3_errcode(db_) == SQLITE_FULL);
     }
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
@@ -146,10 +148,11 @@ PlayerDatabase::~PlayerDatabase() { sqlite3_close(db_); }
 
 void PlayerDatabase::exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         const std::string why = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw std::runtime_error("[PlayerDatabase] " + file_.string() + ": " + why);
+        throw Error("[PlayerDatabase] " + file_.string() + ": " + why, (rc & 0xff) == SQLITE_FULL);
     }
 }
 
@@ -300,7 +303,8 @@ void PlayerDatabase::save(const Player& p) {
 }
 
 void PlayerDatabase::addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,
-                                    const std::string& description, const std::string& playData, double at) {
+                                    const std::string& description, const std::string& playData, double at,
+                                    long long kept) {
     Statement(db_, "INSERT INTO error_reports(user_id, error_code, description, play_data, at) VALUES(?,?,?,?,?)")
         .bind(1, userID)
         .bind(2, errorCode)
@@ -308,6 +312,14 @@ void PlayerDatabase::addErrorReport(const std::optional<std::string>& userID, co
         .bind(4, playData)
         .bind(5, at)
         .run();
+    Statement(db_, "DELETE FROM error_reports WHERE id <= (SELECT MAX(id) FROM error_reports) - ?").bind(1, kept).run();
+}
+
+void PlayerDatabase::setSizeLimit(long long bytes) {
+    Statement size(db_, "PRAGMA page_size");
+    size.step();
+    const long long pages = bytes > 0 ? std::max<long long>(bytes / std::max<long long>(size.integer(0), 1), 1) : 0x7fffffff;
+    exec(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
 }
 
 long long PlayerDatabase::errorReportCount() {

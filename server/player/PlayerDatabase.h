@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "server/player/Player.h"
@@ -20,6 +21,16 @@ namespace rabbitserver {
 
 class PlayerDatabase {
 public:
+    // A failure of the file; `full()` when the disk (or the size limit) has no room for a write.
+    class Error : public std::runtime_error {
+    public:
+        Error(const std::string& message, bool full) : std::runtime_error(message), full_(full) {}
+        bool full() const { return full_; }
+
+    private:
+        bool full_;
+    };
+
     // The first user id handed out.
     static constexpr long long FIRST_USER_ID = 1000001;
 
@@ -42,9 +53,13 @@ public:
     std::string newUserID();
     long long playerCount();
 
+    // Keeps a report, and of all reports the newest `kept` only.
     void addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,
-                        const std::string& description, const std::string& playData, double at);
+                        const std::string& description, const std::string& playData, double at, long long kept);
     long long errorReportCount();
+    // The most the file may grow to, in bytes (rounded down to whole pages); 0: no limit but the
+    // disk's. Writes beyond it fail as a full disk does.
+    void setSizeLimit(long long bytes);
 
 private:
     void exec(const char* sql);

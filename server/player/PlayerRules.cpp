@@ -892,7 +892,8 @@ std::vector<std::string> PlayerRules::endpoints() const {
     return out;
 }
 
-Json PlayerRules::answer(const std::string& path, const Request& request, Player& player, double now) const {
+Json PlayerRules::answer(const std::string& path, const Request& request, Player& player, double now,
+                         bool* stored) const {
     auto it = rules_.find(path);
     if (it == rules_.end()) refuse(BAD_REQUEST, "no handler for " + path);
     if (!request.json.is_object()) refuse(BAD_REQUEST, "the request is not an object");
@@ -905,6 +906,11 @@ Json PlayerRules::answer(const std::string& path, const Request& request, Player
     Player changed = player;
     heal(changed, now);
     Json a = it->second(request, changed, now);
+    if (stored) {
+        Player healed = player;
+        heal(healed, now);
+        *stored = !(changed == healed);
+    }
     player = std::move(changed);
     return a;
 }

@@ -89,8 +89,11 @@ public:
     // The signed endpoints these rules answer ("api/player/load", ...).
     std::vector<std::string> endpoints() const;
     // The answer of one endpoint for the player at server time `now` (seconds); throws
-    // RequestError, or a JSON error for a malformed member, leaving `player` unchanged.
-    Json answer(const std::string& path, const Request& request, Player& player, double now) const;
+    // RequestError, or a JSON error for a malformed member, leaving `player` unchanged. `stored`,
+    // when given, is set to whether the call changed the player beyond healing by the clock
+    // (which any later call repeats alike): whether the change must be stored.
+    Json answer(const std::string& path, const Request& request, Player& player, double now,
+                bool* stored = nullptr) const;
 
     // The members of the sign-up and status answers: "etc", "system" and, while the player has
     // an open play, "interrupted".

@@ -317,6 +317,7 @@ GameProtocol::Reply GameProtocol::handle(const HttpRequest& request) {
     r.url = origin + request.path;
     r.headers = request.headers;
     r.body = request.body;
+    r.peer = request.peer;
     r.form = parseForm(request.body);
     r.isSigned = r.form.count("t") == 1;
     if (request.method != "POST") problem(r, "method is " + request.method);

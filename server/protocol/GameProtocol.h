@@ -50,6 +50,7 @@ public:
         std::string path;  // without the leading "/", e.g. "api/stage/start"
         Headers headers;
         std::string body;
+        std::string peer;  // the client's address, for limits per address
     };
 
     // What the transport does with it.
@@ -66,6 +67,7 @@ public:
         std::string url;  // origin + path: the address the hashes cover
         Headers headers;
         std::string body;                          // the raw body as it came
+        std::string peer;                          // the client's address
         std::map<std::string, std::string> form;  // the decoded form fields
         bool isSigned = false;
         std::string text;      // signed: the decrypted J

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "core/AppInfo.h"
@@ -55,8 +57,9 @@ protected:
         platform::Settings::reset();
     }
 
-    // (Re)starts the server on the same database and points the client at it.
-    void start() {
+    // (Re)starts the server on the same database, with the options as `adjust` leaves them, and
+    // points the client at it.
+    void start(const std::function<void(rabbitserver::LocalGameServer::Options&)>& adjust = nullptr) {
         RemoteRequest::setHttpClient(nullptr);
         client.reset();
         server.reset();
@@ -66,6 +69,7 @@ protected:
         o.caFile = dir / "data" / "ca.pem";
         o.clock = [this] { return clock.load(); };
         o.recordRequests = true;
+        if (adjust) adjust(o);
         server = std::make_unique<rabbitserver::LocalGameServer>(o);
         platform::Settings::set("GAME_SERVER_ORIGIN", server->origin());
         client = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Options{.caFile = server->caFile()});
@@ -390,4 +394,56 @@ TEST_F(LocalGameServerTest, AProfileNamingTheAnswerHashDoesNotLockThePlayerOut) 
     EXPECT_EQ(load["result_code"], 0) << load.dump();
     EXPECT_EQ(load["profile"]["hash_code"], "0000000000000000000000000000000000000000");
     EXPECT_EQ(settle(user.friends_update_profile("うさぎ"))["result_code"], 0);
+}
+
+TEST_F(LocalGameServerTest, ErrorReportsAreBoundedInSizeRateAndNumber) {
+    start([](rabbitserver::LocalGameServer::Options& o) { o.reports = {.maxBytes = 1000, .burst = 2, .interval = 10, .kept = 3}; });
+    signUp();
+    auto report = [&](const std::string& playData) {
+        return settle(RemoteRequest::errorReport(user.uuid(), user.userID(), "20", playData, 1009))["result_code"].get<int>();
+    };
+    EXPECT_EQ(report(std::string(2000, 'x')), 9003) << "larger than a report may be";
+    EXPECT_EQ(server->errorReportCount(), 0);
+    EXPECT_EQ(report("first"), 0);
+    EXPECT_EQ(report("second"), 0);
+    EXPECT_EQ(report("third, too soon"), 9003) << "the address has used its reports";
+    clock = clock + 10;
+    EXPECT_EQ(report("third, in time"), 0);
+    EXPECT_EQ(server->errorReportCount(), 3);
+    clock = clock + 60;
+    EXPECT_EQ(report("fourth"), 0);
+    EXPECT_EQ(report("fifth"), 0);
+    EXPECT_EQ(server->errorReportCount(), 3) << "the newest are kept, no more";
+}
+
+TEST_F(LocalGameServerTest, ReadsWriteNothingAndAFullDiskRefusesWritesWithoutPathsWhileReadsAnswer) {
+    signUp();
+    ASSERT_EQ(settle(user.player_load())["result_code"], 0);
+    const std::filesystem::path wal = dir / "data" / "players.sqlite-wal";
+    const auto written = std::filesystem::file_size(wal);
+    clock = clock + 3600;
+    EXPECT_EQ(settle(user.player_load())["result_code"], 0);
+    EXPECT_EQ(settle(user.player_progress())["result_code"], 0);
+    EXPECT_EQ(statusCheck(user)["result_code"], 0);
+    EXPECT_EQ(settle(user.mail_inbox())["result_code"], 0);
+    EXPECT_EQ(std::filesystem::file_size(wal), written) << "reads, a heal by the clock among them, stored nothing";
+
+    // A disk with no room left: the database may not grow beyond its size now.
+    start([](rabbitserver::LocalGameServer::Options& o) { o.maxDatabaseBytes = 1; });
+    Json j = envelope();
+    j["name"] = std::string(256 * 1024, 'n');
+    const Json full = signedRaw("api/friends/update_profile", j.dump());
+    EXPECT_EQ(full["result_code"], 904) << full.dump().substr(0, 300);
+    const std::string message = full.value("result_message", "");
+    EXPECT_NE(message.find("full"), std::string::npos) << message;
+    EXPECT_EQ(message.find(dir.path().string()), std::string::npos) << "the server's paths stay with the server";
+    EXPECT_EQ(message.find("sqlite"), std::string::npos) << message;
+    const Json report = settle(RemoteRequest::errorReport(user.uuid(), user.userID(), "20", std::string(60000, 'r'), 1009));
+    EXPECT_EQ(report["result_code"], 904) << report.dump().substr(0, 300);
+
+    Json load = settle(user.player_load());
+    EXPECT_EQ(load["result_code"], 0) << "reads still answer";
+    EXPECT_EQ(load["profile"]["name"], "うさぎ") << "the refused write changed nothing";
+    EXPECT_EQ(statusCheck(user)["result_code"], 0);
+    EXPECT_EQ(server->errorReportCount(), 0);
 }
