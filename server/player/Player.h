@@ -1,5 +1,6 @@
 // Player: everything the local game server keeps of one player: identity, wallet, stamina, items,
-// stars, node progress, profile, friends, mail, birthday, every play and every credited purchase.
+// stars, node progress, profile, friends, mail, birthday, every play and every credited purchase,
+// and the answer of the last charging call.
 // A plain value: PlayerRules changes it, PlayerDatabase loads and stores it.
 #pragma once
 
@@ -47,6 +48,17 @@ struct Purchase {
     bool operator==(const Purchase&) const = default;
 };
 
+// The last call that charged the player: the same call sent again (its answer lost on the way) to
+// a player still as the call left it is answered with this answer and charges nothing twice.
+struct ChargeAnswer {
+    std::string path;
+    std::string request;  // the digest of the call's J
+    std::string state;    // the digest of what the player held after it (wallet, stamina, items, ...)
+    nlohmann::json answer;
+
+    bool operator==(const ChargeAnswer&) const = default;
+};
+
 struct Player {
     std::string userID;
     std::string uuid;
@@ -71,6 +83,7 @@ struct Player {
     std::vector<Play> plays;
     std::vector<Purchase> purchases;
     int posts = 0;
+    std::optional<ChargeAnswer> lastCharge;
 
     Play* findPlay(const std::string& playId);
     const Play* openPlay() const;

@@ -36,6 +36,8 @@ CREATE TABLE IF NOT EXISTS purchases(user_id TEXT NOT NULL, payment_key TEXT NOT
   product_key TEXT NOT NULL, rubies INTEGER NOT NULL, at REAL NOT NULL, PRIMARY KEY(user_id, payment_key));
 CREATE TABLE IF NOT EXISTS friends(user_id TEXT NOT NULL, position INTEGER NOT NULL, friend_id TEXT NOT NULL,
   PRIMARY KEY(user_id, position));
+CREATE TABLE IF NOT EXISTS charges(user_id TEXT PRIMARY KEY, path TEXT NOT NULL, request TEXT NOT NULL,
+  state TEXT NOT NULL, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS error_reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, error_code TEXT NOT NULL,
   description TEXT NOT NULL, play_data TEXT NOT NULL, at REAL NOT NULL);
 )";
@@ -241,6 +243,10 @@ std::optional<Player> PlayerDatabase::load(const std::string& userID) {
     Statement friends(db_, "SELECT friend_id FROM friends WHERE user_id = ? ORDER BY position");
     friends.bind(1, userID);
     while (friends.step()) p.friends.push_back(friends.text(0));
+    Statement charge(db_, "SELECT path, request, state, answer FROM charges WHERE user_id = ?");
+    charge.bind(1, userID);
+    if (charge.step())
+        p.lastCharge = ChargeAnswer{charge.text(0), charge.text(1), charge.text(2), parsed(charge.text(3), Json::object())};
     return p;
 }
 
@@ -300,6 +306,16 @@ void PlayerDatabase::save(const Player& p) {
     Statement friendRow(db_, "INSERT INTO friends(user_id, position, friend_id) VALUES(?,?,?)");
     position = 0;
     for (const auto& f : p.friends) friendRow.bind(1, p.userID).bind(2, position++).bind(3, f).run();
+    if (p.lastCharge)
+        Statement(db_, "INSERT OR REPLACE INTO charges(user_id, path, request, state, answer) VALUES(?,?,?,?,?)")
+            .bind(1, p.userID)
+            .bind(2, p.lastCharge->path)
+            .bind(3, p.lastCharge->request)
+            .bind(4, p.lastCharge->state)
+            .bind(5, p.lastCharge->answer.dump(-1, ' ', false, Json::error_handler_t::replace))
+            .run();
+    else
+        Statement(db_, "DELETE FROM charges WHERE user_id = ?").bind(1, p.userID).run();
 }
 
 void PlayerDatabase::addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,

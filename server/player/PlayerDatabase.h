@@ -1,5 +1,6 @@
 // PlayerDatabase: the local game server's players in one SQLite file: identity, wallet, stamina,
-// items, progress, plays, purchases, friends and the error reports the game sent. The file is in
+// items, progress, plays, purchases, friends, the last charging call's answer and the error
+// reports the game sent. The file is in
 // WAL mode and every request's work runs in one transaction, so a restarted server finds every
 // answered request's changes and a killed one loses none that it committed.
 //

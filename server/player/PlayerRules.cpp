@@ -5,11 +5,13 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "data/GoodsKind.h"
 #include "platform/codec/Base64.h"
 #include "platform/codec/Zlib.h"
+#include "platform/crypto/Sha1.h"
 #include "server/protocol/BoundedJson.h"
 #include "stage/GameNode.h"
 #include "stage/GiftNode.h"
@@ -152,16 +154,15 @@ void spend(Player& p, const std::map<std::string, int>& spent, Play* play) {
     }
 }
 
-// Takes the free rubies first; refuses when the wallet cannot pay or the client counted otherwise.
+// Takes the free rubies first; refuses when the wallet cannot pay or the client counted otherwise
+// ("after_vmoney", which the game always sends, is what tells one purchase from the next).
 void pay(Player& p, int price, const Json& player, bool floorAtZero) {
     const int total = p.vmoney + p.fvmoney;
     if (price < 0) refuse(BAD_REQUEST, "a price cannot be negative");
+    const long long after = wholeMember(player, "after_vmoney");
     if (total < price) refuse(TOKEN_SHORTAGE, "ルビーが足りません");
-    if (player.contains("after_vmoney")) {
-        const long long after = wholeMember(player, "after_vmoney");
-        const long long expected = floorAtZero ? std::max(total - price, 0) : total - price;
-        if (after != expected) refuse(TOKEN_DISCREPANCY, "ルビーの数が一致しません");
-    }
+    const long long expected = floorAtZero ? std::max(total - price, 0) : total - price;
+    if (after != expected) refuse(TOKEN_DISCREPANCY, "ルビーの数が一致しません");
     const int fromFree = std::min(price, p.fvmoney);
     p.fvmoney -= fromFree;
     p.vmoney -= price - fromFree;
@@ -824,6 +825,25 @@ void toolRules(RuleTable& r) {
     r["api/tool/self_certificate"] = [](const Request&, Player&, double now) { return ok(now); };
 }
 
+// The calls that charge stamina or rubies, or credit rubies: a repeat of the last one is answered
+// from what the player keeps of it.
+const std::set<std::string> CHARGING = {"api/stage/start", "api/stage/play_continue", "api/shop_item/buy",
+                                        "api/shop_stamina/buy", "api/payment_android/finish"};
+
+// What tells one call from another: the digest of its J, every member included.
+std::string requestDigest(const Json& request) {
+    return platform::Sha1::hexDigest(request.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// What a charge changes and a repeat must find as the charge left it: a call that comes again
+// after the wallet, the stamina, the stock or the open play changed otherwise is a new call.
+std::string stateDigest(const Player& p) {
+    const Play* open = p.openPlay();
+    const Json state = {p.vmoney, p.fvmoney, p.stamina, p.maxStamina, p.healTime, p.items, p.purchases.size(),
+                        open ? Json{open->playId, open->nodeId, open->continues, open->spent} : Json()};
+    return platform::Sha1::hexDigest(state.dump());
+}
+
 }  // namespace
 
 const char* const PlayerRules::ITEM_KEYS[5] = {"ITEM_KASHIWA", "ITEM_ISOBE", "ITEM_ICE", "ITEM_TSUKIMI", "ITEM_KINAKO"};
@@ -903,14 +923,24 @@ Json PlayerRules::answer(const std::string& path, const Request& request, Player
         refuse(BAD_REQUEST, "the request nests deeper than " + std::to_string(BoundedJson::MAX_DEPTH) + " levels");
     // Worked on a copy, so a refusal half-way leaves the player as it was. What a player keeps of
     // requests is one level deep (see flat), so the copy never recurses into request data.
+    const bool charging = CHARGING.count(path) != 0;
+    const std::string digest = charging ? requestDigest(request.json) : std::string();
+    if (charging && player.lastCharge && player.lastCharge->path == path && player.lastCharge->request == digest &&
+        player.lastCharge->state == stateDigest(player)) {
+        if (stored) *stored = false;
+        return player.lastCharge->answer;
+    }
     Player changed = player;
     heal(changed, now);
     Json a = it->second(request, changed, now);
-    if (stored) {
-        Player healed = player;
-        heal(healed, now);
-        *stored = !(changed == healed);
-    }
+    Player healed = player;
+    heal(healed, now);
+    if (charging)
+        changed.lastCharge = ChargeAnswer{path, digest, stateDigest(changed), a};
+    else if (!(changed == healed))
+        // Once anything else changed the player, the answer kept would tell of an older state.
+        changed.lastCharge.reset();
+    if (stored) *stored = !(changed == healed);
     player = std::move(changed);
     return a;
 }

@@ -3,7 +3,9 @@
 // ("current_stamina", "vmoney", "num_items", "progress", ...). Stamina heals by the clock, a stage
 // start costs one point (code 50 when none is left), a clear writes the node's best time, fewest
 // misses and stars, spent items leave the stock (710 for counts that are not whole and positive,
-// 711 for more than held), purchases move rubies and items, and so on.
+// 711 for more than held), purchases move rubies and items, and so on. A charging call (a start, a
+// continue, a purchase, a refill, a ruby credit) sent again with the same members, while nothing
+// else changed the player, is answered as the first was and charges nothing twice.
 //
 // The rules know nothing of storage or transport: they change a Player value and return the
 // answer, or throw RequestError with the protocol's code and leave the player as it was. The stage

@@ -335,6 +335,7 @@ GameProtocol::Reply GameProtocol::handle(const HttpRequest& request) {
     if (fault == Fault::NeverAnswer) return {Reply::Action::NeverAnswer, 0, {}};
 
     const nlohmann::json answer = answerFor(r);
+    if (fault == Fault::LostAnswer) return {Reply::Action::Close, 0, {}};
 
     const std::optional<std::string> device = r.userID ? deviceOf(*r.userID) : std::nullopt;
     std::string text = r.isSigned ? signAnswer(answer, r.url, device, r.userID, fault) : textOf(answer);

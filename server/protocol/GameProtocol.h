@@ -88,6 +88,7 @@ public:
         BadPadding,      // ciphertext whose padding does not check out
         BadJson,         // a decrypted text that is not JSON
         Close,           // the connection is closed without an answer
+        LostAnswer,      // the request is handled, then the connection closed without its answer
         NeverAnswer,     // the request is held until the server stops
     };
 

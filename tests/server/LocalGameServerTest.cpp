@@ -447,3 +447,29 @@ TEST_F(LocalGameServerTest, ReadsWriteNothingAndAFullDiskRefusesWritesWithoutPat
     EXPECT_EQ(statusCheck(user)["result_code"], 0);
     EXPECT_EQ(server->errorReportCount(), 0);
 }
+
+TEST_F(LocalGameServerTest, AContinueWhoseAnswerWasLostIsTakenOnItsRepeatAndChargedOnce) {
+    signUp();
+    settle(user.player_load());
+    ASSERT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    // The server takes the continue; its answer never reaches the game.
+    server->breakNext(rabbitserver::GameProtocol::Fault::LostAnswer);
+    const auto lost = user.stage_play_continue("s1", 4, log);
+    ASSERT_TRUE(loop.runUntil([&] { return !lost.isPending(); }));
+    EXPECT_TRUE(lost.isRejected()) << "the game saw no answer";
+    EXPECT_EQ(server->player(*user.userID())->fvmoney, 26) << "the server charged it";
+    EXPECT_EQ(user.totalToken(), 30) << "the game still counts the rubies it had";
+
+    // The game sends the same continue again: it is the continue it paid for, charged once.
+    Json repeat = settle(user.stage_play_continue("s1", 4, log));
+    EXPECT_EQ(repeat["result_code"], 0) << repeat.dump();
+    EXPECT_EQ(user.totalToken(), 26);
+    auto stored = server->player(*user.userID());
+    EXPECT_EQ(stored->fvmoney, 26);
+    EXPECT_EQ(stored->plays.at(0).continues, 1);
+    // A second continue of the same play is a new one.
+    EXPECT_EQ(settle(user.stage_play_continue("s1", 4, log))["result_code"], 0);
+    stored = server->player(*user.userID());
+    EXPECT_EQ(stored->fvmoney, 22);
+    EXPECT_EQ(stored->plays.at(0).continues, 2);
+}

@@ -39,6 +39,7 @@ Player sample(const std::string& id) {
     play.log = {{{"x", 1}, {"y", 2}, {"action", 0}}};
     p.plays = {play};
     p.purchases = {{"{\"orderId\":\"1\"}", "ruby_10", 10, 99}};
+    p.lastCharge = rabbitserver::ChargeAnswer{"api/shop_item/buy", "digest", "state", {{"result_code", 0}, {"vmoney", 7}}};
     return p;
 }
 
@@ -48,8 +49,11 @@ nlohmann::json all(const Player& p) {
     for (const auto& x : p.plays) plays.push_back({x.playId, x.nodeId, x.state, x.clearTime, x.numMiss, x.spent, x.log});
     nlohmann::json purchases = nlohmann::json::array();
     for (const auto& x : p.purchases) purchases.push_back({x.paymentKey, x.productKey, x.rubies, x.at});
+    const nlohmann::json charge =
+        p.lastCharge ? nlohmann::json{p.lastCharge->path, p.lastCharge->request, p.lastCharge->state, p.lastCharge->answer}
+                     : nullptr;
     return {p.userID, p.uuid, p.certNum, p.system, p.vmoney, p.fvmoney, p.stamina, p.maxStamina, p.healTime,
-            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases};
+            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases, charge};
 }
 
 }  // namespace

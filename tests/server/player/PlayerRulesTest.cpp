@@ -111,6 +111,12 @@ TEST_F(PlayerRulesTest, RefusalsLeaveThePlayerAsItWas) {
          {{"player", {{"node_id", "g1"}}}}, 300},
         {"a refill of a full gauge", [](Player& p) { p.stamina = 5; }, "api/shop_stamina/buy",
          {{"player", {{"use_vmoney", 10}, {"after_vmoney", 20}}}}, 51},
+        {"a continue that does not count the rubies left", nullptr, "api/stage/play_continue",
+         {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"use_vmoney", 4}}}}, 9003},
+        {"a refill that does not count the rubies left", [](Player& p) { p.stamina = 1; }, "api/shop_stamina/buy",
+         {{"player", {{"use_vmoney", 10}}}}, 9003},
+        {"an item that does not count the rubies left", nullptr, "api/shop_item/buy",
+         {{"player", {{"commodity_id", "skim_1"}, {"use_vmoney", 5}}}}, 9003},
         {"goods that do not exist", nullptr, "api/shop_item/buy",
          {{"player", {{"commodity_id", "gold_1"}, {"use_vmoney", 5}, {"after_vmoney", 25}}}}, 700},
         {"a log entry that nests", nullptr, "api/stage/abort",
@@ -177,6 +183,11 @@ TEST_F(PlayerRulesTest, PurchasesNeedABirthdayAndAreCreditedOnce) {
     EXPECT_EQ(call("api/payment_android/start", {{"payment", {{"product_key", "ruby_55"}}}}), 0);
     EXPECT_EQ(call("api/payment_android/finish", finish), 0);
     EXPECT_EQ(player.vmoney, 55);
+    const Json credited = answer;
+    EXPECT_EQ(call("api/payment_android/finish", finish), 0) << "the same settle, its answer lost";
+    EXPECT_EQ(answer, credited);
+    EXPECT_EQ(player.vmoney, 55);
+    ASSERT_EQ(call("api/sns/posted_notify", Json::object()), 0);
     EXPECT_EQ(call("api/payment_android/finish", finish), 751) << "the same purchase settled again at start-up";
     EXPECT_EQ(player.vmoney, 55);
     EXPECT_EQ(player.purchases.at(0).paymentKey, R"({"orderId":"1"})");
@@ -246,7 +257,15 @@ TEST_F(PlayerRulesTest, TheEconomyCallsChangeThePlayerTheWayTheirAnswersSay) {
          },
          {"vmoney", "fvmoney", "num_items"}},
         {{"a credited purchase", nullptr, "api/payment_android/finish", finish, 0}, [](Player& p) { p.vmoney += 55; }, {"vmoney"}},
-        {{"the same purchase again", nullptr, "api/payment_android/finish", finish, 751}, nullptr, {}},
+        {{"the same purchase with another receipt", nullptr, "api/payment_android/finish",
+          [&] {
+              Json again = finish;
+              again["payment"]["original_reciept"] = "another";
+              return again;
+          }(),
+          751},
+         nullptr,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call.name);
@@ -367,4 +386,69 @@ TEST_F(PlayerRulesTest, ARetryThatComesAgainIsAnsweredAsTheFirstAndChangesNothin
     next["player"]["new_play_id"] = "p4";
     EXPECT_EQ(call("api/stage/again", next), 0);
     EXPECT_EQ(player.stamina, after[0].get<int>() - 1);
+}
+
+TEST_F(PlayerRulesTest, AChargingCallSentAgainIsAnsweredAsTheFirstAndChargesOnce) {
+    ASSERT_EQ(call("api/payment_android/menu", {{"birthday", "1980-04-01"}}), 200);
+    const Json play = {{"node_id", "s1"}, {"play_id", "p1"}};
+    auto with = [](Json j, const Json& more) {
+        j["player"].update(more);
+        return j;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> setUp;
+        std::string path;
+        Json body;
+        Json other;      // the next call of the same path, judged afresh
+        int otherCode;
+        int lateCode;    // the first call again once something else changed the player
+    };
+    const Json buy = {{"player", {{"commodity_id", "skim_1"}, {"use_vmoney", 5}, {"after_vmoney", 25}}}};
+    const Json refill = {{"player", {{"use_vmoney", 10}, {"after_vmoney", 20}}}};
+    const Json cont = {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"use_vmoney", 4}, {"after_vmoney", 26}}}};
+    const Json credit = {{"payment", {{"product_key", "ruby_10"}, {"payment_key", "k1"}, {"original_reciept", "r"}}}};
+    const std::vector<Case> cases = {
+        {"a start", nullptr, "api/stage/start", {{"player", play}}, {{"player", {{"node_id", "s1"}, {"play_id", "p2"}}}}, 0, 721},
+        {"a continue", [this](Player&) { ASSERT_EQ(start("s1", "p1"), 0); }, "api/stage/play_continue", cont,
+         with(cont, {{"after_vmoney", 22}}), 0, 100},
+        {"an item purchase", nullptr, "api/shop_item/buy", buy, with(buy, {{"after_vmoney", 20}}), 0, 100},
+        {"a stamina refill", [](Player& p) { p.stamina = 1; }, "api/shop_stamina/buy", refill, refill, 51, 51},
+        {"a ruby credit", nullptr, "api/payment_android/finish", credit, credit, 0, 751},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player = rules->newPlayer("1000001", "uuid", T0);
+        player.birthday = "1980-04-01";
+        if (c.setUp) c.setUp(player);
+        auto state = [this] {
+            Json plays = Json::array();
+            for (const auto& p : player.plays) plays.push_back({p.playId, p.state, p.continues});
+            return Json{player.stamina, player.vmoney, player.fvmoney, player.items, player.purchases.size(), plays};
+        };
+        ASSERT_EQ(call(c.path, c.body), 0) << answer.dump();
+        const Json first = answer;
+        const Json after = state();
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            EXPECT_EQ(call(c.path, c.body), 0) << answer.dump();
+            EXPECT_EQ(answer, first) << "answered as the first was";
+            EXPECT_EQ(state(), after) << "charged once";
+        }
+        // The same call to a player whose stock changed otherwise (given by hand) is a new call.
+        const Player kept = player;
+        ++player.items["ITEM_ISOBE"];
+        EXPECT_EQ(call(c.path, c.body), c.lateCode) << answer.dump();
+        player = kept;
+        if (c.other != c.body) {
+            EXPECT_EQ(call(c.path, c.other), c.otherCode) << answer.dump();
+            EXPECT_NE(state(), after) << "another call is judged afresh";
+        }
+        // Once another call changed the player, the first one is a new call.
+        ASSERT_EQ(call("api/sns/posted_notify", Json::object()), 0);
+        const Json before = state();
+        EXPECT_EQ(call(c.path, c.body), c.lateCode) << answer.dump();
+        if (c.lateCode != 0) {
+            EXPECT_EQ(state(), before);
+        }
+    }
 }
