@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "DemoScene.h"
@@ -17,6 +18,7 @@
 #include "core/AppInfo.h"
 #include "core/RunContext.h"
 #include "core/RuntimeGraphics.h"
+#include "core/StartChecks.h"
 #include "platform/files/Settings.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/native/AppLinkChannel.h"
@@ -24,6 +26,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/InputScript.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TermSignals.h"
 #include "scene/AbstractScene.h"
 #include "scene/DeveloperStageStart.h"
 
@@ -32,6 +35,10 @@ namespace {
 // A phone-shaped screen by default (half of 720 × 1280).
 constexpr int DEFAULT_WIDTH = 360;
 constexpr int DEFAULT_HEIGHT = 640;
+// The sides --size takes: a picture narrower than a few buttons cannot be played, and the GPU
+// driver's largest surface is far beyond any display.
+constexpr long MIN_SIDE = 16;
+constexpr long MAX_SIDE = 8192;
 // Frames a headless run draws when --frames is not given.
 constexpr long DEFAULT_HEADLESS_FRAMES = 120;
 // With an input script a headless run lasts until the script quits, but never longer than this
@@ -41,6 +48,8 @@ constexpr long DEFAULT_SCRIPTED_FRAMES = 36000;
 constexpr const char* LINK_SCHEME = "zembrola";
 // Names the socket on which a running game takes the links of later starts.
 constexpr const char* LINK_CHANNEL_NAME = "rabbit";
+// The scene that loads the records and the catalogue; a run that never leaves it never played.
+constexpr const char* BOOT_SCENE = "BootScene";
 
 struct Options {
     bool headless = false;
@@ -56,7 +65,8 @@ struct Options {
 
 void usage(FILE* out) {
     std::fputs(
-        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT] [--stage NODE_ID] [zembrola://...]\n"
+        "usage: rabbit [--headless] [--frames N] [--screenshot FILE] [--size WIDTHxHEIGHT] [--script FILE]\n"
+        "              [--stage NODE_ID] [--configured-game-server] [--demo] [zembrola://...]\n"
         "  --headless         run without a display (a GPU context of its own)\n"
         "  --frames N         stop after N frames have been drawn (headless default 120)\n"
         "  --screenshot FILE  write the last drawn frame as a PNG file\n"
@@ -88,6 +98,31 @@ bool parseLong(const char* text, long& out) {
     if (!text[0] || *end || v < 0) return false;
     out = v;
     return true;
+}
+
+// One side of --size: digits only, no sign, no blanks.
+std::optional<long> side(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// Reads "WIDTHxHEIGHT" into the two sides; returns why it cannot, or "" when it did.
+std::string parseSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    const auto w = x == std::string_view::npos ? std::nullopt : side(text.substr(0, x));
+    const auto h = x == std::string_view::npos ? std::nullopt : side(text.substr(x + 1));
+    if (!w || !h) return "the size is two whole numbers of pixels joined by an x, as in 360x640";
+    const std::string range = std::to_string(MIN_SIDE) + " to " + std::to_string(MAX_SIDE) + " pixels";
+    if (*w < MIN_SIDE || *w > MAX_SIDE) return "the width must be from " + range;
+    if (*h < MIN_SIDE || *h > MAX_SIDE) return "the height must be from " + range;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return "";
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
@@ -129,14 +164,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.screenshot = v;
         } else if (a == "--size") {
             const char* v = value("--size");
-            int w = 0, h = 0;
-            char x = 0;
-            if (!v || std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-                std::fprintf(stderr, "rabbit: --size takes WIDTHxHEIGHT\n");
+            if (!v) return false;
+            if (const std::string why = parseSize(v, o.width, o.height); !why.empty()) {
+                std::fprintf(stderr, "rabbit: --size %s: %s\n", v, why.c_str());
                 return false;
             }
-            o.width = w;
-            o.height = h;
         } else if (a.rfind("-", 0) != 0 && o.link.empty()) {
             if (!platform::AppLinkChannel::isValidAddress(a, LINK_SCHEME)) {
                 std::fprintf(stderr, "rabbit: the argument is not a link of the game's scheme\n");
@@ -159,9 +191,27 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     // A peer that closed its connection is an I/O error for the request, never the program's end.
     platform::BrokenPipes::ignore();
-    platform::Log::applySettings();
     Options options;
     if (!parseArgs(argc, argv, options)) return 2;
+    if (options.configuredGameServer) {
+        try {
+            return platform::Settings::has(rabbit::AppInfo::GAME_SERVER_SETTING) ? 0 : 1;
+        } catch (const std::exception& e) {
+            platform::Log::error(std::string("rabbit: ") + e.what());
+            return 2;
+        }
+    }
+    // A settings fault ends the start here, named once, before anything could take it for a
+    // failure of the save data or of the network.
+    if (!options.demo) {
+        try {
+            rabbit::StartChecks::settings();
+        } catch (const std::exception& e) {
+            platform::Log::error(std::string("rabbit: settings: ") + e.what());
+            return 2;
+        }
+    }
+    platform::Log::applySettings();
     if (options.demo) {
         demo::Options d;
         d.headless = options.headless;
@@ -172,18 +222,13 @@ int main(int argc, char** argv) {
         return demo::run(d);
     }
 
-    if (options.configuredGameServer) {
-        try {
-            return platform::Settings::has(rabbit::AppInfo::GAME_SERVER_SETTING) ? 0 : 1;
-        } catch (const std::exception& e) {
-            platform::Log::error(std::string("rabbit: ") + e.what());
-            return 2;
-        }
-    }
+    // The game runs on without a folder it cannot write, but says which one, at once.
+    for (const auto& fault : rabbit::StartChecks::folderFaults()) platform::Log::error("rabbit: " + fault);
     std::optional<platform::InputScript> script;
     if (!options.script.empty()) {
         try {
             script = platform::InputScript::load(options.script);
+            script->checkWithin(options.width, options.height);
         } catch (const std::exception& e) {
             platform::Log::error(std::string("rabbit: ") + e.what());
             return 2;
@@ -197,6 +242,9 @@ int main(int argc, char** argv) {
         return 0;
 
     platform::EventLoop loop(platform::EventLoop::ClockMode::Real);
+    // A window's close ends a run cleanly; without one a termination does.
+    std::optional<platform::TermSignals> signals;
+    if (options.headless) signals.emplace(loop);
     // What the run shares (its states, the GPU context, sound, HTTP, the link channel): set up in
     // its order, and ended before the loop goes.
     std::unique_ptr<rabbit::RunContext> run;
@@ -252,6 +300,7 @@ int main(int argc, char** argv) {
         // Before the scenes' updates: the script's input of a frame reaches the scene in that frame.
         std::uint64_t frame = 0;
         std::string scene;
+        bool pastBoot = false;
         auto scripted = loop.addFrameListener(platform::FramePhase::Input,
             [&] {
                 const std::string live = sceneName(rabbit::AbstractScene::current());
@@ -262,6 +311,7 @@ int main(int argc, char** argv) {
                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
                     platform::Log::info("rabbit: scene " + scene + " at frame " + std::to_string(frame) + elapsed);
                     if (script) script->mark(scene, frame);
+                    if (!scene.empty() && scene != BOOT_SCENE) pastBoot = true;
                 }
                 if (script && script->runFrame(loop, frame)) scriptQuit = true;
                 ++frame;
@@ -269,13 +319,26 @@ int main(int argc, char** argv) {
         rabbit::Rabbit rabbit(graphics);
         loop.run();
         loop.removeFrameListener(scripted);
-        if (script && !script->finished()) {
-            platform::Log::error("rabbit: the input script did not run to its end");
-            status = 1;
-        }
-        if (!rabbit.running() && !loop.exitCode()) {
-            platform::Log::error("rabbit: start-up did not finish");
-            status = 1;
+        if (signals && signals->received()) {
+            // Told to stop: a clean end, whatever the run had reached.
+            platform::Log::info("rabbit: ended by signal " + std::to_string(signals->received()) + " at frame " +
+                                std::to_string(frame));
+        } else {
+            if (script && !script->finished()) {
+                std::string waited;
+                for (const auto& marker : script->markersNeverReached()) waited += (waited.empty() ? "" : ", ") + marker;
+                platform::Log::error("rabbit: the input script did not run to its end" +
+                                     (waited.empty() ? std::string() : "; these markers never came: " + waited));
+                status = 1;
+            }
+            if (!rabbit.running() && !loop.exitCode()) {
+                platform::Log::error("rabbit: start-up did not finish");
+                status = 1;
+            } else if (options.headless && !pastBoot && !loop.exitCode()) {
+                // A headless run stands in for a player who would have watched the boot fail.
+                platform::Log::error("rabbit: the run ended in the boot, before its first scene after it");
+                status = 1;
+            }
         }
     }
     run->end();

@@ -34,13 +34,35 @@ RUN=$(mktemp -d)
 "$BUILD/server/rabbit-server" --assets "$BUILD/content/assets/1_0_7/2" --data "$DATA" --port 0 \
   >"$RUN/env" 2>"$RUN/log" &
 SERVER=$!
-stop_server() {
+GAME_PID=""
+# The game, then the server, then the folder: on every way out.
+stop_all() {
+  if [ -n "$GAME_PID" ]; then
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+  fi
   kill "$SERVER" 2>/dev/null || true
   wait "$SERVER" 2>/dev/null || true
   rm -rf "$RUN"
 }
-trap stop_server EXIT
-trap 'exit 130' INT TERM
+# A signal to the script is passed on to the game, which ends as a closed window does (a job in
+# the background ignores the terminal's Ctrl-C, so that is passed on as a termination as well);
+# the script then exits with the game's status.
+forward() {
+  trap - INT TERM HUP
+  if [ -n "$GAME_PID" ]; then
+    kill -TERM "$GAME_PID" 2>/dev/null || true
+    status=0
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    exit "$status"
+  fi
+  exit "$1"
+}
+trap stop_all EXIT
+trap 'forward 130' INT
+trap 'forward 143' TERM
+trap 'forward 129' HUP
 
 # It prints its origin and CA file once it listens.
 tries=0
@@ -57,6 +79,9 @@ ORIGIN=$(sed -n 's/^RABBIT_GAME_SERVER_ORIGIN=//p' "$RUN/env")
 CA=$(sed -n 's/^RABBIT_CA_FILE=//p' "$RUN/env")
 echo "run-game: local server at $ORIGIN"
 
+RABBIT_GAME_SERVER_ORIGIN="$ORIGIN" RABBIT_ASSET_SERVER_ORIGIN="$ORIGIN" RABBIT_CA_FILE="$CA" "$GAME" "$@" &
+GAME_PID=$!
 status=0
-RABBIT_GAME_SERVER_ORIGIN="$ORIGIN" RABBIT_ASSET_SERVER_ORIGIN="$ORIGIN" RABBIT_CA_FILE="$CA" "$GAME" "$@" || status=$?
+wait "$GAME_PID" || status=$?
+GAME_PID=""
 exit "$status"

@@ -122,15 +122,25 @@ void save(const std::filesystem::path& file, ByteView cipherKey, ByteView macKey
 
 }  // namespace
 
-EncryptedLocalStore EncryptedLocalStore::open() {
+Bytes EncryptedLocalStore::keyFromSettings() {
+    // A config file that cannot be read is its own fault, passed on as it is: only a key that is
+    // not Base64 is this setting's fault.
+    const std::string text = Settings::get(kKeySetting, kDevelopmentKey);
     Bytes key;
     try {
-        key = Base64::decode(Settings::get(kKeySetting, kDevelopmentKey));
+        key = Base64::decode(text);
     } catch (const Error&) {
         key.clear();
     }
     if (key.size() != Aes256Cbc::kKeySize)
         throw Error::named("SettingsError", std::string("setting ") + kKeySetting + " must be the Base64 text of 32 bytes");
+    return key;
+}
+
+void EncryptedLocalStore::checkKeySetting() { keyFromSettings(); }
+
+EncryptedLocalStore EncryptedLocalStore::open() {
+    Bytes key = keyFromSettings();
     return EncryptedLocalStore(Directories::storage() / kFileName, std::move(key));
 }
 

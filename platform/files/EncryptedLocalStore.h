@@ -32,6 +32,8 @@ public:
     // The store of the game: kFileName in Directories::storage(), keyed by the setting. Throws
     // "SettingsError" when the setting is not the Base64 text of 32 bytes.
     static EncryptedLocalStore open();
+    // Throws as `open` does when the setting is not a key, without touching the storage folder.
+    static void checkKeySetting();
 
     // A store in that file under a 32-byte key (tests; a wrong key size throws "CryptoError").
     EncryptedLocalStore(std::filesystem::path file, Bytes key);
@@ -48,6 +50,8 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    static Bytes keyFromSettings();
+
     std::filesystem::path file_;
     Bytes cipherKey_;
     Bytes macKey_;

@@ -68,6 +68,10 @@ std::map<std::string, std::string, std::less<>> loadConfig() {
         // only the position.
         throw settingsError("config file " + path.string() + " is not valid JSON (syntax error at byte " +
                             std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for a double (1e9999) is the one other fault the parser reports; its
+        // message quotes the number, so it is not passed on either.
+        throw settingsError("config file " + path.string() + " is not valid JSON (a number out of range)");
     }
     if (!doc.is_object()) throw settingsError("config file " + path.string() + " must hold one JSON object");
     for (const auto& [key, value] : doc.items()) {
@@ -125,6 +129,8 @@ std::string Settings::get(std::string_view name, std::string_view fallback) {
 }
 
 bool Settings::has(std::string_view name) { return find(name).has_value(); }
+
+void Settings::load() { config(); }
 
 long long Settings::getInt(std::string_view name, long long fallback) {
     auto v = find(name);

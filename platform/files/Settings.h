@@ -46,6 +46,10 @@ public:
     // anything else throws naming the setting.
     static bool getBool(std::string_view name, bool fallback);
 
+    // Reads the config file now if no lookup has yet, so that a broken file stops a start before
+    // anything depends on a setting; throws as a lookup would.
+    static void load();
+
     // Overrides the setting above every other source until `reset` (for tests).
     static void set(std::string_view name, std::string value);
     // Drops every override and forgets the config file, which is read again on the next lookup

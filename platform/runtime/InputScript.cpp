@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -142,6 +143,30 @@ InputScript InputScript::load(const std::filesystem::path& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return parse(text.str());
+}
+
+void InputScript::checkWithin(int width, int height) const {
+    for (const Step& step : steps_) {
+        if (step.kind != Kind::Touch) continue;
+        const auto& t = step.touch;
+        if (t.x < 0 || t.y < 0 || t.x >= width || t.y >= height) {
+            std::ostringstream where;
+            where << "the position " << t.x << " " << t.y << " is outside the screen of " << width << "x" << height
+                  << " pixels";
+            fail(step.line, where.str());
+        }
+    }
+}
+
+std::vector<std::string> InputScript::markersNeverReached() const {
+    std::vector<std::string> out;
+    std::set<std::string> named;
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const Step& step = steps_[i];
+        if (ran_[i] || step.marker.empty() || reached(step.marker) || !named.insert(step.marker).second) continue;
+        out.push_back(step.marker + " (line " + std::to_string(step.line) + ")");
+    }
+    return out;
 }
 
 std::vector<std::string> InputScript::takeShots() { return std::exchange(shots_, {}); }

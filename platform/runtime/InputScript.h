@@ -41,6 +41,10 @@ public:
 
     const std::vector<Step>& steps() const { return steps_; }
 
+    // Throws std::invalid_argument naming the line of the first touch outside a screen of
+    // `width` × `height` pixels: such a touch would reach nothing, and the run would wait in vain.
+    void checkWithin(int width, int height) const;
+
     // The program reached the marker at `frame`; its steps fall due from there. Only the first
     // report of a marker counts.
     void mark(const std::string& marker, std::uint64_t frame);
@@ -54,6 +58,9 @@ public:
     std::vector<std::string> takeShots();
     // Whether every step has run.
     bool finished() const { return done_ == steps_.size(); }
+    // The markers that steps still wait for and that never came, each once in the order of the
+    // text with the line of its first step ("TitleScene (line 3)").
+    std::vector<std::string> markersNeverReached() const;
 
 private:
     std::optional<std::uint64_t> dueAt(const Step& step) const;

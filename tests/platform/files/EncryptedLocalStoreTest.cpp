@@ -183,3 +183,25 @@ TEST_F(EncryptedLocalStoreTest, OpenUsesTheStorageFolderAndTheKeySetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A broken config file is reported as the file's fault, never as a bad store key.
+TEST_F(EncryptedLocalStoreTest, ABrokenConfigFileIsNotBlamedOnTheKey) {
+    for (const char* text : {"{not json", "[1]", R"({"LOCAL_STORE_KEY": 1e9999})"}) {
+        SCOPED_TRACE(text);
+        testsupport::writeFile(dir / "config.json", text);
+        Settings::reset();
+        Settings::set("STORAGE_DIR", (dir / "storage").string());
+        try {
+            EncryptedLocalStore::open();
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.name(), "SettingsError");
+            EXPECT_NE(e.message().find((dir / "config.json").string()), std::string::npos) << e.message();
+            EXPECT_EQ(e.message().find("LOCAL_STORE_KEY"), std::string::npos) << e.message();
+        }
+    }
+}
+
+}  // namespace

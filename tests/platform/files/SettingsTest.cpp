@@ -114,6 +114,28 @@ TEST_F(SettingsTest, MalformedConfigIsAClearErrorNamingTheFileNotItsContent) {
     EXPECT_EQ(Settings::get("BETA"), "mended");
 }
 
+TEST_F(SettingsTest, NumbersBeyondADoubleAreASettingsErrorFoundByLoad) {
+    for (const char* text : {R"({"ALPHA": 1e9999})", R"({"BETA": "x", "ALPHA": -1e9999})", "[1e400]"}) {
+        SCOPED_TRACE(text);
+        testsupport::writeFile(dir / "config.json", text);
+        Settings::reset();
+        try {
+            Settings::load();
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.name(), "SettingsError");
+            EXPECT_NE(e.message().find((dir / "config.json").string()), std::string::npos) << e.message();
+            EXPECT_EQ(e.message().find("9999"), std::string::npos) << "the file's text leaked: " << e.message();
+        }
+        EXPECT_THROW(Settings::get("BETA"), platform::Error);
+    }
+    // A sound file loads once; lookups later read what it held.
+    testsupport::writeFile(dir / "config.json", R"({"ALPHA": 1e300})");
+    Settings::reset();
+    EXPECT_NO_THROW(Settings::load());
+    EXPECT_EQ(Settings::get("ALPHA"), "1e+300");
+}
+
 TEST_F(SettingsTest, ConfigThatIsNotAnObjectOrHasNestedMembers) {
     for (const char* text : {"[1, 2]", "\"text\"", R"({"ALPHA": {"x": 1}})", R"({"ALPHA": [1]})"}) {
         SCOPED_TRACE(text);

@@ -125,6 +125,39 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
     }
 }
 
+TEST(InputScriptTest, TouchesOutsideTheScreenAreRefusedNamingTheLine) {
+    const auto script = InputScript::parse("0 back\n1 tap 0 0\n2 tap 359 639\nTitleScene+1 down 10 20\n");
+    EXPECT_NO_THROW(script.checkWithin(360, 640));
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : {Case{"0 back\n5 tap 360 10", "line 2: the position 360 10 is outside the screen of 360x640"},
+                          Case{"5 down 10 640", "line 1: the position 10 640"},
+                          Case{"5 tap -1 3", "line 1: the position -1 3"},
+                          Case{"0 tap 1 1\nA+1 move 12 -0.5", "line 2: the position 12 -0.5"},
+                          Case{"5 up 400 900 1", "line 1: the position 400 900"}}) {
+        try {
+            InputScript::parse(c.text).checkWithin(360, 640);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << " -> " << e.what();
+        }
+    }
+}
+
+TEST(InputScriptTest, MarkersThatNeverCameAreNamedOnceWithTheirFirstLine) {
+    EventLoop loop(EventLoop::ClockMode::Manual);
+    auto script = InputScript::parse("0 back\nTitleScene+1 back\nSplash+2 back\nTitleScene+5 quit\n");
+    EXPECT_EQ(script.markersNeverReached(), (std::vector<std::string>{"TitleScene (line 2)", "Splash (line 3)"}));
+    script.mark("Splash", 0);
+    for (std::uint64_t f = 0; f < 4; ++f) script.runFrame(loop, f);
+    EXPECT_FALSE(script.finished());
+    EXPECT_EQ(script.markersNeverReached(), (std::vector<std::string>{"TitleScene (line 2)"}));
+    script.mark("TitleScene", 4);
+    EXPECT_TRUE(script.markersNeverReached().empty());
+}
+
 TEST(InputScriptTest, LoadsAFileAndNamesOneThatCannotBeRead) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "run.txt", "0 quit\n");
