@@ -1,5 +1,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,9 +15,30 @@ constexpr Uint16 DEVICE_PERIOD_FRAMES = 1024;
 constexpr std::size_t BUFFER_AHEAD_FRAMES = 4096;
 // Mixing granularity when topping up.
 constexpr std::size_t MIX_BLOCK_FRAMES = 1024;
+
+// The sound library SDL opens on Linux; its name as SDL asks for it.
+constexpr const char* ALSA_LIBRARY = "libasound.so.2";
+
+// Takes what the sound library would print and drops it.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card libasound prints a dozen lines to stderr while SDL probes for
+// an output; the failure that matters is SDL's own, reported by the caller. The library is opened
+// here with SDL's name for it, so SDL gets this same copy, and stays loaded for the process.
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* library = dlopen(ALSA_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return;  // no ALSA, no chatter
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(&dropAlsaMessage);
+}
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(EventLoop& loop, std::string* error) {
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;

@@ -79,7 +79,8 @@ std::string FontRegistry::resolve(const std::string& name) {
     if (paths_.count(defaultFont_)) {
         if (!warned_[name]) {
             warned_[name] = true;
-            Log::warning("[FontRegistry] font '" + name + "' not registered, using '" + defaultFont_ + "'");
+            // The design names fonts a desktop lacks; the stand-in is expected, not a fault.
+            Log::debug("[FontRegistry] font '" + name + "' not registered, using '" + defaultFont_ + "'");
         }
         return defaultFont_;
     }

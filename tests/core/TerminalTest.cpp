@@ -5,6 +5,7 @@
 
 #include "core/Terminal.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/LogRecorder.h"
 
 using namespace rabbit;
 using platform::EventLoop;
@@ -41,7 +42,10 @@ TEST_F(TerminalTest, InitializeReadsTheScreenAndTheMachineOnceAndTheTestOfDeskto
 
 TEST_F(TerminalTest, TheRealMachineAnswersFromUname) {
     Terminal::shutdown();
+    testsupport::LogRecorder shown{platform::Log::DEFAULT_LEVEL};
     Terminal::initialize(screen(10, 20));
+    // The machine's names are a debug trace, not something the console shows at every start.
+    EXPECT_TRUE(shown.lines().empty()) << shown.lines().front().text;
     ASSERT_TRUE(Terminal::DEVICE_MODEL.has_value());
     ASSERT_TRUE(Terminal::DEVICE_OS.has_value());
     EXPECT_FALSE(Terminal::DEVICE_MODEL->empty());

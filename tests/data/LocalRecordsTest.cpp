@@ -50,7 +50,8 @@ protected:
     }
 
     testsupport::TempDir dir;
-    testsupport::LogRecorder log;
+    // The storage traces are debug lines: kept here, never shown at the default level.
+    testsupport::LogRecorder log{platform::Log::Level::Debug};
 };
 
 GameProgressSaveData playedRecord() {
@@ -142,6 +143,27 @@ TEST_F(LocalRecords, DeviceSettingsRoundTripWithTextsOutsideAscii) {
     const std::string path = LocalRequest::storagePath(AppInfo::DS_NAME()).string();
     EXPECT_TRUE(log.wrote("[LocalRequest] " + path + " に保存"));
     EXPECT_TRUE(log.wrote("[LocalRequest] " + path + " から読み込み"));
+}
+
+// A first start saves and reads its records dozens of times: at the default level none of that,
+// nor the player's folders, reaches the console.
+TEST_F(LocalRecords, StorageTracesAreDebugLinesOnly) {
+    auto saveReadAndDelete = [] {
+        DeviceStorageWriter::write(DeviceStorage{});
+        DeviceStorageReader::read();
+        GameProgressSaveDataWriter::write(playedRecord());
+        GameProgressSaveDataReader::read();
+        GameProgressSaveDataWriter::write(std::optional<GameProgressSaveData>());
+    };
+    {
+        testsupport::LogRecorder shown{platform::Log::DEFAULT_LEVEL};
+        saveReadAndDelete();
+        EXPECT_TRUE(shown.lines().empty()) << shown.lines().front().text;
+    }
+    testsupport::LogRecorder debug{platform::Log::Level::Debug};
+    saveReadAndDelete();
+    EXPECT_EQ(debug.count(dir.path().string()), 5u);
+    for (const auto& line : debug.lines()) EXPECT_EQ(line.level, platform::Log::Level::Debug) << line.text;
 }
 
 TEST_F(LocalRecords, ClearKeepsTheTakeoverUserId) {

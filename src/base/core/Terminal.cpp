@@ -37,8 +37,8 @@ void Terminal::initialize(Stage stage, GetBuild build, std::string osDescription
     s.activatePairs.clear();
     s.deviceModel = orUnknown(build.getModel(), GetBuild::NONE_MODEL);
     s.deviceOs = orUnknown(build.getVersionRelease(), GetBuild::NONE_VERSION_RELEASE);
-    platform::Log::info("[Terminal] DEVICE_MODEL = " + s.deviceModel.value_or("null"));
-    platform::Log::info("[Terminal] DEVICE_OS = " + s.deviceOs.value_or("null"));
+    platform::Log::debug("[Terminal] DEVICE_MODEL = " + s.deviceModel.value_or("null"));
+    platform::Log::debug("[Terminal] DEVICE_OS = " + s.deviceOs.value_or("null"));
 }
 
 void Terminal::shutdown() {

@@ -222,9 +222,9 @@ platform::Promise<void> ApplicationInitializer::initialize() {
 
 platform::Promise<void> ApplicationInitializer::settlePurchases(const std::shared_ptr<Run>& run,
                                                                  std::shared_ptr<std::vector<Json>> purchases) {
-    platform::Log::info(std::string(PAYMENT_TRACE) + " CONSUME ITEMS LENGTH = " + std::to_string(purchases->size()));
+    platform::Log::debug(std::string(PAYMENT_TRACE) + " CONSUME ITEMS LENGTH = " + std::to_string(purchases->size()));
     if (purchases->empty()) {
-        platform::Log::info(std::string(PAYMENT_TRACE) + " END CONSUME ITEMS");
+        platform::Log::debug(std::string(PAYMENT_TRACE) + " END CONSUME ITEMS");
         return platform::Promise<void>::resolved();
     }
     const Json purchase = purchases->front();

@@ -634,7 +634,7 @@ double RabbitGameBody::targetTime() const { return level_ ? level_->targetTime()
 int RabbitGameBody::missCount() const { return player_ ? player_->missCount() : 0; }
 
 void RabbitGameBody::saveGameProgressTo(UserData& userData, const std::string& state) {
-    platform::Log::info("[RabbitGameBody] saveGameProgressTo");
+    platform::Log::debug("[RabbitGameBody] saveGameProgressTo");
     GameProgressSaveData r;
     r.nodeId = node_->nodeId;
     r.playId = userData.playId();

@@ -24,19 +24,19 @@ bool LocalRequest::storageFileIsAvailable(std::string_view path) {
 platform::Bytes LocalRequest::readStorageFile(std::string_view path) {
     const std::filesystem::path file = storagePath(path);
     platform::Bytes bytes = platform::Files::read(file);
-    platform::Log::info("[LocalRequest] " + file.string() + " から読み込み");
+    platform::Log::debug("[LocalRequest] " + file.string() + " から読み込み");
     return bytes;
 }
 
 void LocalRequest::writeStorageFile(std::string_view path, platform::ByteView bytes) {
     const std::filesystem::path file = storagePath(path);
     platform::Files::write(file, bytes, RECORD_FILE_MODE);
-    platform::Log::info("[LocalRequest] " + file.string() + " に保存");
+    platform::Log::debug("[LocalRequest] " + file.string() + " に保存");
 }
 
 void LocalRequest::deleteStorageFile(std::string_view path) {
     const std::filesystem::path file = storagePath(path);
-    if (platform::Files::remove(file)) platform::Log::info("[LocalRequest] " + file.string() + " を削除");
+    if (platform::Files::remove(file)) platform::Log::debug("[LocalRequest] " + file.string() + " を削除");
 }
 
 }  // namespace rabbit

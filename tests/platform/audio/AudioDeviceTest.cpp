@@ -10,6 +10,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/runtime/EventLoop.h"
 #include "support/EnvGuard.h"
+#include "support/LogRecorder.h"
 
 using namespace platform;
 
@@ -156,6 +157,7 @@ TEST(NullDeviceClockedTest, FollowsTheLoopClockSoSoundsEndOnTime) {
 TEST(AudioDeviceOpenTest, FallsBackToTheNullDeviceWhenNoOutputOpens) {
     EventLoop loop{EventLoop::ClockMode::Manual};
     std::unique_ptr<AudioDevice> device;
+    testsupport::LogRecorder log;
     {
         testsupport::EnvGuard env;
         env.set("SDL_AUDIODRIVER", "no-such-driver");
@@ -164,10 +166,28 @@ TEST(AudioDeviceOpenTest, FallsBackToTheNullDeviceWhenNoOutputOpens) {
     ASSERT_TRUE(device);
     EXPECT_FALSE(device->hasOutput());
     EXPECT_EQ(device->backendName(), "null");
+    // Said once, as a warning: the game goes on silent.
+    EXPECT_EQ(log.count("no audio output"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     // Playing on it is harmless, and the clock still moves its channels on.
     auto channel = device->play(ramp(441));
     loop.advance(20);
     EXPECT_FALSE(channel->isPlaying());
+}
+
+// On a machine without a sound card the ALSA probe fails; the sound library's own account of it
+// never reaches the console.
+TEST(SdlAudioDeviceTest, TheSoundLibraryPrintsNothingWhileSdlProbesForAnOutput) {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    testsupport::EnvGuard env;
+    env.set("SDL_AUDIODRIVER", "alsa");
+    env.set("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");  // a probe that fails on any machine
+    std::string why;
+    ::testing::internal::CaptureStderr();
+    auto device = SdlAudioDevice::open(loop, &why);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(printed, "");
 }
 
 TEST(SdlAudioDeviceTest, OpensOnTheDummyDriverAndMixesAheadOnTheApplicationThread) {
