@@ -1,5 +1,5 @@
-// SdlBrowser: the system's browser through SDL_OpenURL (xdg-open on Linux). Nothing else of SDL
-// is started for it.
+// SdlBrowser: the system's browser through SDL_OpenURL (xdg-open on Linux); without xdg-open a
+// link is refused with a warning naming it. Nothing else of SDL is started for it.
 #pragma once
 
 #include <string>

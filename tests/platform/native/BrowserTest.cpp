@@ -6,7 +6,11 @@
 
 #include "platform/native/Browser.h"
 #include "platform/native/RecordingBrowser.h"
+#include "platform/native/SdlBrowser.h"
 #include "platform/runtime/Log.h"
+#include "support/EnvGuard.h"
+#include "support/LogRecorder.h"
+#include "support/TestSupport.h"
 
 using namespace platform;
 
@@ -80,6 +84,41 @@ TEST_F(BrowserTest, ASystemFailureIsReportedAsFalse) {
 TEST(BrowserSlot, WithNothingInstalledARecordingBrowserIsUsedSoTestsNeverStartABrowser) {
     auto previous = Browser::install(nullptr);
     EXPECT_NE(dynamic_cast<RecordingBrowser*>(&Browser::instance()), nullptr);
+    Browser::install(std::move(previous));
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's browser is started through xdg-open, which SDL does not wait for: a machine
+// without it is told so by name, and the link is not taken as opened.
+TEST(SdlBrowserTest, AMissingOpenerIsNamedAndTheLinkIsNotTakenAsOpened) {
+    testsupport::TempDir dir;
+    testsupport::EnvGuard env;
+    testsupport::LogRecorder log;
+    auto previous = Browser::install(std::make_unique<SdlBrowser>());
+    const std::string url = "https://example.com/api/document/kiyaku?user_id=1";
+
+    std::filesystem::create_directories(dir / "bin");
+    env.set("PATH", (dir / "bin").string());
+    EXPECT_FALSE(Browser::instance().openURL(url));
+    EXPECT_EQ(log.count("[SdlBrowser] xdg-open is not installed (it comes with xdg-utils)"), 1u);
+    EXPECT_EQ(log.count(url), 0u) << "the address is never logged";
+
+    // An opener that is there but may not run is as good as none.
+    const auto opener = dir / "bin" / "xdg-open";
+    testsupport::writeFile(opener, "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_read);
+    log.clear();
+    EXPECT_FALSE(Browser::instance().openURL(url));
+    EXPECT_EQ(log.count("xdg-open is not installed"), 1u);
+
+    // One that runs is handed the link.
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    log.clear();
+    EXPECT_TRUE(Browser::instance().openURL(url));
+    EXPECT_TRUE(log.lines().empty());
     Browser::install(std::move(previous));
 }
 
