@@ -443,6 +443,30 @@ TEST_F(TitleAnimationStatesTest, APressOnTheRabbitDraggedAboveTheLiftHeightPicks
     EXPECT_TRUE(rig.state<AreaSelectStayState>());
 }
 
+TEST_F(TitleAnimationStatesTest, ThePickUpWinsInTheFrameThatFirstInstallsPetting) {
+    areaSelect();
+    press("hit_head");
+    rig.frames(18);
+    rig.move(1640, 600);  // up past the lift height as the tap window runs out
+    rig.frames(1);
+    EXPECT_TRUE(rig.state<ClampState>()) << "the petting installed in this frame gave way to the pick-up";
+}
+
+TEST_F(TitleAnimationStatesTest, ASleepCountOver1800SendsTheRabbitToSleepEvenWhenItsLazyTimeIsOver) {
+    logic().commonHolder().random = [] { return 0.0; };
+    areaSelect();
+    // "neutral" ends every 9 frames: at the end after 178 updates neither has run out, at the one
+    // after 187 both have (the lazy time at 180, the sleep count from 1618 past 1800): sleep wins.
+    logic().changeState(std::make_shared<AreaSelectStayState>(1618));
+    int n = framesWhile<AreaSelectStayState>(400);
+    EXPECT_TRUE(rig.state<SleepState>());
+    EXPECT_GT(n, 180);
+    logic().changeState(std::make_shared<AreaSelectStayState>(1500));
+    n = framesWhile<AreaSelectStayState>(400);
+    EXPECT_GT(n, 180);
+    EXPECT_TRUE(rig.state<AreaSelectLazyState>()) << "under the count the lazy time comes first";
+}
+
 TEST_F(TitleAnimationStatesTest, TheThirdFallIntoTheWaterIsTheGameOverThenTheRabbitLoopsBack) {
     areaSelect();
     for (int fall = 1; fall <= 4; ++fall) {
