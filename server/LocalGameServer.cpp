@@ -129,7 +129,7 @@ void LocalGameServer::install() {
         if (!r.userID) throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "user_id is missing");
         Json answer;
         transaction([&] {
-            std::optional<Player> p = database_->load(*r.userID);
+            std::optional<Player> p = database_->load(*r.userID, PlayerDatabase::Plays::Open);
             if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
             // Healed for the answer only: the next call heals alike, so a check stores nothing.
             rules_->heal(*p, now());
@@ -163,12 +163,16 @@ void LocalGameServer::install() {
             // The protocol has checked the user: the signed calls name a known player.
             Json answer;
             transaction([&] {
-                std::optional<Player> p = database_->load(r.userID.value_or(""));
+                // Most calls look at the open play alone: a player's thousands of plays are not read.
+                std::optional<Player> p = database_->load(
+                    r.userID.value_or(""), PlayerRules::needsAllPlays(path) ? PlayerDatabase::Plays::All : PlayerDatabase::Plays::Open);
                 if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+                const Player before = *p;
                 bool changed = false;
                 answer = rules_->answer(path, r, *p, now(), &changed);
-                // A call that changed nothing (a load, a menu) writes nothing.
-                if (changed) database_->save(*p);
+                // A call that changed nothing (a load, a menu) writes nothing; another writes the
+                // rows it changed.
+                if (changed) database_->saveChanges(before, *p);
             });
             return answer;
         });

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace rabbitserver {
@@ -32,6 +34,7 @@ CREATE TABLE IF NOT EXISTS plays(user_id TEXT NOT NULL, play_id TEXT NOT NULL, p
   node_id TEXT NOT NULL, state TEXT NOT NULL, started REAL NOT NULL, closed REAL NOT NULL,
   clear_time INTEGER NOT NULL, num_miss INTEGER NOT NULL, spent TEXT NOT NULL, log TEXT NOT NULL,
   continues INTEGER NOT NULL, PRIMARY KEY(user_id, play_id));
+CREATE INDEX IF NOT EXISTS plays_by_state ON plays(user_id, state);
 CREATE TABLE IF NOT EXISTS purchases(user_id TEXT NOT NULL, payment_key TEXT NOT NULL, position INTEGER NOT NULL,
   product_key TEXT NOT NULL, rubies INTEGER NOT NULL, at REAL NOT NULL, PRIMARY KEY(user_id, payment_key));
 CREATE TABLE IF NOT EXISTS friends(user_id TEXT NOT NULL, position INTEGER NOT NULL, friend_id TEXT NOT NULL,
@@ -105,6 +108,40 @@ private:
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
 };
+
+// The players row's values: ?1 the user id, ?2 to ?14 the members in the table's order.
+Statement& bindPlayer(Statement& s, const Player& p) {
+    return s.bind(1, p.userID)
+        .bind(2, p.uuid)
+        .bind(3, p.certNum)
+        .bind(4, p.system)
+        .bind(5, p.vmoney)
+        .bind(6, p.fvmoney)
+        .bind(7, p.stamina)
+        .bind(8, p.maxStamina)
+        .bind(9, p.healTime)
+        .bind(10, p.numStars)
+        .bind(11, p.mailUnread)
+        .bind(12, p.profile.dump())
+        .bind(13, p.birthday)
+        .bind(14, p.posts);
+}
+
+// A plays row's values but its position: ?1 the user id, ?2 the play id, ?3 to ?11 the rest in
+// the table's order.
+Statement& bindPlay(Statement& s, const std::string& userID, const Play& x) {
+    return s.bind(1, userID)
+        .bind(2, x.playId)
+        .bind(3, x.nodeId)
+        .bind(4, x.state)
+        .bind(5, x.started)
+        .bind(6, x.closed)
+        .bind(7, x.clearTime)
+        .bind(8, x.numMiss)
+        .bind(9, x.spent.dump())
+        .bind(10, x.log.dump())
+        .bind(11, x.continues);
+}
 
 Json parsed(const std::string& text, const Json& fallback) {
     Json j = Json::parse(text, nullptr, false);
@@ -190,7 +227,7 @@ long long PlayerDatabase::playerCount() {
     return s.integer(0);
 }
 
-std::optional<Player> PlayerDatabase::load(const std::string& userID) {
+std::optional<Player> PlayerDatabase::load(const std::string& userID, Plays which) {
     Statement s(db_,
                 "SELECT uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, heal_time, num_stars, "
                 "mail_unread, profile, birthday, posts FROM players WHERE user_id = ?");
@@ -218,9 +255,11 @@ std::optional<Player> PlayerDatabase::load(const std::string& userID) {
     Statement progress(db_, "SELECT entry FROM progress WHERE user_id = ? ORDER BY position");
     progress.bind(1, userID);
     while (progress.step()) p.progress.push_back(parsed(progress.text(0), Json::object()));
-    Statement plays(db_,
-                    "SELECT play_id, node_id, state, started, closed, clear_time, num_miss, spent, log, continues "
-                    "FROM plays WHERE user_id = ? ORDER BY position");
+    Statement plays(db_, which == Plays::All
+                             ? "SELECT play_id, node_id, state, started, closed, clear_time, num_miss, spent, log, "
+                               "continues FROM plays WHERE user_id = ? ORDER BY position"
+                             : "SELECT play_id, node_id, state, started, closed, clear_time, num_miss, spent, log, "
+                               "continues FROM plays WHERE user_id = ? AND state = 'open' ORDER BY position");
     plays.bind(1, userID);
     while (plays.step()) {
         Play play;
@@ -251,24 +290,10 @@ std::optional<Player> PlayerDatabase::load(const std::string& userID) {
 }
 
 void PlayerDatabase::save(const Player& p) {
-    Statement(db_,
-              "INSERT OR REPLACE INTO players(user_id, uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, "
-              "heal_time, num_stars, mail_unread, profile, birthday, posts) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-        .bind(1, p.userID)
-        .bind(2, p.uuid)
-        .bind(3, p.certNum)
-        .bind(4, p.system)
-        .bind(5, p.vmoney)
-        .bind(6, p.fvmoney)
-        .bind(7, p.stamina)
-        .bind(8, p.maxStamina)
-        .bind(9, p.healTime)
-        .bind(10, p.numStars)
-        .bind(11, p.mailUnread)
-        .bind(12, p.profile.dump())
-        .bind(13, p.birthday)
-        .bind(14, p.posts)
-        .run();
+    Statement row(db_,
+                  "INSERT OR REPLACE INTO players(user_id, uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, "
+                  "heal_time, num_stars, mail_unread, profile, birthday, posts) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    bindPlayer(row, p).run();
     for (const char* table : {"items", "progress", "friends"}) {
         Statement(db_, (std::string("DELETE FROM ") + table + " WHERE user_id = ?").c_str()).bind(1, p.userID).run();
     }
@@ -281,22 +306,9 @@ void PlayerDatabase::save(const Player& p) {
     // Plays and purchases are only ever added or changed, never removed.
     Statement play(db_,
                    "INSERT OR REPLACE INTO plays(user_id, play_id, position, node_id, state, started, closed, "
-                   "clear_time, num_miss, spent, log, continues) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+                   "clear_time, num_miss, spent, log, continues) VALUES(?1, ?2, ?12, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     position = 0;
-    for (const auto& x : p.plays)
-        play.bind(1, p.userID)
-            .bind(2, x.playId)
-            .bind(3, position++)
-            .bind(4, x.nodeId)
-            .bind(5, x.state)
-            .bind(6, x.started)
-            .bind(7, x.closed)
-            .bind(8, x.clearTime)
-            .bind(9, x.numMiss)
-            .bind(10, x.spent.dump())
-            .bind(11, x.log.dump())
-            .bind(12, x.continues)
-            .run();
+    for (const auto& x : p.plays) bindPlay(play, p.userID, x).bind(12, position++).run();
     Statement purchase(db_,
                        "INSERT OR REPLACE INTO purchases(user_id, payment_key, position, product_key, rubies, at) "
                        "VALUES(?,?,?,?,?,?)");
@@ -306,6 +318,10 @@ void PlayerDatabase::save(const Player& p) {
     Statement friendRow(db_, "INSERT INTO friends(user_id, position, friend_id) VALUES(?,?,?)");
     position = 0;
     for (const auto& f : p.friends) friendRow.bind(1, p.userID).bind(2, position++).bind(3, f).run();
+    saveCharge(p);
+}
+
+void PlayerDatabase::saveCharge(const Player& p) {
     if (p.lastCharge)
         Statement(db_, "INSERT OR REPLACE INTO charges(user_id, path, request, state, answer) VALUES(?,?,?,?,?)")
             .bind(1, p.userID)
@@ -316,6 +332,82 @@ void PlayerDatabase::save(const Player& p) {
             .run();
     else
         Statement(db_, "DELETE FROM charges WHERE user_id = ?").bind(1, p.userID).run();
+}
+
+namespace {
+
+// The members kept in the players table, for telling whether its row changes.
+auto scalarsOf(const Player& p) {
+    return std::tie(p.uuid, p.certNum, p.system, p.vmoney, p.fvmoney, p.stamina, p.maxStamina, p.healTime, p.numStars,
+                    p.mailUnread, p.profile, p.birthday, p.posts);
+}
+
+}  // namespace
+
+long long PlayerDatabase::rowsWritten() const { return sqlite3_total_changes64(db_); }
+
+void PlayerDatabase::saveChanges(const Player& before, const Player& p) {
+    if (before.userID != p.userID) throw std::invalid_argument("[PlayerDatabase] the changes of another player");
+    if (scalarsOf(before) != scalarsOf(p)) {
+        Statement row(db_,
+                      "UPDATE players SET uuid = ?2, cert_num = ?3, system = ?4, vmoney = ?5, fvmoney = ?6, stamina = ?7, "
+                      "max_stamina = ?8, heal_time = ?9, num_stars = ?10, mail_unread = ?11, profile = ?12, "
+                      "birthday = ?13, posts = ?14 WHERE user_id = ?1");
+        bindPlayer(row, p).run();
+    }
+    if (before.items != p.items) {
+        Statement put(db_, "INSERT OR REPLACE INTO items(user_id, item_key, count) VALUES(?,?,?)");
+        for (const auto& [k, n] : p.items) {
+            auto was = before.items.find(k);
+            if (was == before.items.end() || was->second != n) put.bind(1, p.userID).bind(2, k).bind(3, n).run();
+        }
+        Statement drop(db_, "DELETE FROM items WHERE user_id = ? AND item_key = ?");
+        for (const auto& [k, n] : before.items)
+            if (!p.items.count(k)) drop.bind(1, p.userID).bind(2, k).run();
+    }
+    if (before.progress != p.progress) {
+        Statement entry(db_, "INSERT OR REPLACE INTO progress(user_id, node_id, position, entry) VALUES(?,?,?,?)");
+        for (std::size_t i = 0; i < p.progress.size(); ++i)
+            if (i >= before.progress.size() || before.progress[i] != p.progress[i])
+                entry.bind(1, p.userID)
+                    .bind(2, p.progress[i].value("node_id", ""))
+                    .bind(3, static_cast<long long>(i))
+                    .bind(4, p.progress[i].dump())
+                    .run();
+    }
+    if (before.friends != p.friends) {
+        Statement(db_, "DELETE FROM friends WHERE user_id = ?").bind(1, p.userID).run();
+        Statement friendRow(db_, "INSERT INTO friends(user_id, position, friend_id) VALUES(?,?,?)");
+        int position = 0;
+        for (const auto& f : p.friends) friendRow.bind(1, p.userID).bind(2, position++).bind(3, f).run();
+    }
+    if (before.plays != p.plays) {
+        // A new play goes after every play of the player, loaded or not.
+        Statement insert(db_,
+                         "INSERT INTO plays(user_id, play_id, position, node_id, state, started, closed, clear_time, "
+                         "num_miss, spent, log, continues) VALUES(?1, ?2, (SELECT COALESCE(MAX(position), -1) + 1 FROM "
+                         "plays WHERE user_id = ?1), ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+        Statement update(db_,
+                         "UPDATE plays SET node_id = ?3, state = ?4, started = ?5, closed = ?6, clear_time = ?7, "
+                         "num_miss = ?8, spent = ?9, log = ?10, continues = ?11 WHERE user_id = ?1 AND play_id = ?2");
+        std::map<std::string, const Play*> was;
+        for (const auto& x : before.plays) was[x.playId] = &x;
+        for (const auto& x : p.plays) {
+            auto it = was.find(x.playId);
+            if (it != was.end() && *it->second == x) continue;
+            bindPlay(it == was.end() ? insert : update, p.userID, x).run();
+        }
+    }
+    if (before.purchases != p.purchases) {
+        Statement insert(db_,
+                         "INSERT OR REPLACE INTO purchases(user_id, payment_key, position, product_key, rubies, at) "
+                         "VALUES(?1, ?2, (SELECT COALESCE(MAX(position), -1) + 1 FROM purchases WHERE user_id = ?1), ?3, ?4, ?5)");
+        for (const auto& x : p.purchases)
+            if (std::find(before.purchases.begin(), before.purchases.end(), x) == before.purchases.end())
+                insert.bind(1, p.userID).bind(2, x.paymentKey).bind(3, x.productKey).bind(4, x.rubies).bind(5, x.at).run();
+    }
+    if (before.lastCharge != p.lastCharge) saveCharge(p);
+
 }
 
 void PlayerDatabase::addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,

@@ -1,8 +1,9 @@
 // PlayerDatabase: the local game server's players in one SQLite file: identity, wallet, stamina,
 // items, progress, plays, purchases, friends, the last charging call's answer and the error
 // reports the game sent. The file is in
-// WAL mode and every request's work runs in one transaction, so a restarted server finds every
-// answered request's changes and a killed one loses none that it committed.
+// WAL mode and every request's work runs in one transaction that writes only the rows it changes,
+// so a restarted server finds every answered request's changes and a killed one loses none that it
+// committed.
 //
 // One connection; callers serialise their use of it (the local server serves one request at a
 // time, under its lock).
@@ -46,8 +47,16 @@ public:
     // (the exception goes on).
     void transaction(const std::function<void()>& work);
 
-    std::optional<Player> load(const std::string& userID);
+    // Which plays a load reads: every one, or only the open one (most calls look at no other).
+    enum class Plays { All, Open };
+    std::optional<Player> load(const std::string& userID, Plays plays = Plays::All);
+    // Writes the whole player (a new one).
     void save(const Player& player);
+    // Writes what differs from `before`, the player as loaded: only the rows that change. Plays
+    // and purchases are matched by their ids, so `before` may hold the open play alone.
+    void saveChanges(const Player& before, const Player& after);
+    // Rows inserted, changed or deleted since the file was opened (tests, benchmarks).
+    long long rowsWritten() const;
     // The device UUID of a user, or nothing for an unknown user.
     std::optional<std::string> deviceOf(const std::string& userID);
     // A user id never handed out before (inside the caller's transaction).
@@ -64,6 +73,7 @@ public:
 
 private:
     void exec(const char* sql);
+    void saveCharge(const Player& player);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;

@@ -906,6 +906,10 @@ void PlayerRules::heal(Player& p, double now) const {
     p.healTime += static_cast<double>(healed) * economy_.recoveryTime;
 }
 
+bool PlayerRules::needsAllPlays(const std::string& path) {
+    return path.rfind("api/stage/", 0) == 0 || path.rfind("api/stage_data/", 0) == 0;
+}
+
 std::vector<std::string> PlayerRules::endpoints() const {
     std::vector<std::string> out;
     for (const auto& [path, rule] : rules_) out.push_back(path);

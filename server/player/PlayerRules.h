@@ -97,6 +97,10 @@ public:
     Json answer(const std::string& path, const Request& request, Player& player, double now,
                 bool* stored = nullptr) const;
 
+    // Whether the rule of a path looks at plays other than the open one (the stage calls do); the
+    // others may be given a player loaded with its open play alone.
+    static bool needsAllPlays(const std::string& path);
+
     // The members of the sign-up and status answers: "etc", "system" and, while the player has
     // an open play, "interrupted".
     Json handshakeAnswer(const Player& player) const;

@@ -1,6 +1,8 @@
 // The players' SQLite file: a player read back as it was stored, a failed request's transaction
 // rolled back, and a committed one kept by a process that is killed right after.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,4 +124,63 @@ TEST(PlayerDatabaseTest, AFileOfAnotherKindIsRefusedByName) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("players.sqlite"), std::string::npos) << e.what();
     }
+}
+
+TEST(PlayerDatabaseTest, AChangeWritesOnlyItsRowsAndALoadOfTheOpenPlayReadsNoOther) {
+    testsupport::TempDir dir;
+    rabbitserver::PlayerDatabase db(dir / "players.sqlite");
+    Player p = sample("1000001");
+    for (int i = 0; i < 50; ++i) {
+        Play closed = p.plays.at(0);
+        closed.playId = "old" + std::to_string(i);
+        p.plays.push_back(closed);
+    }
+    Play open;
+    open.playId = "now";
+    open.nodeId = "s2";
+    p.plays.push_back(open);
+    db.transaction([&] { db.save(p); });
+
+    const Player loaded = *db.load("1000001", rabbitserver::PlayerDatabase::Plays::Open);
+    ASSERT_EQ(loaded.plays.size(), 1u);
+    EXPECT_EQ(loaded.plays[0].playId, "now");
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> change;
+        long long rows;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Player&) {}, 0},
+        {"one item", [](Player& x) { x.items["ITEM_ICE"] = 9; }, 1},
+        {"the wallet", [](Player& x) { x.vmoney = 70; }, 1},
+        {"the open play closed and the next one opened",
+         [](Player& x) {
+             x.plays[0].state = Play::FINISHED;
+             Play next;
+             next.playId = "next";
+             next.nodeId = "s2";
+             x.plays.push_back(next);
+         },
+         2},
+        {"a purchase", [](Player& x) { x.purchases.push_back({"k2", "ruby_10", 10, 100}); }, 1},
+    };
+    Player expected = p;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Player before = *db.load("1000001", rabbitserver::PlayerDatabase::Plays::Open);
+        Player after = before;
+        c.change(after);
+        const long long written = db.rowsWritten();
+        db.transaction([&] { db.saveChanges(before, after); });
+        EXPECT_EQ(db.rowsWritten() - written, c.rows);
+    }
+    expected.items["ITEM_ICE"] = 9;
+    expected.vmoney = 70;
+    expected.plays.back().state = Play::FINISHED;
+    Play next;
+    next.playId = "next";
+    next.nodeId = "s2";
+    expected.plays.push_back(next);
+    expected.purchases.push_back({"k2", "ruby_10", 10, 100});
+    EXPECT_EQ(all(*db.load("1000001")), all(expected)) << "every play in its order, the new one last";
 }
