@@ -9,7 +9,8 @@
 // come from the game's settings (RABBIT_API_SECRET_KEY, RABBIT_API_SHARED_KEY, RABBIT_ASSET_KEY,
 // RABBIT_ASSET_IV, or the config file), so one configuration serves both. Once listening it
 // prints one line "RABBIT_GAME_SERVER_ORIGIN=https://127.0.0.1:PORT/" (and writes the port to
-// --port-file), so scripts can point the game at it.
+// --port-file), so scripts can point the game at it. A bad command line, an asset folder that is
+// not there or a data folder it cannot write end it at once with status 2 and a message saying so.
 #include <signal.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "server/LocalGameServer.h"
@@ -29,6 +31,22 @@ constexpr const char* USAGE =
 int fail(const std::string& message) {
     std::cerr << "rabbit-server: " << message << "\n" << USAGE;
     return 2;
+}
+
+// Why the folder cannot take the database and the certificate, or nothing when it can: made when
+// missing, then a file written and removed.
+std::optional<std::string> unwritable(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return ec.message();
+    const std::filesystem::path probe = folder / ".rabbit-server-probe";
+    {
+        std::ofstream out(probe);
+        out << "probe\n";
+        if (!out) return std::string("a file cannot be written there");
+    }
+    std::filesystem::remove(probe, ec);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -64,6 +82,7 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(options.assets, ec)) return fail("no asset folder " + options.assets.string());
+    if (auto why = unwritable(data)) return fail("cannot write the data folder " + data.string() + ": " + *why);
 
     // Signals are taken by the main thread alone: blocked before any thread starts.
     sigset_t stop;
