@@ -17,6 +17,21 @@ std::optional<std::string>& DeveloperStageStart::requestedNode() {
     return node;
 }
 
+std::shared_ptr<const GameNode> DeveloperStageStart::gameNodeOf(const std::string& nodeId) {
+    auto tree = StageTree::getStageTree();
+    if (!tree) {
+        platform::Log::warning("[DeveloperStageStart] no stage tree is loaded: the stage " + nodeId + " cannot start");
+        return nullptr;
+    }
+    auto any = tree->getNodeById(nodeId);
+    auto node = std::dynamic_pointer_cast<const GameNode>(any);
+    if (!node)
+        platform::Log::warning("[DeveloperStageStart] the stage tree has " +
+                               std::string(any ? "a node " + nodeId + " that is not a game node" : "no node " + nodeId) +
+                               ": --stage names the id of a stage");
+    return node;
+}
+
 DeveloperStageStart::DeveloperStageStart(AbstractScene& scene, std::shared_ptr<UserData> userdata, std::string nodeId,
                                          ChangeScene change)
     : scene_(scene), userdata_(std::move(userdata)), nodeId_(std::move(nodeId)), change_(std::move(change)), economy_(scene) {}
@@ -35,7 +50,10 @@ platform::Promise<void> DeveloperStageStart::run() {
         .otherwise([this](const platform::Error& e) -> platform::Promise<void> {
             if (platform::CancelToken::isCancellation(e)) return platform::Promise<void>::rejected(e);
             if (e.code() == ErrorCode::INTERRUPTED_DATA_FOUND && userdata_->gameProgress()) {
-                // The server still holds the play this device was interrupted in: go on with it.
+                // The server still holds the play this device was interrupted in: go on with it,
+                // though the developer still hears of a node that would not have started.
+                gameNodeOf(nodeId_);
+                platform::Log::info("[DeveloperStageStart] resuming the interrupted play instead of " + nodeId_);
                 initializer_->initializeComplete();
                 change_(std::make_unique<RabbitGameScene>(userdata_, nullptr, false, true));
                 return platform::Promise<void>::resolved();
@@ -46,8 +64,7 @@ platform::Promise<void> DeveloperStageStart::run() {
 }
 
 platform::Promise<void> DeveloperStageStart::startStage() {
-    auto tree = StageTree::getStageTree();
-    auto node = tree ? std::dynamic_pointer_cast<const GameNode>(tree->getNodeById(nodeId_)) : nullptr;
+    auto node = gameNodeOf(nodeId_);
     if (!node) return scene_.showConfirmSmall("The stage tree has no game node " + nodeId_, false);
     // The map's own start: the suspended-play record written on success, the stamina offer on a
     // shortage, the server's message on any other refusal.

@@ -17,6 +17,7 @@ namespace rabbit {
 
 class AbstractScene;
 class ApplicationInitializer;
+class GameNode;
 class UserData;
 
 class DeveloperStageStart {
@@ -25,6 +26,10 @@ public:
 
     // The node the run command asked for; nothing: the title stays as it is.
     static std::optional<std::string>& requestedNode();
+
+    // The game node of the stage tree with that id, or nothing after a warning on the console
+    // naming the id (no stage tree, no such node, or a node of another kind).
+    static std::shared_ptr<const GameNode> gameNodeOf(const std::string& nodeId);
 
     // `scene` shows the exchange's spinner and messages and hands over through `change`.
     DeveloperStageStart(AbstractScene& scene, std::shared_ptr<UserData> userdata, std::string nodeId, ChangeScene change);
