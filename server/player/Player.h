@@ -84,6 +84,8 @@ struct Player {
     std::vector<Purchase> purchases;
     int posts = 0;
     std::optional<ChargeAnswer> lastCharge;
+    // The game-service accounts the player registered: service number to that service's player id.
+    std::map<int, std::string> services;
 
     Play* findPlay(const std::string& playId);
     const Play* openPlay() const;

@@ -41,6 +41,8 @@ CREATE TABLE IF NOT EXISTS friends(user_id TEXT NOT NULL, position INTEGER NOT N
   PRIMARY KEY(user_id, position));
 CREATE TABLE IF NOT EXISTS charges(user_id TEXT PRIMARY KEY, path TEXT NOT NULL, request TEXT NOT NULL,
   state TEXT NOT NULL, answer TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS services(user_id TEXT NOT NULL, service INTEGER NOT NULL, individual TEXT NOT NULL,
+  PRIMARY KEY(user_id, service));
 CREATE TABLE IF NOT EXISTS error_reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, error_code TEXT NOT NULL,
   description TEXT NOT NULL, play_data TEXT NOT NULL, at REAL NOT NULL);
 )";
@@ -286,6 +288,9 @@ std::optional<Player> PlayerDatabase::load(const std::string& userID, Plays whic
     charge.bind(1, userID);
     if (charge.step())
         p.lastCharge = ChargeAnswer{charge.text(0), charge.text(1), charge.text(2), parsed(charge.text(3), Json::object())};
+    Statement services(db_, "SELECT service, individual FROM services WHERE user_id = ?");
+    services.bind(1, userID);
+    while (services.step()) p.services[services.whole(0)] = services.text(1);
     return p;
 }
 
@@ -294,7 +299,7 @@ void PlayerDatabase::save(const Player& p) {
                   "INSERT OR REPLACE INTO players(user_id, uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, "
                   "heal_time, num_stars, mail_unread, profile, birthday, posts) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     bindPlayer(row, p).run();
-    for (const char* table : {"items", "progress", "friends"}) {
+    for (const char* table : {"items", "progress", "friends", "services"}) {
         Statement(db_, (std::string("DELETE FROM ") + table + " WHERE user_id = ?").c_str()).bind(1, p.userID).run();
     }
     Statement item(db_, "INSERT INTO items(user_id, item_key, count) VALUES(?,?,?)");
@@ -318,6 +323,8 @@ void PlayerDatabase::save(const Player& p) {
     Statement friendRow(db_, "INSERT INTO friends(user_id, position, friend_id) VALUES(?,?,?)");
     position = 0;
     for (const auto& f : p.friends) friendRow.bind(1, p.userID).bind(2, position++).bind(3, f).run();
+    Statement service(db_, "INSERT INTO services(user_id, service, individual) VALUES(?,?,?)");
+    for (const auto& [number, individual] : p.services) service.bind(1, p.userID).bind(2, number).bind(3, individual).run();
     saveCharge(p);
 }
 
@@ -407,6 +414,11 @@ void PlayerDatabase::saveChanges(const Player& before, const Player& p) {
                 insert.bind(1, p.userID).bind(2, x.paymentKey).bind(3, x.productKey).bind(4, x.rubies).bind(5, x.at).run();
     }
     if (before.lastCharge != p.lastCharge) saveCharge(p);
+    if (before.services != p.services) {
+        Statement(db_, "DELETE FROM services WHERE user_id = ?").bind(1, p.userID).run();
+        Statement service(db_, "INSERT INTO services(user_id, service, individual) VALUES(?,?,?)");
+        for (const auto& [number, individual] : p.services) service.bind(1, p.userID).bind(2, number).bind(3, individual).run();
+    }
 
 }
 

@@ -821,7 +821,14 @@ void toolRules(RuleTable& r) {
         a["user_id"] = "7654321";
         return a;
     };
-    r["api/tool/register"] = [](const Request&, Player&, double now) { return ok(now); };
+    // A game-service account signed in on the device: the player keeps its id, one per service.
+    r["api/tool/register"] = [](const Request& q, Player& p, double now) {
+        const int service = countMember(q.json, "service");
+        const std::string individual = textMember(q.json, "individual");
+        if (individual.empty()) refuse(BAD_REQUEST, "the member individual is empty");
+        p.services[service] = individual;
+        return ok(now);
+    };
     r["api/tool/self_certificate"] = [](const Request&, Player&, double now) { return ok(now); };
 }
 

@@ -42,6 +42,7 @@ Player sample(const std::string& id) {
     p.plays = {play};
     p.purchases = {{"{\"orderId\":\"1\"}", "ruby_10", 10, 99}};
     p.lastCharge = rabbitserver::ChargeAnswer{"api/shop_item/buy", "digest", "state", {{"result_code", 0}, {"vmoney", 7}}};
+    p.services = {{0, "g-player-7"}};
     return p;
 }
 
@@ -55,7 +56,7 @@ nlohmann::json all(const Player& p) {
         p.lastCharge ? nlohmann::json{p.lastCharge->path, p.lastCharge->request, p.lastCharge->state, p.lastCharge->answer}
                      : nullptr;
     return {p.userID, p.uuid, p.certNum, p.system, p.vmoney, p.fvmoney, p.stamina, p.maxStamina, p.healTime,
-            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases, charge};
+            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases, charge, p.services};
 }
 
 }  // namespace
@@ -163,6 +164,8 @@ TEST(PlayerDatabaseTest, AChangeWritesOnlyItsRowsAndALoadOfTheOpenPlayReadsNoOth
          },
          2},
         {"a purchase", [](Player& x) { x.purchases.push_back({"k2", "ruby_10", 10, 100}); }, 1},
+        // The player's accounts are written again as a whole: the one there goes, both come.
+        {"a second game-service account", [](Player& x) { x.services[1] = "s-2"; }, 3},
     };
     Player expected = p;
     for (const auto& c : cases) {
@@ -182,5 +185,6 @@ TEST(PlayerDatabaseTest, AChangeWritesOnlyItsRowsAndALoadOfTheOpenPlayReadsNoOth
     next.nodeId = "s2";
     expected.plays.push_back(next);
     expected.purchases.push_back({"k2", "ruby_10", 10, 100});
+    expected.services[1] = "s-2";
     EXPECT_EQ(all(*db.load("1000001")), all(expected)) << "every play in its order, the new one last";
 }

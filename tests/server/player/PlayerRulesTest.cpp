@@ -452,3 +452,26 @@ TEST_F(PlayerRulesTest, AChargingCallSentAgainIsAnsweredAsTheFirstAndChargesOnce
         }
     }
 }
+
+TEST_F(PlayerRulesTest, ARegisteredGameServiceIdIsKeptPerService) {
+    struct Case {
+        const char* name;
+        Json body;
+        int code;
+        std::map<int, std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {"the first sign-in", {{"service", 0}, {"individual", "g-7"}}, 0, {{0, "g-7"}}},
+        {"the same again", {{"service", 0}, {"individual", "g-7"}}, 0, {{0, "g-7"}}},
+        {"another account", {{"service", 0}, {"individual", "g-8"}}, 0, {{0, "g-8"}}},
+        {"another service", {{"service", 1}, {"individual", "s-1"}}, 0, {{0, "g-8"}, {1, "s-1"}}},
+        {"no id", {{"service", 0}}, rabbitserver::GameProtocol::REQUEST_PARAMETER_ERROR, {{0, "g-8"}, {1, "s-1"}}},
+        {"an empty id", {{"service", 0}, {"individual", ""}}, rabbitserver::GameProtocol::REQUEST_PARAMETER_ERROR, {{0, "g-8"}, {1, "s-1"}}},
+        {"no service", {{"individual", "g-9"}}, rabbitserver::GameProtocol::REQUEST_PARAMETER_ERROR, {{0, "g-8"}, {1, "s-1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(call("api/tool/register", c.body), c.code) << answer.dump();
+        EXPECT_EQ(player.services, c.kept);
+    }
+}
