@@ -2,6 +2,7 @@
 
 #include "core/MasterViewport.h"
 #include "media/SoundPlayer.h"
+#include "platform/display/Sprite.h"
 #include "net/RemoteRequest.h"
 #include "payment/PaymentService.h"
 #include "platform/files/Settings.h"
@@ -90,6 +91,15 @@ void ShopScene::tapOn(const platform::DisplayObject& object) {
     auto p = TouchStage::centreOf(object);
     frame->graphics.foreground->handleTouch({0, platform::RuntimeEvents::TouchPhase::Began, p.x, p.y});
     frame->graphics.foreground->handleTouch({0, platform::RuntimeEvents::TouchPhase::Ended, p.x, p.y});
+}
+
+platform::BitmapData ShopScene::frameShot(const std::shared_ptr<platform::DisplayObject>& object, const std::string& name) {
+    auto root = std::make_shared<platform::Sprite>();
+    auto half = std::make_shared<platform::Sprite>();
+    half->setScale(0.5);
+    root->addChild(half);
+    half->addChild(object);
+    return snapshot.take(*half, name);
 }
 
 bool ShopScene::storeAsked(std::size_t n) {

@@ -64,6 +64,9 @@ public:
     // The player as the server keeps it.
     PlayerServer::Player serverPlayer() const { return player.player(); }
     void seconds(double s) { frame->loop.advance(s * 1000); }
+    // A whole 714 x 1280 frame of the object drawn into the half-size picture (the object moves
+    // into the drawing's holder).
+    platform::BitmapData frameShot(const std::shared_ptr<platform::DisplayObject>& object, const std::string& name);
 
     Snapshot snapshot{platform::Rectangle(0, 0, 357, 640), 1};
     std::unique_ptr<FrameFixture> frame = std::make_unique<FrameFixture>(357, 640);
