@@ -1,7 +1,5 @@
 #include "scene/title/rabbit/TitleAnimationLogic.h"
 
-#include <random>
-
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventDispatcher.h"
 #include "platform/timeline/Timeline.h"
@@ -11,6 +9,7 @@
 #include "scene/title/rabbit/NullState.h"
 #include "scene/title/rabbit/TitleAnimationViewManager.h"
 #include "scene/title/rabbit/TitleStayState.h"
+#include "utils/MathEx.h"
 
 namespace rabbit {
 
@@ -20,9 +19,8 @@ TitleAnimationLogic::TitleAnimationLogic(std::shared_ptr<const platform::Timelin
                                          std::shared_ptr<platform::EventDispatcher> areaMenu)
     : background_(background), areaMenu_(areaMenu) {
     checkTimeline(*timeline);
-    commonHolder_.random = [engine = std::make_shared<std::mt19937>(std::random_device{}())] {
-        return std::uniform_real_distribution<double>(0, 1)(*engine);
-    };
+    // The run's random source, so a run that seeds it repeats the rabbit's choices too.
+    commonHolder_.random = [] { return MathEx::random(); };
     // Off the player's clock: the rabbit steps its clip itself, one frame per scene update.
     clip_ = platform::TimelineClip::create(std::move(timeline), {}, nullptr, false, FPS);
     viewManager_ = std::make_unique<TitleAnimationViewManager>(clip_, std::move(dispatcher), background_);
