@@ -14,6 +14,7 @@
 #include "scene/title/AreaMenuBoard.h"
 #include "scene/title/titleDesign.h"
 #include "ui/design/UIDesigner.h"
+#include "ui/utils/InertiaScroll.h"
 
 namespace rabbit {
 
@@ -108,13 +109,7 @@ void AreaMenu::scrollByTouch() {
         if (dragging_ && std::hypot(now.x - before.x, now.y - before.y) > DRAG_MOVE_DISTANCE) dispatchEventWith(DRAG_MOVED);
         return;
     }
-    const double m = getMaxOffset();
-    if (s_ > m)
-        v_ = (m - s_) / OVERSHOOT_RETURN;
-    else if (s_ < 0)
-        v_ = -s_ / OVERSHOOT_RETURN;
-    else
-        v_ /= INERTIA_SLOWDOWN;
+    v_ = InertiaScroll::glide(s_, v_, 0, getMaxOffset());
     s_ += v_;
 }
 

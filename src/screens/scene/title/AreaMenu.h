@@ -11,6 +11,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "stage/StageTree.h"
+#include "ui/utils/InertiaScroll.h"
 
 namespace rabbit {
 
@@ -40,8 +41,8 @@ public:
     // A drag moves only when the finger travelled more than this since the previous frame.
     static constexpr double DRAG_MOVE_DISTANCE = 1;
     // A flung row slows by this factor a frame; an overshoot closes by this part a frame.
-    static constexpr double INERTIA_SLOWDOWN = 1.1;
-    static constexpr double OVERSHOOT_RETURN = 10;
+    static constexpr double INERTIA_SLOWDOWN = InertiaScroll::SLOWDOWN;
+    static constexpr double OVERSHOOT_RETURN = InertiaScroll::OVERSHOOT_RETURN;
     // The rope's sag and the boards' shrink along it.
     static constexpr double BOARD_Y = 40;
     static constexpr double SAG_RATE = 0.0005;

@@ -1,0 +1,61 @@
+// A small map drawn headless from the sample content: nodes of every kind in their looks (open,
+// cleared, closed, received, a friend on a stage, a lock short of stars), the roads between them
+// and the star gauge. The screenshot is written for a person to look at.
+#include <gtest/gtest.h>
+
+#include "platform/display/Sprite.h"
+#include "scene/stagemap/StageTreeView.h"
+#include "scene/stagemap/StarGauge.h"
+#include "support/kit/Snapshot.h"
+#include "support/stagemap/MapFixture.h"
+
+using namespace rabbit;
+
+namespace {
+
+// Two rows of nodes zig-zagging over the screen, a branch to a gift and the way on.
+const char* kMap = R"(
+AREA1: start:none > s1@morning > s2@noon > g1:gift > s3@evening > l1:lock(30) > s4@night > e1:event > n1:next
+AREA1: s2 > g2:gift@noon > o1:soon
+AREA1: ^start > p1:prev
+)";
+
+TEST(StageMapRenderTest, ASmallMapDrawsEveryKindWithItsRoads) {
+    testsupport::Snapshot snapshot;  // before the pictures
+    testsupport::MapFixture map;
+    map.tree(kMap, [](nlohmann::json& j) {
+        const std::map<std::string, std::pair<int, int>> places = {
+            {"start", {120, 1120}}, {"p1", {110, 900}}, {"s1", {360, 1040}}, {"s2", {600, 900}}, {"g2", {640, 1150}},
+            {"o1", {420, 1230}},   {"g1", {380, 720}}, {"s3", {140, 560}},   {"l1", {380, 420}}, {"s4", {620, 320}},
+            {"e1", {420, 170}},    {"n1", {160, 120}}};
+        for (const auto& [id, p] : places) {
+            j["tree"][id]["x"] = p.first;
+            j["tree"][id]["y"] = p.second;
+        }
+        j["tree"]["s3"]["node_name"] = "ex1";
+    });
+    map.clear("s1", true, true);
+    map.clear("s2", true, false);
+    map.receive("g1");
+    map.clear("s3", false, false);
+    map.setStars(25);
+    const nlohmann::json friends = {{{"node_id", "s2"}, {"name", "うさこ"}, {"profile_image_url", "na"}, {"asset_id", "STAGE_SELECT_STAR"}}};
+
+    auto screen = std::make_shared<platform::Sprite>();
+    auto view = std::make_shared<StageTreeView>(StageTree::getStageTree(), map.userdata, -8100, 0, "AREA1", friends);
+    screen->addChild(view);
+    auto gauge = std::make_shared<StarGauge>(map.userdata);
+    gauge->setPosition(20, 20);
+    screen->addChild(gauge);
+
+    auto picture = snapshot.take(*screen, "stage-map-nodes.png");
+    EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << "a picture is missing";
+    // The open stage's tile, the grey tile of the stage not yet reachable, and a road dot.
+    const unsigned backdrop = snapshot.at(picture, 700, 640);
+    EXPECT_NE(snapshot.at(picture, 360 + 40, 1040 + 10), backdrop);
+    EXPECT_NE(snapshot.at(picture, 620 + 40, 320 + 10), backdrop);
+    EXPECT_NE(snapshot.at(picture, 620 + 40, 320 + 10), snapshot.at(picture, 360 + 40, 1040 + 10));
+    EXPECT_NE(snapshot.at(picture, 25, 45), backdrop) << "the gauge's star";
+}
+
+}  // namespace
