@@ -407,6 +407,34 @@ TEST_F(UserDataEndpoints, PlayIdsOfFailedStartsAndRetries) {
     EXPECT_EQ(lastBody()["player"]["play_id"], played);
 }
 
+TEST_F(UserDataEndpoints, AStartWhoseAnswerNeverCameIsRepeatedWithItsPlayId) {
+    auto lost = [&](const std::string& node) {
+        server.breakNext(Fault::Close);
+        auto p = user.stage_start(node);
+        EXPECT_TRUE(loop.runUntil([&] { return !p.isPending(); }));
+        EXPECT_TRUE(p.isRejected());
+        return lastBody()["player"]["play_id"].get<std::string>();
+    };
+    const std::string first = lost("s1");
+    EXPECT_EQ(lost("s1"), first) << "each repeat of an unanswered start carries its id";
+    EXPECT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    EXPECT_EQ(lastBody()["player"]["play_id"], first);
+    EXPECT_EQ(user.playId(), first);
+    settle(user.stage_start("s1"));
+    EXPECT_NE(user.playId(), first) << "a start after an answered one is a new play";
+
+    const std::string other = lost("s1");
+    settle(user.stage_start("s2"));
+    EXPECT_NE(user.playId(), other) << "a start of another stage is a new play";
+    player.update([](auto& p) { p.stamina = 0; });
+    const std::string refusedId = user.playId();
+    EXPECT_EQ(settle(user.stage_start("s2"))["result_code"], 50);
+    EXPECT_NE(user.playId(), refusedId);
+    const std::string refused = user.playId();
+    settle(user.stage_start("s2"));
+    EXPECT_NE(user.playId(), refused) << "a refusal is an answer: the next start is new";
+}
+
 TEST_F(UserDataEndpoints, ChannelAndSyncFailuresReject) {
     settle(user.player_load());
     const int tokenBefore = user.token();

@@ -473,3 +473,29 @@ TEST_F(LocalGameServerTest, AContinueWhoseAnswerWasLostIsTakenOnItsRepeatAndChar
     EXPECT_EQ(stored->fvmoney, 22);
     EXPECT_EQ(stored->plays.at(0).continues, 2);
 }
+
+TEST_F(LocalGameServerTest, AStartWhoseAnswerWasLostIsTakenOnItsRepeatAndChargedOnce) {
+    signUp();
+    settle(user.player_load());
+    const int stamina = server->player(*user.userID())->stamina;
+    // The server opens the play and charges the stamina; its answer never reaches the game.
+    server->breakNext(rabbitserver::GameProtocol::Fault::LostAnswer);
+    const auto lost = user.stage_start("s1");
+    ASSERT_TRUE(loop.runUntil([&] { return !lost.isPending(); }));
+    EXPECT_TRUE(lost.isRejected()) << "the game saw no answer";
+    EXPECT_EQ(server->player(*user.userID())->stamina, stamina - 1) << "the server took it";
+
+    // The player starts the stage again: it is the start that was charged, not a second one.
+    Json repeat = settle(user.stage_start("s1"));
+    EXPECT_EQ(repeat["result_code"], 0) << repeat.dump();
+    auto stored = server->player(*user.userID());
+    EXPECT_EQ(stored->stamina, stamina - 1);
+    ASSERT_EQ(stored->plays.size(), 1u);
+    EXPECT_EQ(stored->plays.at(0).playId, user.playId());
+    EXPECT_EQ(settle(user.stage_finish("s1", 20, 0, {}, log))["result_code"], 0) << "the game plays the open play";
+    // The next start is another play, charged afresh.
+    EXPECT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    stored = server->player(*user.userID());
+    EXPECT_EQ(stored->stamina, stamina - 2);
+    EXPECT_EQ(stored->plays.size(), 2u);
+}

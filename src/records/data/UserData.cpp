@@ -282,9 +282,16 @@ UserData::Answer UserData::sns_posted_notify(int type) {
 }
 
 UserData::Answer UserData::stage_start(const std::string& nodeId) {
-    // The new id stays even when the start fails.
-    playId_ = makePlayId();
-    return signedCall(URLDefines::STAGE_START(), {{"player", playerOf(nodeId)}});
+    // The new id stays even when the start fails. A repeat carries the same members as the start
+    // it repeats: the envelope is the same while the answer that would change it never came.
+    playId_ = unansweredStart_ && unansweredStart_->nodeId == nodeId ? unansweredStart_->playId : makePlayId();
+    unansweredStart_ = UnansweredStart{nodeId, playId_};
+    const std::string sent = playId_;
+    return signedCall(URLDefines::STAGE_START(), {{"player", playerOf(nodeId)}})
+        .then([this, sent](const Json& answer) {
+            if (unansweredStart_ && unansweredStart_->playId == sent) unansweredStart_.reset();
+            return answer;
+        });
 }
 
 UserData::Answer UserData::stage_again(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,

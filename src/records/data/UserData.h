@@ -181,6 +181,9 @@ public:
     Answer player_progress();
     Answer sns_posted_notify(int type = 1);
 
+    // A start whose answer never came (the channel failed) is sent again with the same play id
+    // when the same stage is started next, so that the server can answer it as the first and
+    // charges its stamina once; any answer, a refusal included, makes the next start a new one.
     Answer stage_start(const std::string& nodeId);
     Answer stage_again(const std::string& nodeId, std::int32_t clearTime, std::int32_t numMiss,
                        const ItemCounts& spentItems, const GameLog& log);
@@ -256,6 +259,12 @@ private:
     ItemCounts items_;
     std::string playId_;
     Text nextPlayId_;
+    // The stage and play id of the last start that got no answer.
+    struct UnansweredStart {
+        std::string nodeId;
+        std::string playId;
+    };
+    std::optional<UnansweredStart> unansweredStart_;
     Text userName_;
     Text twitterID_;
     Text screenName_;
