@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config ccache clang-19 libclang-
  libzip-dev zipcmp zipmerge ziptool uuid-dev libpng-dev libstb-dev libfreetype-dev fonts-ipafont-gothic
  libsdl2-dev libvorbis-dev libmpg123-dev libsndfile1-dev
  libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev libepoxy-dev xvfb xauth libtinygltf-dev libglm-dev
- libcairo2-dev libsqlite3-dev xdg-utils"
+ libcairo2-dev libsqlite3-dev xdg-utils libmicrohttpd-dev"
 # The game as the handler of its link scheme for this user (quiet when nothing changes).
 "$(dirname "$0")/install-desktop-entry.sh" || echo "the desktop entry was not written" >&2
 missing=""

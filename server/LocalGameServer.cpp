@@ -65,7 +65,7 @@ LocalGameServer::LocalGameServer(Options options)
     const CertificateAuthority ca("rabbit local server CA");
     const CertificateSet set = ca.issue(options_.certificateFolder, "server");
     ca.writeCaFile(options_.caFile);
-    listener_ = std::make_unique<HttpsListener>(set.certFile, set.keyFile, options_.port);
+    listener_ = std::make_unique<HttpsListener>(set.certFile, set.keyFile, options_.port, options_.listener);
     listener_->setRecording(false);
     listener_->setResponder([this](const HttpsListener::Request& r) { return serve(r); });
 }
@@ -108,6 +108,10 @@ void LocalGameServer::breakNext(GameProtocol::Fault fault, int count) {
     std::lock_guard lock(mutex_);
     protocol_.breakNext(fault, count);
 }
+
+void LocalGameServer::finishInFlight() { listener_->finishInFlight(); }
+
+std::size_t LocalGameServer::openConnections() const { return listener_->openConnections(); }
 
 void LocalGameServer::install() {
     protocol_.on(SIGNUP, [this](const GameProtocol::Received& r) {

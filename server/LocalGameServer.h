@@ -6,8 +6,10 @@
 // the player only when the call changed it. Error reports are bounded in size, rate per address
 // and number kept; a database that cannot write (a full disk) answers 904, and reads go on.
 //
-// Requests are served one at a time on the listener's thread; the accessors lock, so a test may
-// read the players and the recorded requests while the server runs.
+// The listener reads and answers connections on a few workers, so a slow or silent client holds
+// none of the others; the game's calls are worked through one at a time under one lock (the rules
+// and the database are not shared between threads), assets are read side by side. The accessors
+// lock too, so a test may read the players and the recorded requests while the server runs.
 #pragma once
 
 #include <filesystem>
@@ -56,6 +58,8 @@ public:
         // The most the players' database may grow to (bytes); 0: as far as the disk allows. A
         // write beyond it is answered as on a full disk (904) and changes nothing.
         long long maxDatabaseBytes = 0;
+        // What one client may take of the listener: workers, connections, deadlines, sizes.
+        HttpsListener::Limits listener;
     };
 
     // Throws std::runtime_error when the database, the stage tree or the port cannot be had.
@@ -81,6 +85,10 @@ public:
     std::vector<std::string> assetRequests() const;
     // Faults on demand (tests).
     void breakNext(GameProtocol::Fault fault, int count = 1);
+    // Takes no more connections and returns once the requests under way have been answered.
+    void finishInFlight();
+    // Connections open now (tests).
+    std::size_t openConnections() const;
 
 private:
     HttpsListener::Reply serve(const HttpsListener::Request& request);

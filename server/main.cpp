@@ -1,5 +1,6 @@
 // rabbit-server: the local game and asset server. Serves the asset folder and the game server's
-// endpoints over HTTPS on 127.0.0.1 until interrupted (SIGINT or SIGTERM).
+// endpoints over HTTPS on 127.0.0.1 until interrupted (SIGINT or SIGTERM), after which the requests
+// under way are answered before it ends.
 //
 //   rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE]
 //                 [--stage-tree FILE]
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         int signal = 0;
         sigwait(&stop, &signal);
         std::cerr << "rabbit-server: stopping\n";
+        // No new connection is taken; a request under way is answered (or cut by its deadline).
+        server.finishInFlight();
     } catch (const std::exception& e) {
         std::cerr << "rabbit-server: " << e.what() << "\n";
         return 1;
