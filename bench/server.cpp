@@ -1,6 +1,6 @@
 // The local game server under load, through HTTPS as the game reaches it: signed calls a second
-// and their 99th percentile latency with 1, 8, 32 and 128 players each keeping one call in flight,
-// and `player/load` for a player with 0, 300 and 3,000 plays behind it.
+// (items a second) and their 99th percentile and longest latency with 1, 8, 32 and 128 players each
+// keeping one call in flight, and `player/load` for a player with 0, 300 and 3,000 plays behind it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,36 +92,50 @@ void BM_PlayerLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerLoad)->ArgName("plays")->Arg(0)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each player sends its next call as soon as its last one is answered.
+// Each player keeps one call in flight: it sends its next as soon as its last one is answered,
+// CALLS_EACH times an iteration. A call's latency runs from its own sending to its answer.
+constexpr int CALLS_EACH = 4;
+
 void BM_Players(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Bench bench(count, 0);
     std::vector<double> latencies;
+    bool failed = false;
     for (auto _ : state) {
-        std::vector<platform::Promise<nlohmann::json>> calls;
-        const auto sent = Clock::now();
-        for (const auto& p : bench.players) calls.push_back(bench.load(p));
-        std::size_t open = calls.size();
-        std::vector<bool> done(calls.size(), false);
+        struct Flight {
+            platform::Promise<nlohmann::json> call;
+            Clock::time_point sent;
+            int left = CALLS_EACH;
+        };
+        std::vector<Flight> flights;
+        for (const auto& p : bench.players) flights.push_back({bench.load(p), Clock::now()});
+        std::size_t open = flights.size();
         bench.loop.runUntil([&] {
-            for (std::size_t i = 0; i < calls.size(); ++i)
-                if (!done[i] && !calls[i].isPending()) {
-                    done[i] = true;
+            for (std::size_t i = 0; i < flights.size(); ++i) {
+                Flight& f = flights[i];
+                if (f.left == 0 || f.call.isPending()) continue;
+                latencies.push_back(std::chrono::duration<double>(Clock::now() - f.sent).count());
+                if (!f.call.isFulfilled() || f.call.value().value("result_code", -1) != 0) failed = true;
+                if (--f.left == 0) {
                     --open;
-                    latencies.push_back(std::chrono::duration<double>(Clock::now() - sent).count());
+                    continue;
                 }
-            return open == 0;
-        });
-        for (const auto& c : calls)
-            if (!c.isFulfilled()) {
-                state.SkipWithError("a call failed");
-                return;
+                f.call = bench.load(bench.players[i]);
+                f.sent = Clock::now();
             }
+            return open == 0 || failed;
+        });
+        if (failed) {
+            state.SkipWithError("a call failed");
+            return;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * count * CALLS_EACH);
     std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty())
+    if (!latencies.empty()) {
         state.counters["p99_ms"] = 1000 * latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+        state.counters["max_ms"] = 1000 * latencies.back();
+    }
 }
 BENCHMARK(BM_Players)->ArgName("players")->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/AppInfo.h"
 #include "data/GameNodeRecordData.h"
@@ -26,6 +28,7 @@
 #include "stage/StageTree.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
+#include "support/https/RawTlsClient.h"
 #include "support/stagetree/StageTreeGenerator.h"
 #include "utils/decryptResponse.h"
 #include "utils/encryptPostData.h"
@@ -498,4 +501,38 @@ TEST_F(LocalGameServerTest, AStartWhoseAnswerWasLostIsTakenOnItsRepeatAndCharged
     stored = server->player(*user.userID());
     EXPECT_EQ(stored->stamina, stamina - 2);
     EXPECT_EQ(stored->plays.size(), 2u);
+}
+
+TEST_F(LocalGameServerTest, SlowAndSilentConnectionsLeaveTheGamesCallsAnswered) {
+    // Limits a loaded machine cannot outlast while the test runs: nothing is cut by time here.
+    start([](rabbitserver::LocalGameServer::Options& o) {
+        o.listener.requestDeadline = std::chrono::minutes(5);
+        o.listener.idleSeconds = 300;
+    });
+    std::vector<std::unique_ptr<testsupport::RawTlsClient>> silent;
+    for (int i = 0; i < 10; ++i) silent.push_back(std::make_unique<testsupport::RawTlsClient>(server->port()));
+    testsupport::RawTlsClient slow(server->port());
+    ASSERT_TRUE(slow.handshake());
+    const std::string head = "POST /api/player/load HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n";
+    std::size_t sent = 0;
+    // One byte more of the slow request before each of the game's calls.
+    auto trickle = [&] { return slow.send(head.substr(sent++, 1)); };
+
+    ASSERT_TRUE(trickle());
+    signUp();
+    ASSERT_TRUE(user.userID());
+    ASSERT_TRUE(trickle());
+    EXPECT_EQ(settle(user.player_load())["result_code"], 0);
+    ASSERT_TRUE(trickle());
+    EXPECT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    ASSERT_TRUE(trickle());
+    EXPECT_EQ(settle(user.stage_finish("s1", 20, 0, {}, log))["result_code"], 0);
+    ASSERT_TRUE(trickle());
+    EXPECT_EQ(statusCheck(user)["result_code"], 0);
+
+    // The calls were answered while the slow and the silent connections were still open.
+    EXPECT_FALSE(slow.closedByServer());
+    for (const auto& c : silent) EXPECT_FALSE(c->closedByServer());
+    EXPECT_GE(server->openConnections(), 11u);
+    EXPECT_EQ(server->player(*user.userID())->plays.size(), 1u);
 }

@@ -1,6 +1,6 @@
 // rabbit-server as an operator starts it: its usage, exit status 2 with a message naming what is
 // wrong for a bad command line, an asset folder that is not there or a data folder it cannot
-// write, and a clean end on SIGTERM or SIGINT.
+// write, and a clean end on SIGTERM or SIGINT that answers a request under way first.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "support/https/RawTlsClient.h"
 
 extern char** environ;
 
@@ -121,4 +122,29 @@ TEST(ServerCommandTest, TermAndInterruptEndItCleanly) {
         EXPECT_EQ(server.wait(), 0) << server.output();
         EXPECT_NE(server.output().find("stopping"), std::string::npos) << server.output();
     }
+}
+
+TEST(ServerCommandTest, ARequestUnderWayWhenTheServerIsToldToStopIsAnswered) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "assets");
+    const fs::path portFile = dir / "port";
+    ServerProcess server({"--assets", (dir / "assets").string(), "--data", (dir / "data").string(), "--port-file",
+                          portFile.string()},
+                         dir / "output.txt");
+    ASSERT_TRUE(server.started());
+    while (!fs::exists(portFile) && server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(portFile)) << server.output();
+    testsupport::RawTlsClient client(std::stoi(testsupport::readFile(portFile)));
+    ASSERT_TRUE(client.handshake());
+    // Half of a request, then the signal; the rest once the server says it is stopping.
+    ASSERT_TRUE(client.send("GET /assets/1_0_7/2/none HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    server.signal(SIGTERM);
+    while (server.output().find("stopping") == std::string::npos && server.running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(server.running()) << "it waits for the request under way: " << server.output();
+    ASSERT_TRUE(client.send("\r\n"));
+    const auto answer = client.readAnswer();
+    ASSERT_TRUE(answer) << server.output();
+    EXPECT_EQ(answer->rfind("HTTP/1.1 404", 0), 0u) << *answer;
+    EXPECT_EQ(server.wait(), 0) << server.output();
 }
