@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@
 #include "game/actor/effect/RadialLight.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/actor/player/Player.h"
+#include "game/actor/scenery/FloatingParticle.h"
+#include "game/actor/scenery/Shark.h"
+#include "game/actor/scenery/Spotlight.h"
+#include "platform/display/QuadBatch.h"
 #include "animation/controller/MotionController.h"
 #include "game/level/AssetLevelMedia.h"
 #include "game/level/GoalData.h"
@@ -118,6 +123,17 @@ protected:
         std::printf("[stage %s] %d draw calls\n", name.c_str(), calls);
         return calls;
     }
+    // Fixed steps with the frames' time going by as in the game (tweens on the clock, such as an
+    // item's flight or a light fading in, run along), until the condition holds after a step;
+    // the steps taken, or -1 at the limit.
+    int until(const std::function<bool()>& done, int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            play->step();
+            loop.advance(RabbitGameBody::STEP_MS);
+            if (done()) return n;
+        }
+        return -1;
+    }
     // The pixel at a world point (the camera has scrolled the world to where it is now).
     std::uint32_t at(double worldX, double worldY) {
         const int px = static_cast<int>((worldX + 357) * 0.5), py = static_cast<int>(worldY * 0.5);
@@ -169,11 +185,19 @@ TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithIts
     shoot("landed");
 
     // On to the goal line, with a full pull; a miss respawns on the pad and tries again.
+    bool burstShot = false;
     for (int attempt = 0; attempt < 3 && !has(GameEvent::Clear::NAME); ++attempt) {
         play->stepUntil([&] { return play->body().state() == GameBodyState::Neutral; }, 600);
         play->aimAndRelease(0, 340);
         play->step(20);
         if (attempt == 0) shoot("to-goal");
+        // The goal line's sparkles burst away from the rabbit as it crosses.
+        if (play->stepUntil([&] { return has(GameEvent::OverGoal::NAME) || play->body().state() == GameBodyState::Neutral; }, 900) >= 0 &&
+            has(GameEvent::OverGoal::NAME) && !burstShot) {
+            play->step(12);
+            shoot("goal-burst");
+            burstShot = true;
+        }
         play->stepUntil([&] { return has(GameEvent::Clear::NAME) || play->body().state() == GameBodyState::Neutral; }, 900);
     }
     shoot("goal");
@@ -191,6 +215,120 @@ TEST_F(StagePlayRenderTest, AScriptedPlayFromTheStartStepToTheGoalIsDrawnWithIts
     shoot("effects");
 }
 
+// The shark stage of the sample content: the fin swimming across its row, and the leap out of
+// the water at the rabbit flying over that row.
+TEST_F(StagePlayRenderTest, TheSharkStageShowsTheFinSwimmingAndTheSharkLeapingAtTheRabbit) {
+    auto levels = content.load({}, {"A3_S01"});
+    start(*levels->getJSON("A3_S01"));
+    auto& body = play->body();
+    Shark* shark = nullptr;
+    for (const auto& held : body.actorManager().systemPool().container())
+        if (auto* s = dynamic_cast<Shark*>(held.get())) shark = s;
+    ASSERT_NE(shark, nullptr) << "the level made the shark of its marker step";
+    auto standing = [&] { return body.state() == GameBodyState::Neutral && rabbit().getPlayerState() == PlayerState::Stand; };
+    until([] { return false; }, RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 20);
+    until([&] { return std::abs(shark->x()) < 120; }, 600);
+    shoot("shark-swim");
+    EXPECT_NE(at(shark->x() - 10, shark->y() - 30), at(shark->x() + 200, shark->y() - 30))
+        << "the fin stands out of the water";
+    // Onto the first pad; the shark's row lies between it and the second.
+    ASSERT_GE(until([&] { return play->jumpToNextStep(); }, 400), 0);
+    ASSERT_GE(until(standing, 400), 0);
+    bool leapt = false;
+    for (int attempt = 0; attempt < 6 && !leapt; ++attempt) {
+        // Jump when the shark swims at the rabbit from 150 to 350 behind it.
+        const auto jumpWhenComing = [&] {
+            const double d = rabbit().x() - shark->x();
+            return standing() && !shark->attacking() &&
+                   ((shark->dir() == 0 && d > 150 && d < 350) || (shark->dir() == -128 && -d > 150 && -d < 350)) &&
+                   play->jumpToNextStep();
+        };
+        if (until(jumpWhenComing, 900) < 0) break;
+        if (until([&] { return shark->attacking(); }, 120) >= 0) {
+            leapt = true;
+            until([] { return false; }, 9);
+            shoot("shark-leap");
+            EXPECT_EQ(shark->display().currentFrame(), Shark::FRAME_LEAP);
+        }
+        body.revive();
+        until(standing, 2000);
+    }
+    EXPECT_TRUE(leapt) << "the shark leapt at the rabbit crossing its row";
+}
+
+// The dark stage: darkness over the play with the pools of the start, the rabbit and the lamp
+// steps, drawn at a quarter of the resolution.
+TEST_F(StagePlayRenderTest, TheDarkStageIsDarkWithPoolsOfLightAndALampStepLightsUpWhenStoodOn) {
+    auto levels = content.load({}, {"A3_S02"});
+    start(*levels->getJSON("A3_S02"));
+    auto& body = play->body();
+    ASSERT_NE(dynamic_cast<Spotlight*>(body.spotlight()), nullptr) << "the drawn darkness";
+    until([] { return false; }, RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 20);
+    const int calls = shoot("dark-start");
+    auto brightness = [](std::uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    // The share of the frame that lies in the dark.
+    auto darkShare = [&] {
+        int dark = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (brightness(last.getPixel32(x, y)) < 40) ++dark;
+        return double(dark) / (W * H);
+    };
+    EXPECT_LT(brightness(at(-330, 40)), 40) << "the top of the view lies in the dark";
+    EXPECT_GT(darkShare(), 0.15);
+    EXPECT_GT(brightness(at(350, 900)), 60) << "the start's pool reaches the view's right edge, without a seam";
+    EXPECT_GT(brightness(at(rabbit().x(), rabbit().y() - 30)), 300) << "the rabbit stands in its light";
+    StepData* lamp = nullptr;
+    for (StepData* s : body.level()->getAllSteps())
+        if (s->type() == StepData::TYPE_LIGHT && (!lamp || s->py > lamp->py)) lamp = s;
+    ASSERT_NE(lamp, nullptr);
+    const std::uint32_t before = brightness(at(lamp->x - 60, lamp->y));
+    ASSERT_GE(until([&] { return play->jumpToNextStep(); }, 400), 0);
+    ASSERT_GE(until([&] { return body.state() == GameBodyState::Neutral && rabbit().getLandingStep() == lamp; }, 600), 0);
+    // The lamp's light fades in over half a second.
+    until([] { return false; }, 40);
+    shoot("dark-lit");
+    EXPECT_EQ(lamp->currentState(), "on");
+    EXPECT_GT(brightness(at(lamp->x - 60, lamp->y)), before + 60) << "the lamp lit its step";
+    EXPECT_GT(darkShare(), 0.15) << "between the pools it stays dark";
+    std::printf("[stage dark] %d draw calls with the darkness\n", calls);
+}
+
+// The snowy stage: flakes and crystals over the play, one batch each, moving with the world.
+TEST_F(StagePlayRenderTest, TheSnowyStageShowsFlakesAndCrystalsOverThePlayThatWrapAfterTheScroll) {
+    auto levels = content.load({}, {"A3_S03"});
+    start(*levels->getJSON("A3_S03"));
+    auto& body = play->body();
+    std::vector<FloatingParticle*> fields;
+    for (const auto& held : body.actorManager().groundPool().container())
+        if (auto* f = dynamic_cast<FloatingParticle*>(held.get())) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 2u);
+    ASSERT_NE(fields[0]->quadBatch(), nullptr);
+    EXPECT_EQ(fields[0]->quadBatch()->numQuads(), 30);
+    EXPECT_EQ(fields[1]->quadBatch()->numQuads(), 2);
+    play->step(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 30);
+    shoot("snow");
+    const platform::BitmapData withSnow = last;
+    for (auto* f : fields) f->graphic().setVisible(false);
+    shoot("snow-hidden");
+    int differing = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (withSnow.getPixel32(x, y) != last.getPixel32(x, y)) ++differing;
+    EXPECT_GT(differing, 200) << "the snow shows over the play";
+    for (auto* f : fields) f->graphic().setVisible(true);
+    ASSERT_GE(play->stepUntil([&] { return play->jumpToNextStep(); }, 400), 0);
+    play->step(60);
+    shoot("snow-scrolled");
+    for (auto* f : fields)
+        for (const auto& p : f->particles()) {
+            EXPECT_GE(p.x, f->bounds().x);
+            EXPECT_LT(p.x, f->bounds().right());
+            EXPECT_GE(p.y, f->bounds().y);
+            EXPECT_LT(p.y, f->bounds().bottom());
+        }
+}
+
 // A play that uses each item once, drawn as the stage screen shows it: the skim taken from the
 // menu bouncing on the water, the skate's ice with the rabbit sliding on it, the balloon flying
 // from its step to the rabbit and floating, the item cloud catching the rabbit, the pestle held.
@@ -198,15 +336,6 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
     start(testsupport::LevelMapBuilder("begin@0,0; normal@0,-520 radius=100 item=balloon; goal@0,-2600").build());
     auto& body = play->body();
     Player& r = play->rabbit();
-    // Fixed steps with the frames' time going by as in the game, so the item's flight lands.
-    auto until = [&](const std::function<bool()>& done, int limit) {
-        for (int n = 1; n <= limit; ++n) {
-            play->step();
-            loop.advance(RabbitGameBody::STEP_MS);
-            if (done()) return n;
-        }
-        return -1;
-    };
     // Waits for the rabbit to stand with the body in "neutral"; the skim's last bounce, the thawed
     // ice and the jump off the cloud each end in the water, so the lives are topped up as a
     // continue would.

@@ -21,6 +21,10 @@
 #include "game/actor/effect/animation/ReelCommonEffect.h"
 #include "game/actor/effect/animation/ReelGimickEffect.h"
 #include "game/actor/effect/animation/ReelGoalEffect.h"
+#include "game/actor/scenery/FallingSnow.h"
+#include "game/actor/scenery/GoalLineLight.h"
+#include "game/actor/scenery/Shark.h"
+#include "game/actor/scenery/Spotlight.h"
 
 namespace rabbit {
 
@@ -38,8 +42,10 @@ std::unique_ptr<IActor> moving(double vx, double vy) {
 
 std::unique_ptr<IStepView> PlayActorFactory::newStepView(StepData& step) { return std::make_unique<StepView>(step); }
 std::unique_ptr<IGoalView> PlayActorFactory::newGoalView(GoalData& goal) { return std::make_unique<GoalView>(goal); }
-std::unique_ptr<IActor> PlayActorFactory::newGoalLineLight(double goalY) { return plain_.newGoalLineLight(goalY); }
-std::unique_ptr<IActor> PlayActorFactory::newShark() { return plain_.newShark(); }
+std::unique_ptr<IActor> PlayActorFactory::newGoalLineLight(double goalY) {
+    return std::make_unique<GoalLineLight>(goalY);
+}
+std::unique_ptr<IActor> PlayActorFactory::newShark() { return std::make_unique<Shark>(); }
 std::unique_ptr<IActor> PlayActorFactory::newReelGoalEffect() { return std::make_unique<ReelGoalEffect>(); }
 std::unique_ptr<IActor> PlayActorFactory::newReelGimickEffect(const std::string& label, double scale) {
     return std::make_unique<ReelGimickEffect>(label, scale);
@@ -58,8 +64,8 @@ void PlayActorFactory::circleSmoke(IActor& actor, double radius, int count) {
     ActorEffectUtil::circleSmoke(actor, radius, count);
 }
 std::unique_ptr<IBackgroundWater> PlayActorFactory::newWater(const std::string&) { return std::make_unique<WaterColor>(); }
-std::unique_ptr<ISpotlight> PlayActorFactory::newSpotlight() { return plain_.newSpotlight(); }
-std::unique_ptr<IActor> PlayActorFactory::newFallingSnow() { return plain_.newFallingSnow(); }
+std::unique_ptr<ISpotlight> PlayActorFactory::newSpotlight() { return std::make_unique<Spotlight>(); }
+std::unique_ptr<IActor> PlayActorFactory::newFallingSnow() { return std::make_unique<FallingSnow>(); }
 std::unique_ptr<IActor> PlayActorFactory::newShadow(IActor& target) { return std::make_unique<Shadow>(target); }
 std::unique_ptr<IActor> PlayActorFactory::newJumpSmoke() { return std::make_unique<JumpSmoke>(); }
 std::unique_ptr<IActor> PlayActorFactory::newSmoke(double vx, double vy) { return moving<Smoke>(vx, vy); }

@@ -1,10 +1,9 @@
 // PlayActorFactory: the play's drawn actors: step, item and goal views, the effects and the
-// timeline effects, with their pictures from the level media; the water is a plain colour, and
-// the scenery not drawn yet (goal-line lights, sharks, darkness, snow) comes from the plain
-// factory.
+// timeline effects, the goal-line lights, the sharks, the darkness and the snow, with their
+// pictures from the level media; the water is a plain colour.
 #pragma once
 
-#include "game/actor/PlainPlayActorFactory.h"
+#include "game/actor/IPlayActorFactory.h"
 
 namespace rabbit {
 
@@ -35,9 +34,6 @@ public:
     std::unique_ptr<IActor> newCrossLight() override;
     std::unique_ptr<IActor> newPollenParticle(IActor& parent, double offsetX, double offsetY) override;
     std::unique_ptr<IActor> newBalloonSmoke(double vx, double vy) override;
-
-private:
-    PlainPlayActorFactory plain_;
 };
 
 }  // namespace rabbit
