@@ -1,13 +1,17 @@
 // A small map drawn headless from the sample content: nodes of every kind in their looks (open,
 // cleared, closed, received, a friend on a stage, a lock short of stars), the roads between them
-// and the star gauge. The screenshot is written for a person to look at.
+// and the star gauge over the first area's background; and every area's background on its own.
+// The screenshots are written for a person to look at.
 #include <gtest/gtest.h>
 
 #include "platform/display/Sprite.h"
+#include "platform/runtime/EventLoop.h"
+#include "scene/stageSelect/StageSelectBackgroundFactory.h"
 #include "scene/stagemap/StageTreeView.h"
 #include "scene/stagemap/StarGauge.h"
 #include "support/kit/Snapshot.h"
 #include "support/stagemap/MapFixture.h"
+#include "support/stagemap/SampleStageSelectGroup.h"
 
 using namespace rabbit;
 
@@ -41,21 +45,50 @@ TEST(StageMapRenderTest, ASmallMapDrawsEveryKindWithItsRoads) {
     map.setStars(25);
     const nlohmann::json friends = {{{"node_id", "s2"}, {"name", "うさこ"}, {"profile_image_url", "na"}, {"asset_id", "STAGE_SELECT_STAR"}}};
 
+    testsupport::SampleStageSelectGroup area("AREA1");
+    auto background = StageSelectBackgroundFactory::create("AREA1");
+    background->init();
+    background->scrollByRate(0.3);
+    background->update();
     auto screen = std::make_shared<platform::Sprite>();
+    screen->addChild(background->view());
     auto view = std::make_shared<StageTreeView>(StageTree::getStageTree(), map.userdata, -8100, 0, "AREA1", friends);
     screen->addChild(view);
     auto gauge = std::make_shared<StarGauge>(map.userdata);
     gauge->setPosition(20, 20);
     screen->addChild(gauge);
 
+    auto bare = snapshot.take(*background->view(), "stage-map-area1-behind-nodes.png");
     auto picture = snapshot.take(*screen, "stage-map-nodes.png");
     EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << "a picture is missing";
-    // The open stage's tile, the grey tile of the stage not yet reachable, and a road dot.
-    const unsigned backdrop = snapshot.at(picture, 700, 640);
+    // The open stage's tile, the grey tile of the stage not yet reachable, and the gauge stand
+    // out of the scenery behind them.
+    const unsigned backdrop = snapshot.at(bare, 360 + 40, 1040 + 10);
     EXPECT_NE(snapshot.at(picture, 360 + 40, 1040 + 10), backdrop);
-    EXPECT_NE(snapshot.at(picture, 620 + 40, 320 + 10), backdrop);
+    EXPECT_NE(snapshot.at(picture, 620 + 40, 320 + 10), snapshot.at(bare, 620 + 40, 320 + 10));
     EXPECT_NE(snapshot.at(picture, 620 + 40, 320 + 10), snapshot.at(picture, 360 + 40, 1040 + 10));
-    EXPECT_NE(snapshot.at(picture, 25, 45), backdrop) << "the gauge's star";
+    EXPECT_NE(snapshot.at(picture, 25, 45), snapshot.at(bare, 25, 45)) << "the gauge's star";
+    background->view()->dispose();
+}
+
+TEST(StageMapRenderTest, EveryAreaHasItsOwnScenery) {
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    testsupport::Snapshot snapshot;
+    testsupport::SampleSystemGroup system;
+    for (const char* id : {"AREA1", "AREA2", "AREA3", "AREA4", "AREA5"}) {
+        SCOPED_TRACE(id);
+        testsupport::SampleStageSelectGroup group(id);
+        auto background = StageSelectBackgroundFactory::create(id);
+        background->init();
+        // Near the right end: the moon of the first three areas is high and bright.
+        background->scrollByRate(0.9);
+        background->update();
+        auto picture = snapshot.take(*background->view(), std::string("stage-map-background-") + id + ".png");
+        EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << "a picture is missing";
+        // Covered from the top to the bottom edge: no backdrop shows.
+        for (double y : {5.0, 640.0, 1275.0}) EXPECT_NE(snapshot.at(picture, 357, y), 0x507090u) << y;
+        background->view()->dispose();
+    }
 }
 
 }  // namespace
