@@ -27,6 +27,9 @@ public:
     // one made on the current event loop at first use (and made anew when that loop has gone).
     platform::HttpClient& assetClient();
     void setAssetClient(std::shared_ptr<platform::HttpClient> client) { assetClient_ = std::move(client); }
+    // The client for servers other than the game server (the social network's API, which signs
+    // its own requests): the asset client, which in a real run is the run's one client.
+    platform::HttpClient& outsideClient() { return assetClient(); }
     // One client, owned here, for both the game server and the asset downloads (the run's).
     void setHttpClient(std::shared_ptr<platform::HttpClient> client);
     // The game server's client (not owned unless set by setHttpClient); null until one is set.
