@@ -23,10 +23,10 @@
 #include "utils/ValueConversion.h"
 #include "locales/Locales.h"
 #include "media/MusicPlayer.h"
+#include "mig/TakeoverTransaction.h"
 #include "media/SoundPlayer.h"
 #include "net/RemoteRequest.h"
 #include "net/ResultCode.h"
-#include "net/URLDefines.h"
 #include "platform/display/Texture.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/runtime/Log.h"
@@ -295,9 +295,7 @@ Promise<void> BootScene::loadCatalogue() {
 }
 
 Promise<void> BootScene::commitPendingTakeover() {
-    const UserData& user = *userdata();
-    if (!user.transaction_id() || user.transaction_name() != URLDefines::TOOL_TAKEOVER_START())
-        return Promise<void>::resolved();
+    if (!TakeoverTransaction::isPending(*userdata())) return Promise<void>::resolved();
     platform::Log::info("[BootScene] committing the pending takeover");
     return commitTakeover();
 }
@@ -308,23 +306,11 @@ Promise<void> BootScene::commitTakeover() {
     return bound(userdata()->game_commit_transaction(*userdata()->transaction_id()))
         .then(
             [this, again](const nlohmann::json& answer) -> Promise<void> {
-                UserData& user = *userdata();
                 const int code = ValueConversion::toInt32(ValueConversion::member(answer, "result_code"));
-                if (code == ResultCode::OK) {
-                    user.setUserID(user.takeover_user_id());
-                    user.writeEncryptedStorage();
-                    user.setTakeover_user_id(std::nullopt);
-                    user.resetTransaction();
-                    user.writeDeviceStorage();
-                    platform::Log::info("[BootScene] the takeover is complete");
-                    return Promise<void>::resolved();
-                }
                 if (retriesCommit(code)) return showConfirmSmall(resultMessage(answer), false).then(again);
-                // The takeover is dropped: the device keeps its previous account.
-                platform::Log::info("[BootScene] the takeover was refused (" + std::to_string(code) + ")");
-                user.setTakeover_user_id(std::nullopt);
-                user.resetTransaction();
-                user.writeDeviceStorage();
+                // Adopted, or dropped: then the device keeps its previous account and says why.
+                if (TakeoverTransaction::settle(*userdata(), answer) == TakeoverTransaction::Outcome::Adopted)
+                    return Promise<void>::resolved();
                 return showConfirmSmall(resultMessage(answer), false);
             },
             [this, again](const platform::Error& e) -> Promise<void> {
