@@ -68,7 +68,8 @@ public:
     struct Limits {
         // Threads that read, answer and run the responder.
         unsigned workers = 4;
-        // Open connections at once; one more is closed as soon as it is accepted.
+        // Open connections at once (shared out among the workers); more wait unaccepted in the
+        // system's queue until one closes.
         unsigned connections = 256;
         // A request must have arrived whole this long after its connection opened or its
         // connection's previous answer went out; otherwise the connection is closed unanswered.

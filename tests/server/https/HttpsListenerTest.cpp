@@ -207,3 +207,33 @@ TEST_F(HttpsListenerTest, FinishingInFlightWaitsForTheRequestUnderWayAndAnswersI
     stopper.join();
     EXPECT_TRUE(finished);
 }
+
+TEST_F(HttpsListenerTest, AConnectionPastTheLimitWaitsForAFreeSlot) {
+    HttpsListener::Limits limits = patient();
+    limits.workers = 1;
+    limits.connections = 3;
+    start(limits);
+    auto openComesTo = [&](std::size_t n) {
+        // Bounded by the server taking or dropping a connection at its next turn.
+        for (int i = 0; i < 6000 && server->openConnections() != n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return server->openConnections() == n;
+    };
+    std::vector<std::unique_ptr<RawTlsClient>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawTlsClient>(server->port()));
+    ASSERT_TRUE(openComesTo(3));
+    // The fourth waits unaccepted while every slot is taken, and is served once two are given up.
+    std::atomic<bool> shaken{false};
+    std::jthread extra([&] {
+        RawTlsClient c(server->port());
+        shaken = c.handshake();
+    });
+    EXPECT_EQ(server->openConnections(), 3u);
+    EXPECT_FALSE(shaken);
+    held.pop_back();
+    held.pop_back();
+    extra.join();
+    EXPECT_TRUE(shaken);
+    EXPECT_EQ(call(platform::HttpRequest::get(server->url("/free"))).status, 200);
+    for (const auto& c : held) EXPECT_FALSE(c->closedByServer());
+}
