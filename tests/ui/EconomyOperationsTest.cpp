@@ -327,3 +327,44 @@ TEST_F(EconomyOperationsTest, NothingCallsBackAfterTheSceneHasGone) {
 }
 
 }  // namespace
+
+// The server takes the call and its answer never reaches the game; the player sees the failure
+// and does the same again: the game sends the same call, the server answers it as the first, and
+// the stamina or the rubies go once.
+TEST_F(EconomyOperationsTest, ACallWhoseAnswerWasLostIsSentAgainTheSameAndChargedOnce) {
+    const Player before = shop.serverPlayer();
+    shop.server.breakNext(Fault::LostAnswer);
+    auto lost = shop.economy().stageStart(shop.user, "s1");
+    ASSERT_TRUE(shop.tap("buttonOK")) << "the failure is shown";
+    ASSERT_TRUE(settled(lost));
+    EXPECT_FALSE(lost.value());
+    EXPECT_EQ(shop.serverPlayer().stamina, before.stamina - 1) << "the server took it";
+    auto started = shop.economy().stageStart(shop.user, "s1");
+    ASSERT_TRUE(settled(started));
+    ASSERT_TRUE(started.value());
+    EXPECT_EQ(started.value()->at("result_code"), 0);
+    EXPECT_EQ(shop.serverPlayer().stamina, before.stamina - 1) << "one start, charged once";
+    ASSERT_EQ(shop.serverPlayer().plays.size(), before.plays.size() + 1);
+    EXPECT_EQ(shop.serverPlayer().plays.back().playId, shop.user->playId());
+    EXPECT_EQ(shop.user->gameProgress()->playId, std::optional<std::string>(shop.user->playId()));
+
+    change([](Player& p) { p.fvmoney = 8; });
+    shop.log.clear();
+    GameLog log;
+    log.miss(10, -20);
+    shop.server.breakNext(Fault::LostAnswer);
+    auto lostContinue = shop.economy().useContinue(shop.user, "s1", 4, log);
+    ASSERT_TRUE(shop.tap("buttonYES"));
+    ASSERT_TRUE(shop.tap("buttonOK")) << "the failure is shown";
+    ASSERT_TRUE(settled(lostContinue));
+    EXPECT_FALSE(lostContinue.value());
+    EXPECT_EQ(shop.serverPlayer().fvmoney, 4) << "the server took it";
+    EXPECT_EQ(shop.user->totalToken(), 8) << "the game still counts what it had";
+    auto continued = shop.economy().useContinue(shop.user, "s1", 4, log);
+    ASSERT_TRUE(shop.tap("buttonYES"));
+    ASSERT_TRUE(settled(continued));
+    ASSERT_TRUE(continued.value()) << "the continue it paid for";
+    EXPECT_EQ(shop.serverPlayer().fvmoney, 4) << "charged once";
+    EXPECT_EQ(shop.serverPlayer().plays.back().continues, 1);
+    EXPECT_EQ(shop.user->totalToken(), 4);
+}
