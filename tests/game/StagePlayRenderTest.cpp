@@ -249,6 +249,10 @@ TEST_F(StagePlayRenderTest, TheSharkStageShowsTheFinSwimmingAndTheSharkLeapingAt
             until([] { return false; }, 9);
             shoot("shark-leap");
             EXPECT_EQ(shark->display().currentFrame(), Shark::FRAME_LEAP);
+            if (until([&] { return shark->holdPlayer() || !shark->attacking(); }, 60) >= 0 && shark->holdPlayer()) {
+                until([] { return false; }, 6);
+                shoot("shark-catch");
+            }
         }
         body.revive();
         until(standing, 2000);
