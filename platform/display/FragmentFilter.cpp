@@ -5,6 +5,8 @@
 
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Painter.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Texture.h"
 #include "platform/gpu/ProgramCache.h"
 
 namespace platform {
@@ -111,6 +113,38 @@ FragmentFilter::Buffer& FragmentFilter::buffer(std::size_t i, int width, int hei
     return b;
 }
 
+GpuTexture* FragmentFilter::directInput(Painter& painter, DisplayObject& object, const Rectangle& b, double res) const {
+    if (!readsTextureDirectly_ || res != 1) return nullptr;
+    auto* quad = dynamic_cast<Quad*>(&object);
+    if (!quad || !quad->texture()) return nullptr;
+    Texture* texture = quad->texture().get();
+    ConcreteTexture* root = texture->root();
+    // The whole of the root texture, in its own coordinates (checked below), whatever texture
+    // object wraps it.
+    if (!root || !root->gpu()) return nullptr;
+    // The texture must land on the target pixel for pixel, as a copy would have it.
+    const Matrix& m = painter.state().modelview;
+    const double scale = root->scale();
+    constexpr double EPS = 1e-9;
+    if (std::abs(m.b) > EPS || std::abs(m.c) > EPS || std::abs(m.a - scale) > EPS || std::abs(m.d - scale) > EPS)
+        return nullptr;
+    const auto& pos = quad->positions();
+    const auto& uv = quad->rootTexCoords();
+    const double w = root->width(), h = root->height();
+    const Point corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    const Point texels[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (std::abs(pos[i].x - corners[i].x) > EPS || std::abs(pos[i].y - corners[i].y) > EPS) return nullptr;
+        if (std::abs(uv[i].x - texels[i].x) > EPS || std::abs(uv[i].y - texels[i].y) > EPS) return nullptr;
+        if (quad->colors()[i] != 0xFFFFFF || quad->alphas()[i] != 1) return nullptr;
+    }
+    // The bounds must be the picture's own: no padding around it.
+    if (std::abs(b.width - root->nativeWidth()) > 1e-6 || std::abs(b.height - root->nativeHeight()) > 1e-6) return nullptr;
+    // Never read the texture that is being drawn into.
+    if (painter.currentTargetTexture() == root->gpu()) return nullptr;
+    return root->gpu();
+}
+
 void FragmentFilter::render(Painter& painter, DisplayObject& object) {
     if (!painter.context().available()) return;
     Matrix outer = painter.state().modelview;
@@ -122,30 +156,38 @@ void FragmentFilter::render(Painter& painter, DisplayObject& object) {
     double res = resolution_;
     double largest = std::max(b.width, b.height) * res;
     if (largest > MAX_FILTER_TEXTURE) res *= MAX_FILTER_TEXTURE / largest;
-    int cw = std::max(1, static_cast<int>(std::ceil(b.width * res)));
-    int ch = std::max(1, static_cast<int>(std::ceil(b.height * res)));
-    int pw = nextPowerOfTwo(cw), ph = nextPowerOfTwo(ch);
-
-    Buffer& in = buffer(0, pw, ph);
-    painter.pushRenderTarget(*in.target, true);
-    Matrix m = outer;
-    m.translate(-b.x, -b.y);
-    m.scale(res, res);
-    painter.state().modelview = m;
-    object.render(painter);
-    painter.popRenderTarget();
 
     Pass pass;
     pass.count = numPasses();
-    pass.original = in.texture.get();
+    pass.bounds = b;
+    pass.resolution = res;
+    int cw = 0, ch = 0, pw = 0, ph = 0;
+    GpuTexture* input = directInput(painter, object, b, res);
+    if (input) {
+        cw = pw = input->width();
+        ch = ph = input->height();
+        pass.uv = Rectangle(0, 0, 1, 1);
+    } else {
+        cw = std::max(1, static_cast<int>(std::ceil(b.width * res)));
+        ch = std::max(1, static_cast<int>(std::ceil(b.height * res)));
+        pw = nextPowerOfTwo(cw);
+        ph = nextPowerOfTwo(ch);
+        Buffer& in = buffer(0, pw, ph);
+        painter.pushRenderTarget(*in.target, true);
+        Matrix m = outer;
+        m.translate(-b.x, -b.y);
+        m.scale(res, res);
+        painter.state().modelview = m;
+        object.render(painter);
+        painter.popRenderTarget();
+        input = in.texture.get();
+        pass.uv = Rectangle(0, 0, double(cw) / pw, double(ch) / ph);
+    }
+    pass.original = input;
     pass.inputWidth = pw;
     pass.inputHeight = ph;
     pass.contentWidth = cw;
     pass.contentHeight = ch;
-    pass.uv = Rectangle(0, 0, double(cw) / pw, double(ch) / ph);
-    pass.bounds = b;
-    pass.resolution = res;
-    GpuTexture* input = in.texture.get();
     for (int i = 0; i < pass.count; ++i) {
         pass.index = i;
         pass.input = input;

@@ -57,6 +57,14 @@ public:
     // cell in one texel reads exactly that cell.
     bool textureSmoothing() const { return textureSmoothing_; }
     void setTextureSmoothing(bool v) { textureSmoothing_ = v; }
+    // A filter on an image that shows a whole texture pixel for pixel (no padding, no scaling,
+    // no rotation, the texture's own coordinates) may read that texture as its first input
+    // instead of drawing a copy of it first: one render-target switch and one full-size draw
+    // fewer per render. The input's sides are then the texture's own (not powers of two) and
+    // the picture fills all of it; a read past the picture's edge gives the edge pixel, where a
+    // copy would give transparency. Any other object is copied as usual.
+    bool readsTextureDirectly() const { return readsTextureDirectly_; }
+    void setReadsTextureDirectly(bool v) { readsTextureDirectly_ = v; }
 
     virtual int numPasses() const { return 1; }
     // Frees the filter's textures.
@@ -91,9 +99,13 @@ private:
         std::unique_ptr<RenderTarget> target;
     };
     Buffer& buffer(std::size_t i, int width, int height);
+    // The object's own texture when it can serve as the first input as it is (see
+    // readsTextureDirectly), or null.
+    GpuTexture* directInput(Painter& painter, DisplayObject& object, const Rectangle& bounds, double resolution) const;
     std::vector<Buffer> buffers_;
     double resolution_ = 1;
     bool textureSmoothing_ = true;
+    bool readsTextureDirectly_ = false;
 };
 
 // The standard colour matrix maths (4 rows of r, g, b, a factors and an offset in 0..255 units).

@@ -119,6 +119,10 @@ public:
     int targetWidth() const { return targets_.back().width; }
     int targetHeight() const { return targets_.back().height; }
     bool drawingToBackBuffer() const { return targets_.back().target == nullptr; }
+    // The texture the current target draws into (null for the back buffer).
+    GpuTexture* currentTargetTexture() const {
+        return targets_.empty() || !targets_.back().target ? nullptr : &targets_.back().target->texture();
+    }
 
     // Enters a 3D space: the current modelview (as 3D) times a local 3D transform, seen through
     // the perspective of a camera focalLength away from the target's centre. The modelview

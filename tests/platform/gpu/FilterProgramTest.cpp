@@ -1,5 +1,6 @@
-// Filters the water needs: an input read without filtering (one cell, one texel) and a program
-// with a vertex stage of its own that carries per-vertex data of the filter's.
+// Filters the water needs: an input read without filtering (one cell, one texel), a program
+// with a vertex stage of its own that carries per-vertex data of the filter's, and an image's
+// own texture read as the input instead of a copy of it.
 #include <epoxy/gl.h>
 
 #include "RenderFixture.h"
@@ -105,6 +106,47 @@ TEST_F(RenderFixture, AFilterProgramMayHaveItsOwnVertexStageWithPerVertexData) {
     auto cached = ProgramCache::current().get("CornerValueFilter");
     EXPECT_NE(cached, nullptr);
     gpu->screenshot(testsupport::screenshotPath("filter-own-vertex-stage.png").string());
+}
+
+// A filter that may read an image's texture as it is draws what it draws from a copy, with one
+// target switch fewer; an image that is scaled, or a filter with padding, is still copied.
+TEST_F(RenderFixture, AFilterReadsAnUnscaledImagesOwnTextureInsteadOfACopy) {
+    auto texture = picture(24, 20, [](int x, int y) { return 0xFF000000u | unsigned(x * 10) << 16 | unsigned(y * 12) << 8 | 0x40u; });
+    auto image = root->addChild(std::make_shared<Image>(texture));
+    image->setPosition(10, 12);
+    auto filter = std::make_shared<QuarterTexelFilter>();
+    image->setFilter(filter);
+    struct Case {
+        const char* what;
+        double scale;
+        double padding;
+        // Whether the direct read saves a switch.
+        bool saves;
+    };
+    const Case cases[] = {
+        {"unscaled", 1, 0, true},
+        {"scaled", 1.5, 0, false},
+        {"padded", 1, 2, false},
+    };
+    for (const auto& c : cases) {
+        image->setScale(c.scale);
+        filter->setPadding(c.padding);
+        filter->setReadsTextureDirectly(false);
+        const BitmapData copied = frame();
+        const int copySwitches = tree.frameStats().renderTargetChanges;
+        filter->setReadsTextureDirectly(true);
+        const BitmapData direct = frame();
+        const int directSwitches = tree.frameStats().renderTargetChanges;
+        EXPECT_EQ(directSwitches < copySwitches, c.saves) << c.what << ": " << directSwitches << " vs " << copySwitches;
+        // The last column reads past the picture's edge: a copy has transparency there, the
+        // texture itself holds its edge.
+        const int edge = int(10 + 24 * c.scale) - 1;
+        for (int y = 0; y < H; y += 3)
+            for (int x = 0; x < W; ++x)
+                if (x != edge) {
+                    ASSERT_TRUE(near(at(direct, x, y), at(copied, x, y), 2)) << c.what << " " << x << "," << y;
+                }
+    }
 }
 
 }  // namespace

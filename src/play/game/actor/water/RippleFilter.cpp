@@ -9,9 +9,13 @@ namespace {
 // Slots not in use: a negative inverse half width keeps them out of the sums.
 constexpr float UNUSED_PIT[4] = {0, 0, -1, -1};
 
-// One cell per texel, read without filtering: the source cell and its four neighbours.
+// One cell per texel, read exactly (texelFetch: the nearest cell, clamped to the field's edge):
+// the source cell and its four neighbours. Only the slots that hold a pit are summed: the
+// counts are the same for every cell, so the loops cost no divergence, and a step without pits
+// (most of them) sums none.
 const char* RIPPLE_FRAGMENT = R"(#version 300 es
 precision highp float;
+precision highp int;
 in vec2 v_texCoords;
 uniform sampler2D u_texture;
 uniform vec2 u_cell;
@@ -22,6 +26,8 @@ uniform vec4 u_height;
 uniform vec4 u_slope;
 uniform vec4 u_const;
 uniform vec4 u_pits[17];
+uniform int u_drops;
+uniform int u_dips;
 out vec4 fragColor;
 
 float pit(vec4 slot, vec2 p) {
@@ -33,17 +39,21 @@ void main() {
     float A = u_const.y;
     vec2 p = v_texCoords / u_uvScale;
     vec2 q = p + u_shift;
-    vec2 t = q * u_uvScale;
-    vec4 c = texture(u_texture, t);
-    float l = texture(u_texture, t - vec2(u_cell.x, 0.0)).r;
-    float r = texture(u_texture, t + vec2(u_cell.x, 0.0)).r;
-    float a = texture(u_texture, t - vec2(0.0, u_cell.y)).r;
-    float b = texture(u_texture, t + vec2(0.0, u_cell.y)).r;
+    // The field's cells within the input (all of it when the buffer is read as it is).
+    vec2 cells = u_uvScale / u_cell;
+    ivec2 last = ivec2(cells + 0.5) - 1;
+    ivec2 at = clamp(ivec2(floor(q * cells)), ivec2(0), last);
+    vec4 c = texelFetch(u_texture, at, 0);
+    float l = texelFetch(u_texture, clamp(at - ivec2(1, 0), ivec2(0), last), 0).r;
+    float r = texelFetch(u_texture, clamp(at + ivec2(1, 0), ivec2(0), last), 0).r;
+    float a = texelFetch(u_texture, clamp(at - ivec2(0, 1), ivec2(0), last), 0).r;
+    float b = texelFetch(u_texture, clamp(at + ivec2(0, 1), ivec2(0), last), 0).r;
     float h = c.r - A;
     float w = c.g - A;
-    float drops = pit(u_pits[0], p) + pit(u_pits[1], p);
+    float drops = 0.0;
+    for (int i = 0; i < u_drops; ++i) drops += pit(u_pits[i], p);
     float dips = 0.0;
-    for (int i = 2; i < 17; ++i) dips += pit(u_pits[i], p);
+    for (int i = 0; i < u_dips; ++i) dips += pit(u_pits[2 + i], p);
     w += u_force.x * ((l - c.r) + (r - c.r)) + u_force.y * ((a - c.r) + (b - c.r));
     w -= u_force.z * h;
     h += u_height.x * w;
@@ -63,6 +73,8 @@ void main() {
 
 RippleFilter::RippleFilter(double aspectRatio, double cellRatio) : aspectRatio_(aspectRatio), cellRatio_(cellRatio) {
     setTextureSmoothing(false);
+    // The field's buffer is the step's input as it is: no copy of it per step.
+    setReadsTextureDirectly(true);
     update();
     if (platform::GpuContext::current() && platform::GpuContext::current()->available()) makeProgram();
 }
@@ -127,6 +139,8 @@ void RippleFilter::activate(const Pass& pass, platform::Program& p) {
         for (int k = 0; k < 4; ++k) pits[slot * 4 + k] = used ? held[k] : UNUSED_PIT[k];
     }
     p.setVec4Array("u_pits", pits, PIT_MAX);
+    p.setInt("u_drops", dropCount_);
+    p.setInt("u_dips", dipCount_);
 }
 
 }  // namespace rabbit
