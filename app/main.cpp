@@ -29,6 +29,7 @@
 #include "platform/runtime/TermSignals.h"
 #include "scene/AbstractScene.h"
 #include "scene/DeveloperStageStart.h"
+#include "scene/stage/FixedStepDrive.h"
 
 namespace {
 
@@ -229,6 +230,9 @@ int main(int argc, char** argv) {
         try {
             script = platform::InputScript::load(options.script);
             script->checkWithin(options.width, options.height);
+            // The script counts frames: the play steps once per frame, so a slow frame cannot
+            // carry the play past the script's moments.
+            rabbit::FixedStepDrive::oneStepPerFrame() = true;
         } catch (const std::exception& e) {
             platform::Log::error(std::string("rabbit: ") + e.what());
             return 2;

@@ -55,3 +55,22 @@ TEST(FixedStepDrive, TheDroppedBacklogIsNeverCaughtUpAndAResetOwesNothing) {
 }
 
 }  // namespace
+
+// A scripted run: one step per drawn frame, whether the frame took no time or two seconds.
+TEST(FixedStepDrive, AScriptedRunStepsOncePerFrameWhateverTheWallClockDid) {
+    FixedStepDrive::oneStepPerFrame() = true;
+    double now = 0;
+    FixedStepDrive drive([&] { return now; });
+    FixedStepDrive::oneStepPerFrame() = false;
+    int ran = 0;
+    for (double elapsed : {0.0, 1.0, 36.0, 2000.0, 16.0}) {
+        now += elapsed;
+        EXPECT_EQ(drive.run([&] { ++ran; }), 1) << elapsed << " ms";
+    }
+    EXPECT_EQ(ran, 5);
+    drive.reset();
+    EXPECT_EQ(drive.run([] {}), 1) << "a reset changes nothing of it";
+    FixedStepDrive wallClocked([&] { return now; });
+    now += 2000;
+    EXPECT_EQ(wallClocked.run([] {}), 60) << "a drive made after the switch went off follows the wall clock";
+}
