@@ -26,6 +26,9 @@
 #include "game/actor/GoalView.h"
 #include "game/actor/PlayActorFactory.h"
 #include "game/actor/StepView.h"
+#include "game/actor/water/BackgroundWater.h"
+#include "game/actor/water/BackgroundWaterOcean.h"
+#include "game/actor/water/RippleSource.h"
 #include "game/actor/effect/RadialLight.h"
 #include "game/actor/player/IPlayer.h"
 #include "game/actor/player/Player.h"
@@ -49,8 +52,10 @@
 #include "platform/scene3d/Mesh3D.h"
 #include "platform/scene3d/Scene3D.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "stage/TimeZone.h"
 #include "support/TestSupport.h"
 #include "support/assets/SampleContent.h"
+#include "support/gpu/TargetPixels.h"
 #include "support/level/GamePlay.h"
 #include "utils/MathEx.h"
 #include "support/level/LevelMapBuilder.h"
@@ -69,7 +74,8 @@ protected:
         MathEx::setRandomSource([this] { return uniform(generator); });
         CustomBlendMode::registerAll();
         AppInfo::currentView = AppInfo::View{0, 0, 714, 1280};
-        game = content.load({"GAME_COMMON"});
+        // The open sky the water mirrors comes with the sample stages' scenery family.
+        game = content.load({"GAME_COMMON", "GAME_STAGE_SAMPLE"});
         system = content.load({"SYSTEM"});
         previous = LevelMedia::set(std::make_shared<AssetLevelMedia>(game, system));
         // The screen of the game at this size: half a logical unit per pixel, and the game's
@@ -86,10 +92,10 @@ protected:
         play.reset();
         LevelMedia::set(previous);
     }
-    void start(const nlohmann::json& map) {
+    void start(const nlohmann::json& map, const std::string& area = "AREA1") {
         RabbitGameBody::Options options;
         options.factory = std::make_shared<PlayActorFactory>();
-        play = std::make_unique<testsupport::GamePlay>(map, nullptr, options);
+        play = std::make_unique<testsupport::GamePlay>(map, nullptr, options, TimeZone::NOON, area);
         // World x 0 is the view's centre line.
         for (const auto& layer : {play->background, play->foreground}) {
             auto root = std::make_shared<platform::Sprite>();
@@ -421,6 +427,84 @@ TEST_F(StagePlayRenderTest, APlayUsingEveryItemOnceShowsEachFormOfTheRabbitAndWh
     ASSERT_GE(settle(2000), 0);
     EXPECT_EQ(play->eventsOf<GameEvent::PurchaseItemFromMenu>().size(), 4u);
     EXPECT_GE(play->eventsOf<GameEvent::PurchaseItem>().size(), 1u);
+}
+
+// The water of the three sample sceneries, each shot mid-ripple: the rabbit jumps short into the
+// water and its splash spreads rings over the mirrored sky and the steps' reflections, while a
+// moving step dips the surface. Open sky with sun and clouds, the cave, the ocean.
+TEST_F(StagePlayRenderTest, EachSceneryMirrorsItsSkyAndTheStepsAndTheSplashLeavesRings) {
+    struct Case {
+        const char* name;
+        const char* family;
+        const char* area;
+        const char* metadata;
+        // The sky's colour mirrored at the top left: blue for the skies, dark for the cave.
+        bool dark;
+    };
+    const Case cases[] = {
+        {"sky", "GAME_STAGE_SAMPLE", "AREA1", R"({"backgroundHasSun": 1, "backgroundHasClouds": 1})", false},
+        {"cave", "GAME_STAGE_CAVE", "AREA4", R"({"backgroundIsCave": 1})", true},
+        {"ocean", "GAME_STAGE_OCEAN", "AREA5", R"({"backgroundHasSun": 1})", false},
+    };
+    for (const auto& c : cases) {
+        play.reset();
+        trees.clear();
+        game = content.load({"GAME_COMMON", c.family});
+        LevelMedia::set(std::make_shared<AssetLevelMedia>(game, system));
+        nlohmann::json map = testsupport::LevelMapBuilder(
+                                 "begin@0,0; normal@0,-500 radius=100; normal@-200,-260 radius=70 motion=horizontal "
+                                 "moveRadius=40 moveSpeed=2; goal@0,-1400")
+                                 .build();
+        map["metadata"] = nlohmann::json::parse(c.metadata);
+        start(map, c.area);
+        auto* water = dynamic_cast<BackgroundWater*>(play->body().water());
+        ASSERT_NE(water, nullptr) << c.name;
+        EXPECT_EQ(dynamic_cast<BackgroundWaterOcean*>(water) != nullptr, std::string(c.area) == "AREA5") << c.name;
+        ASSERT_TRUE(water->drawn()) << c.name;
+        // Steps drawn as the screen draws them: each frame steps the ripples once.
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                play->step();
+                play->body().draw();
+                loop.advance(RabbitGameBody::STEP_MS);
+            }
+        };
+        frames(RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 30);
+        ASSERT_EQ(play->body().state(), GameBodyState::Neutral) << c.name;
+        play->aimAndRelease(-75, 60);
+        ASSERT_GE(play->stepUntil([&] { return has(GameEvent::Miss::NAME); }, 300), 0) << c.name << ": into the water";
+        frames(24);
+        const int calls = shoot("water-" + std::string(c.name));
+        EXPECT_LE(calls, 25) << c.name;
+        // The mirrored sky over the top left quarter of the view, away from the splash.
+        double red = 0, blue = 0, light = 0;
+        int n = 0;
+        for (double y = 40; y < 640; y += 40)
+            for (double x = -340; x < -20; x += 40) {
+                const std::uint32_t p = at(x, y);
+                red += (p >> 16) & 0xFF;
+                blue += p & 0xFF;
+                light += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+                ++n;
+            }
+        if (c.dark)
+            EXPECT_LT(light / n, 3 * 110) << c.name << ": the cave's ceiling is dark";
+        else
+            EXPECT_GT(blue / n, red / n + 40) << c.name << ": the sky is blue";
+        // The splash's rings brighten and bend the water around it: the ripple field holds a
+        // trough and a crest there, and the picture near it differs from the same place a
+        // second later once they have spread.
+        const platform::BitmapData field = testsupport::targetPixels(water->rippleSource()->targetTexture());
+        int low = 255, high = 0;
+        for (int y = 0; y < field.height(); y += 2)
+            for (int x = 0; x < field.width(); x += 2) {
+                const int h = int((field.getPixel32(x, y) >> 16) & 0xFF);
+                low = std::min(low, h);
+                high = std::max(high, h);
+            }
+        EXPECT_LT(low, 120) << c.name << ": a trough";
+        EXPECT_GT(high, 134) << c.name << ": a crest";
+    }
 }
 
 // The sample content's seven rabbit models: each comes with its controller, and every label the

@@ -4,7 +4,6 @@
 #include "game/actor/IBackgroundWater.h"
 #include "game/actor/ISpotlight.h"
 #include "game/actor/StepView.h"
-#include "game/actor/WaterColor.h"
 #include "game/actor/effect/ActorEffectUtil.h"
 #include "game/actor/effect/BalloonSmoke.h"
 #include "game/actor/effect/CrossLight.h"
@@ -25,6 +24,8 @@
 #include "game/actor/scenery/GoalLineLight.h"
 #include "game/actor/scenery/Shark.h"
 #include "game/actor/scenery/Spotlight.h"
+#include "game/actor/water/BackgroundWater.h"
+#include "game/actor/water/BackgroundWaterOcean.h"
 
 namespace rabbit {
 
@@ -63,7 +64,10 @@ void PlayActorFactory::splashParticles(ICylinderActor& actor, int count, double 
 void PlayActorFactory::circleSmoke(IActor& actor, double radius, int count) {
     ActorEffectUtil::circleSmoke(actor, radius, count);
 }
-std::unique_ptr<IBackgroundWater> PlayActorFactory::newWater(const std::string&) { return std::make_unique<WaterColor>(); }
+std::unique_ptr<IBackgroundWater> PlayActorFactory::newWater(const std::string& areaId) {
+    if (areaId == BackgroundWaterOcean::AREA_ID) return std::make_unique<BackgroundWaterOcean>();
+    return std::make_unique<BackgroundWater>();
+}
 std::unique_ptr<ISpotlight> PlayActorFactory::newSpotlight() { return std::make_unique<Spotlight>(); }
 std::unique_ptr<IActor> PlayActorFactory::newFallingSnow() { return std::make_unique<FallingSnow>(); }
 std::unique_ptr<IActor> PlayActorFactory::newShadow(IActor& target) { return std::make_unique<Shadow>(target); }

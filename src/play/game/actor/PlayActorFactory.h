@@ -1,6 +1,6 @@
 // PlayActorFactory: the play's drawn actors: step, item and goal views, the effects and the
 // timeline effects, the goal-line lights, the sharks, the darkness and the snow, with their
-// pictures from the level media; the water is a plain colour.
+// pictures from the level media, and the water surface (the ocean's in "AREA5").
 #pragma once
 
 #include "game/actor/IPlayActorFactory.h"
