@@ -1,6 +1,7 @@
 #include "server/LocalGameServer.h"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 
@@ -20,12 +21,33 @@ constexpr const char* SIGNUP = "api/game/signup";
 constexpr const char* STATUS_CHECK = "api/game/status_check";
 constexpr const char* ERROR_REPORT = "api/game/error_report";
 constexpr const char* COMMIT_TRANSACTION = "api/game/commit_transaction";
+constexpr const char* JSON_RECORD = "api/tool/json_record";
+constexpr const char* TAKEOVER_START = "api/tool/takeover_start";
 constexpr int MIGRATION_ID_NOT_FOUND = 350;
+constexpr int MIGRATION_ID_OWNED = 351;
+// The takeover start's service number of a published code (the only kind this server keeps).
+constexpr int TAKEOVER_BY_CODE = 3;
+// A published code: this many digits (the code screen takes nine), valid this long.
+constexpr int TAKEOVER_CODE_DIGITS = 9;
+constexpr double TAKEOVER_CODE_TTL_S = 3600;
+constexpr const char* NOT_FOUND_MESSAGE = "引き継ぎ情報が見つかりません";
 constexpr int DATABASE_ERROR = 904;
 // Random bytes of the opaque "system" text and the certification number of a new player.
 constexpr std::size_t TOKEN_BYTES = 8;
 
 std::string randomText() { return platform::Hex::encode(platform::SecureRandom::bytes(TOKEN_BYTES)); }
+
+// A code nobody holds yet: nine random decimal digits.
+std::string takeoverCodeText() {
+    std::string code = std::to_string(platform::SecureRandom::below(1000000000ULL));
+    return std::string(TAKEOVER_CODE_DIGITS - code.size(), '0') + code;
+}
+
+std::string memberText(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) return "";
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
 
 std::shared_ptr<const rabbit::StageTree> treeOf(const Json& tree) {
     if (!tree.is_object() || !tree.contains("tree") || !tree.contains("area"))
@@ -158,9 +180,22 @@ void LocalGameServer::install() {
         transaction([&] { database_->addErrorReport(r.userID, code, description, playData, now(), limits.kept); });
         return Json{{"result_code", 0}, {"result_message", ""}};
     });
-    protocol_.on(COMMIT_TRANSACTION, [](const GameProtocol::Received&) -> Json {
-        // Takeovers are not kept by this server: no transaction is ever pending here.
-        throw RequestError(MIGRATION_ID_NOT_FOUND, "引き継ぎ情報が見つかりません");
+    protocol_.on(COMMIT_TRANSACTION, [this](const GameProtocol::Received& r) {
+        const std::string id = memberText(r.json, "transaction_id");
+        const std::string from = r.userID.value_or("");
+        transaction([&] {
+            const std::optional<PlayerDatabase::Takeover> t = database_->takeover(id);
+            if (!t) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+            if (t->committed) {
+                // The receiving device sends it again when its answer was lost: by then it may
+                // already play the account it took over.
+                if (from != t->toUser && from != t->fromUser) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+                return;
+            }
+            if (from != t->fromUser) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+            database_->commitTakeover(id);
+        });
+        return Json{{"result_code", 0}, {"result_message", ""}};
     });
     for (const auto& path : rules_->endpoints())
         protocol_.on(path, [this, path](const GameProtocol::Received& r) {
@@ -180,6 +215,49 @@ void LocalGameServer::install() {
             });
             return answer;
         });
+    installTakeover();
+}
+
+// The takeover by code over the players kept here, in place of the rules' stand-in answers: a
+// code published by one player is taken once, by another player's device, before it expires;
+// the commit gives the account to that device, whose old account stays behind unplayed.
+void LocalGameServer::installTakeover() {
+    protocol_.on(JSON_RECORD, [this](const GameProtocol::Received& r) {
+        Json answer;
+        transaction([&] {
+            if (!database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open))
+                throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+            std::string code = takeoverCodeText();
+            while (database_->takeoverCode(code)) code = takeoverCodeText();
+            database_->putTakeoverCode(code, *r.userID, now() + TAKEOVER_CODE_TTL_S);
+            answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())},
+                      {"relation_code", code}, {"ttl", TAKEOVER_CODE_TTL_S}};
+        });
+        return answer;
+    });
+    protocol_.on(TAKEOVER_START, [this](const GameProtocol::Received& r) {
+        const Json& j = r.json;
+        if (!j.contains("service") || !j["service"].is_number_integer() || !j.contains("to") || !j["to"].is_string())
+            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "service (a number) and to (a text) are needed");
+        // Social and platform accounts are not linked on this server: only codes lead anywhere.
+        if (j["service"].get<int>() != TAKEOVER_BY_CODE) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+        const std::string code = j["to"].get<std::string>();
+        Json answer;
+        transaction([&] {
+            const std::optional<Player> me = database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open);
+            if (!me) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+            const std::optional<PlayerDatabase::TakeoverCode> c = database_->takeoverCode(code);
+            if (!c || c->used || c->expires < now()) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+            if (c->userID == me->userID) throw RequestError(MIGRATION_ID_OWNED, "この端末のデータの引き継ぎ番号です");
+            // A code works once, whether or not its commit follows.
+            database_->useTakeoverCode(code);
+            const std::string id = randomText() + randomText();
+            database_->addTakeover(id, {me->userID, c->userID, me->uuid, false});
+            answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())},
+                      {"transaction_id", id}, {"user_id", c->userID}};
+        });
+        return answer;
+    });
 }
 
 void LocalGameServer::transaction(const std::function<void()>& work) {

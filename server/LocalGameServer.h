@@ -2,7 +2,8 @@
 // certificate made at start, its CA written where the game's CA_FILE setting points) it serves
 // the asset folder as plain downloads below "assets/1_0_7/2/" and the game server's endpoints
 // with the real protocol, for players kept in a SQLite file: sign-up, status check, error
-// reports, and every player endpoint of PlayerRules, each request in one transaction that stores
+// reports, the takeover by a published code (its publishing, start and commit), and every player
+// endpoint of PlayerRules, each request in one transaction that stores
 // the player only when the call changed it. Error reports are bounded in size, rate per address
 // and number kept; a database that cannot write (a full disk) answers 904, and reads go on.
 //
@@ -94,6 +95,8 @@ private:
     HttpsListener::Reply serve(const HttpsListener::Request& request);
     HttpsListener::Reply serveAsset(const HttpsListener::Request& request, const std::string& path);
     void install();
+    // The takeover calls that reach across players (codes, transactions).
+    void installTakeover();
     // The database's transaction; its failures answered 904 with a message that names no file.
     void transaction(const std::function<void()>& work);
     double now() const;

@@ -43,6 +43,10 @@ CREATE TABLE IF NOT EXISTS charges(user_id TEXT PRIMARY KEY, path TEXT NOT NULL,
   state TEXT NOT NULL, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS services(user_id TEXT NOT NULL, service INTEGER NOT NULL, individual TEXT NOT NULL,
   PRIMARY KEY(user_id, service));
+CREATE TABLE IF NOT EXISTS takeover_codes(code TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires REAL NOT NULL,
+  used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS takeovers(transaction_id TEXT PRIMARY KEY, from_user TEXT NOT NULL, to_user TEXT NOT NULL,
+  uuid TEXT NOT NULL, committed INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS error_reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, error_code TEXT NOT NULL,
   description TEXT NOT NULL, play_data TEXT NOT NULL, at REAL NOT NULL);
 )";
@@ -213,6 +217,50 @@ std::optional<std::string> PlayerDatabase::deviceOf(const std::string& userID) {
     s.bind(1, userID);
     if (!s.step()) return std::nullopt;
     return s.text(0);
+}
+
+void PlayerDatabase::putTakeoverCode(const std::string& code, const std::string& userID, double expires) {
+    Statement(db_, "DELETE FROM takeover_codes WHERE user_id = ?").bind(1, userID).run();
+    Statement(db_, "INSERT INTO takeover_codes(code, user_id, expires, used) VALUES(?,?,?,0)")
+        .bind(1, code)
+        .bind(2, userID)
+        .bind(3, expires)
+        .run();
+}
+
+std::optional<PlayerDatabase::TakeoverCode> PlayerDatabase::takeoverCode(const std::string& code) {
+    Statement s(db_, "SELECT user_id, expires, used FROM takeover_codes WHERE code = ?");
+    s.bind(1, code);
+    if (!s.step()) return std::nullopt;
+    return TakeoverCode{s.text(0), s.real(1), s.integer(2) != 0};
+}
+
+void PlayerDatabase::useTakeoverCode(const std::string& code) {
+    Statement(db_, "UPDATE takeover_codes SET used = 1 WHERE code = ?").bind(1, code).run();
+}
+
+void PlayerDatabase::addTakeover(const std::string& transactionID, const Takeover& t) {
+    Statement(db_, "INSERT INTO takeovers(transaction_id, from_user, to_user, uuid, committed) VALUES(?,?,?,?,?)")
+        .bind(1, transactionID)
+        .bind(2, t.fromUser)
+        .bind(3, t.toUser)
+        .bind(4, t.uuid)
+        .bind(5, t.committed ? 1 : 0)
+        .run();
+}
+
+std::optional<PlayerDatabase::Takeover> PlayerDatabase::takeover(const std::string& transactionID) {
+    Statement s(db_, "SELECT from_user, to_user, uuid, committed FROM takeovers WHERE transaction_id = ?");
+    s.bind(1, transactionID);
+    if (!s.step()) return std::nullopt;
+    return Takeover{s.text(0), s.text(1), s.text(2), s.integer(3) != 0};
+}
+
+void PlayerDatabase::commitTakeover(const std::string& transactionID) {
+    const std::optional<Takeover> t = takeover(transactionID);
+    if (!t) throw std::logic_error("[PlayerDatabase] no takeover " + transactionID);
+    Statement(db_, "UPDATE players SET uuid = ? WHERE user_id = ?").bind(1, t->uuid).bind(2, t->toUser).run();
+    Statement(db_, "UPDATE takeovers SET committed = 1 WHERE transaction_id = ?").bind(1, transactionID).run();
 }
 
 std::string PlayerDatabase::newUserID() {

@@ -1,6 +1,6 @@
 // PlayerDatabase: the local game server's players in one SQLite file: identity, wallet, stamina,
-// items, progress, plays, purchases, friends, the last charging call's answer and the error
-// reports the game sent. The file is in
+// items, progress, plays, purchases, friends, the last charging call's answer, the takeover codes
+// and transactions, and the error reports the game sent. The file is in
 // WAL mode and every request's work runs in one transaction that writes only the rows it changes,
 // so a restarted server finds every answered request's changes and a killed one loses none that it
 // committed.
@@ -62,6 +62,28 @@ public:
     // A user id never handed out before (inside the caller's transaction).
     std::string newUserID();
     long long playerCount();
+
+    // --- Takeovers: codes published for a player, and the transactions that move a player to
+    // another device. ---
+    struct TakeoverCode {
+        std::string userID;  // the player it moves
+        double expires = 0;  // seconds since 1970
+        bool used = false;
+    };
+    struct Takeover {
+        std::string fromUser;  // the player the receiving device played
+        std::string toUser;  // the player it takes over
+        std::string uuid;  // the receiving device
+        bool committed = false;
+    };
+    // Keeps a new code for the player in place of the codes it published before.
+    void putTakeoverCode(const std::string& code, const std::string& userID, double expires);
+    std::optional<TakeoverCode> takeoverCode(const std::string& code);
+    void useTakeoverCode(const std::string& code);
+    void addTakeover(const std::string& transactionID, const Takeover& takeover);
+    std::optional<Takeover> takeover(const std::string& transactionID);
+    // Marks the transaction committed and gives the player it takes over to the receiving device.
+    void commitTakeover(const std::string& transactionID);
 
     // Keeps a report, and of all reports the newest `kept` only.
     void addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,

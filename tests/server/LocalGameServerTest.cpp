@@ -16,6 +16,7 @@
 #include "data/UserData.h"
 #include "data/GameLog.h"
 #include "locales/Locales.h"
+#include "mig/TakeoverTransaction.h"
 #include "net/RemoteRequest.h"
 #include "net/RequestHash.h"
 #include "net/URLDefines.h"
@@ -89,15 +90,16 @@ protected:
     }
 
     // The sign-up as the game sends it; the player state then holds the new identity.
-    Json signUp() {
+    Json signUp() { return signUp(user); }
+    Json signUp(UserData& u) {
         const std::string uuid = platform::Uuid::v4();
         Json answer = settle(RemoteRequest::getAPI(
             URLDefines::SIGNUP(), {{"uuid", encryptPostData(uuid, AppInfo::API_SECRET_KEY())},
                                    {"device_name", "test"}, {"graphics_name", "gl"}, {"os_version", "1"}}));
-        user.setUuid(uuid);
-        user.setUserID(answer.value("user_id", ""));
-        user.setSystem(answer.value("system", ""));
-        user.setTreeRevision(3);
+        u.setUuid(uuid);
+        u.setUserID(answer.value("user_id", ""));
+        u.setSystem(answer.value("system", ""));
+        u.setTreeRevision(3);
         return answer;
     }
 
@@ -335,13 +337,96 @@ TEST_F(LocalGameServerTest, AssetsArePlainDownloadsInsideTheFolderOnly) {
     }
 }
 
-TEST_F(LocalGameServerTest, ErrorReportsAreKeptAndATakeoverCommitIsRefusedWithItsCode) {
+TEST_F(LocalGameServerTest, ErrorReportsAreKeptAndAnUnknownTakeoverCommitIsRefusedWithItsCode) {
     signUp();
     Json report = settle(RemoteRequest::errorReport(user.uuid(), user.userID(), "20", "TypeError: x\nat y", 1009));
     EXPECT_EQ(report["result_code"], 0) << report.dump();
     EXPECT_EQ(server->errorReportCount(), 1);
     Json commit = settle(user.game_commit_transaction("tx-1"));
     EXPECT_EQ(commit["result_code"], 350);
+}
+
+// Device A publishes a code; device B, with a player of its own, takes A's account over with it:
+// B then plays A's account (its wallet and progress), A's device is refused, and the code is spent.
+TEST_F(LocalGameServerTest, APublishedCodeMovesTheAccountToAnotherDeviceOnce) {
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceB").string());
+    signUp();
+    const std::string a = *user.userID();
+    ASSERT_EQ(settle(user.stage_start("s1"))["result_code"], 0);
+    Json published = settle(user.tool_json_record(""));
+    ASSERT_EQ(published["result_code"], 0) << published.dump();
+    const std::string code = published.value("relation_code", "");
+    ASSERT_EQ(code.size(), 9u) << published.dump();
+    for (char c : code) EXPECT_TRUE(c >= '0' && c <= '9') << code;
+    EXPECT_EQ(published["ttl"], 3600);
+    // The publishing device cannot take its own account.
+    EXPECT_EQ(settle(TakeoverTransaction::start(user, TakeoverTransaction::TAKEOVER_CODE, code))["result_code"], 351);
+
+    UserData b;
+    signUp(b);
+    const std::string oldB = *b.userID();
+    ASSERT_NE(oldB, a);
+    for (const char* wrong : {"000000000", "12345678", "abcdefghi"})
+        EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::TAKEOVER_CODE, wrong))["result_code"], 350)
+            << wrong;
+    EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::SOCIAL_NETWORK, code))["result_code"], 350);
+    EXPECT_FALSE(TakeoverTransaction::isPending(b));
+
+    Json start = settle(TakeoverTransaction::start(b, TakeoverTransaction::TAKEOVER_CODE, code));
+    ASSERT_EQ(start["result_code"], 0) << start.dump();
+    EXPECT_EQ(start["user_id"], a);
+    ASSERT_TRUE(TakeoverTransaction::isPending(b));
+    // Another try of the same code is refused, even before the commit.
+    UserData c;
+    signUp(c);
+    EXPECT_EQ(settle(TakeoverTransaction::start(c, TakeoverTransaction::TAKEOVER_CODE, code))["result_code"], 350);
+    // Only the device that started it commits it.
+    const auto oldC = c.userID();
+    c.setTransaction_name(b.transaction_name());
+    c.setTransaction_id(b.transaction_id());
+    c.setTakeover_user_id(b.takeover_user_id());
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceC").string());
+    EXPECT_EQ(settle(TakeoverTransaction::commit(c)).outcome, TakeoverTransaction::Outcome::Dropped);
+    EXPECT_EQ(c.userID(), oldC);
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceB").string());
+
+    const std::string transaction = *b.transaction_id();
+    auto committed = settle(TakeoverTransaction::commit(b));
+    EXPECT_EQ(committed.outcome, TakeoverTransaction::Outcome::Adopted) << committed.answer.dump();
+    EXPECT_EQ(b.userID(), a);
+    Json load = settle(b.player_load());
+    ASSERT_EQ(load["result_code"], 0) << load.dump();
+    EXPECT_EQ(b.stamina(), 4) << "the account's own stamina, spent on its stage start";
+    ASSERT_TRUE(server->player(a));
+    EXPECT_EQ(server->player(a)->uuid, b.uuid());
+    // The commit sent again after a lost answer is answered as the first was.
+    EXPECT_EQ(settle(b.game_commit_transaction(transaction))["result_code"], 0);
+    // The old device no longer plays the account: the server refuses its calls.
+    auto old = user.player_load();
+    loop.runUntil([&] { return !old.isPending(); });
+    EXPECT_TRUE(old.isRejected());
+    const auto refused = server->requests().back();
+    ASSERT_FALSE(refused.problems.empty());
+    EXPECT_EQ(refused.problems.front(), "request hash does not match");
+}
+
+TEST_F(LocalGameServerTest, ATakeoverCodeExpiresAndAKeptCodeOutlivesARestart) {
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceB").string());
+    signUp();
+    const std::string expired = settle(user.tool_json_record("")).value("relation_code", "");
+    clock = clock + 3601;
+    UserData b;
+    signUp(b);
+    EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::TAKEOVER_CODE, expired))["result_code"], 350);
+    // A new code replaces the old one; it survives a restart of the server.
+    const std::string first = settle(user.tool_json_record("")).value("relation_code", "");
+    const std::string kept = settle(user.tool_json_record("")).value("relation_code", "");
+    start();
+    EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::TAKEOVER_CODE, first))["result_code"], 350);
+    Json taken = settle(TakeoverTransaction::start(b, TakeoverTransaction::TAKEOVER_CODE, kept));
+    EXPECT_EQ(taken["result_code"], 0) << taken.dump();
+    EXPECT_EQ(settle(TakeoverTransaction::commit(b)).outcome, TakeoverTransaction::Outcome::Adopted);
+    EXPECT_EQ(b.userID(), user.userID());
 }
 
 TEST_F(LocalGameServerTest, HostileRequestsAreTheRequestsFaultAndTheServerGoesOn) {
