@@ -9,6 +9,8 @@
 #include "scene/stageSelect/StageSelectBackgroundFactory.h"
 #include "scene/stagemap/StageTreeView.h"
 #include "scene/stagemap/StarGauge.h"
+#include "assets/AssetProvider.h"
+#include "support/kit/SampleGameGroup.h"
 #include "support/kit/Snapshot.h"
 #include "support/stagemap/MapFixture.h"
 #include "support/stagemap/SampleStageSelectGroup.h"
@@ -89,6 +91,49 @@ TEST(StageMapRenderTest, EveryAreaHasItsOwnScenery) {
         for (double y : {5.0, 640.0, 1275.0}) EXPECT_NE(snapshot.at(picture, 357, y), 0x507090u) << y;
         background->view()->dispose();
     }
+}
+
+// The sample stage tree: every area builds its map (no node the buttons cannot show), each node
+// on the map's height; the second area drawn over its background around its EX branch.
+TEST(StageMapRenderTest, EverySampleAreaBuildsItsMap) {
+    testsupport::Snapshot snapshot;
+    testsupport::MapFixture map;
+    testsupport::loadSampleAssets(*map.system.provider(), {"STAGE_TREE"}, "StageMapRenderTest");
+    StageTree::init(*map.system.provider()->getJSON("STAGE_TREE"));
+    auto tree = StageTree::getStageTree();
+    for (const auto& area : tree->areas()) {
+        SCOPED_TRACE(area->areaId);
+        StageTreeView view(tree, map.userdata, -8100, 0, area->areaId, nlohmann::json::array());
+        int nodes = 0;
+        for (const auto& node : tree->nodes()) {
+            if (node->areaId != area->areaId) continue;
+            ++nodes;
+            EXPECT_TRUE(view.buttonOf(node->nodeId)) << node->nodeId;
+            EXPECT_GE(node->y, 200) << node->nodeId << " leaves room above for its balloon";
+            EXPECT_LE(node->y, 1200) << node->nodeId;
+            EXPECT_LE(node->x, 8100 + 714 - 100) << node->nodeId << " can be scrolled to";
+        }
+        EXPECT_EQ(view.nodeContainer()->numChildren(), nodes);
+        view.dispose();
+    }
+    // The second area, the first one cleared and the second up to its third stage, looking at it.
+    for (const auto& node : tree->nodes())
+        if (node->nodeKind == NodeKind::GAME && node->areaId == "AREA1") map.clear(node->nodeId, true, true);
+    map.unlock("A1_LOCK");
+    for (const char* id : {"A2_S01", "A2_S02", "A2_S03"}) map.clear(id, true, false);
+    map.receive("A2_GIFT");
+    testsupport::SampleStageSelectGroup group("AREA2");
+    auto background = StageSelectBackgroundFactory::create("AREA2");
+    background->init();
+    auto view = std::make_shared<StageTreeView>(tree, map.userdata, -8100, 0, "AREA2", nlohmann::json::array(), std::string("A2_S03"));
+    background->scrollByRate(-view->scrollX() / 8100.0);
+    background->update();
+    auto screen = std::make_shared<platform::Sprite>();
+    screen->addChild(background->view());
+    screen->addChild(view);
+    auto picture = snapshot.take(*screen, "stage-map-sample-area2.png");
+    EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << "a picture is missing";
+    screen->dispose();
 }
 
 }  // namespace
