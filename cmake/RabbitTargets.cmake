@@ -26,6 +26,10 @@ function(rabbit_test_group name dir)
   # several times over its cores takes many times what it takes when idle. A file named
   # WALL_CLOCK marks binaries that run the game as its own process, on the wall clock: they get
   # the longest limit.
+  if(RABBIT_SANITIZE)
+    # tests/lsan-retry.sh names the one failure of the sanitizer's own runtime it runs again.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/lsan-retry.sh)
+  endif()
   set(timeout 600)
   if(EXISTS ${dir}/WALL_CLOCK)
     set(timeout 1200)
