@@ -22,6 +22,7 @@
 #include "net/URLDefines.h"
 #include "platform/codec/Base64.h"
 #include "platform/codec/Hex.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/codec/Zlib.h"
 #include "platform/files/EncryptedLocalStore.h"
 #include "platform/files/Files.h"
@@ -81,7 +82,9 @@ private:
         const std::size_t start = seed.find_first_of("{[<");
         if (start == std::string::npos) return;
         const std::string text = seed.substr(start);
-        const json j = json::parse(text, nullptr, false);
+        // A seed nested past the game's bound teaches no words (and would not be walked safely).
+        const json j = platform::JsonReader::depthOf(text) <= platform::JsonReader::MAX_DEPTH ? json::parse(text, nullptr, false)
+                                                                                              : json(json::value_t::discarded);
         if (!j.is_discarded()) {
             learnJson(j);
             for (const char* t : {"{", "}", "[", "]", "\":", ",", "true", "false", "null", "1e999", "-0", "4294967296", "0.5"})
@@ -151,6 +154,12 @@ PNG_SPRITE_SHEET ATLAS_TITLE pictures=logo:8x4@2;1,button:4x4
 MODEL3D USAGI rev=4 opt.scale=1.5 remote=profs:/https://example.org/u.png
 )";
 
+// A text nested `depth` deep around `inner`: the seed of every reader that must refuse it before
+// a copy or a rewrite recurses through it.
+std::string nestedJson(std::size_t depth, const std::string& inner = "1") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
 void codecs(const fs::path& root) {
     Corpus c(root, "codecs");
     const Bytes sample = platform::toBytes("the rabbit jumps from step to step \x01\x02\xff");
@@ -195,6 +204,7 @@ void level(const fs::path& root) {
     shared["JSON_METADATA"] = LevelMapBuilder::commonMetadata({{"darkness", 0}});
     c.addWhole(shared.dump());
     for (std::uint32_t seed = 1; seed <= 6; ++seed) c.addWhole(LevelMapBuilder::randomLevel(seed, 10).dump());
+    c.addWhole("{\"steps\": " + nestedJson(20000) + "}");
 }
 
 void locale(const fs::path& root) {
@@ -252,6 +262,11 @@ void records(const fs::path& root) {
         inner.insert(inner.end(), text.begin(), text.end());
         c.add(std::uint8_t(8 + mode), inner);
     }
+    // A suspended play nested without end: read, it would crash every later start.
+    const std::string deep = nestedJson(20000);
+    Bytes deepInner{0, 0, 0, 1};
+    deepInner.insert(deepInner.end(), deep.begin(), deep.end());
+    c.add(std::uint8_t(8 + 2), deepInner);
     // The encrypted store's file as the game writes it.
     const fs::path storage = fs::temp_directory_path() / ("rabbit-seeds-" + std::to_string(::getpid()));
     platform::Settings::set("STORAGE_DIR", storage.string());
@@ -327,6 +342,60 @@ void timeline(const fs::path& root) {
     c.add(1, platform::ZipArchive::open(zip, "seed").read("timeline.json"));
 }
 
+void design(const fs::path& root) {
+    Corpus c(root, "design");
+    const std::string parts =
+        R"(<image textureName="PANEL" instanceName="panel" x="0" y="0" scaleX="1" scaleY="1"/>)"
+        R"(<image textureName="PANEL" instanceName="slice" x="0" y="0" scaleX="2" scaleY="1"><sliceRect left="4" top="4" right="30" bottom="16"/></image>)"
+        R"(<button1 textureName="ICON" instanceName="ok" x="4" y="4" scaleX="1" scaleY="1"/>)"
+        R"(<button0 componentPath="COMPONENTS/FACE" instanceName="face" x="8" y="8" scaleX="1" scaleY="1"/>)"
+        R"(<guide instanceName="mark" x="3" y="4"/><area instanceName="box" x="0" y="0" width="20" height="10"/>)"
+        R"(<text instanceName="label" x="1" y="2" width="50" height="20" color="FF8800" fontSize="14"/>)"
+        R"(<sprite componentPath="COMPONENTS/INNER" instanceName="inner" x="5" y="5" scaleX="1" scaleY="1"/>)";
+    const std::string face = R"(<component name="COMPONENTS/FACE"><image textureName="ICON" instanceName="i" x="0" y="0" scaleX="1" scaleY="1"/></component>)";
+    const std::string inner = R"(<component name="COMPONENTS/INNER"><guide instanceName="g" x="1" y="1"/></component>)";
+    c.addWhole("<design><component name=\"COMPONENTS/A\">" + parts + "</component>" + face + inner + "</design>");
+    // A component inside itself, and a cycle of two.
+    c.addWhole(R"(<d><component name="A"><sprite componentPath="A" instanceName="s" x="0" y="0" scaleX="1" scaleY="1"/></component></d>)");
+    c.addWhole(R"(<d><component name="A"><sprite componentPath="B" instanceName="s" x="0" y="0" scaleX="1" scaleY="1"/></component>)"
+               R"(<component name="B"><sprite componentPath="A" instanceName="s" x="0" y="0" scaleX="1" scaleY="1"/></component></d>)");
+}
+
+void stagescreen(const fs::path& root) {
+    Corpus c(root, "stagescreen");
+    c.add(0, R"({"TUTORIAL_FIRST_JUMP": {"family": "TUTORIAL_FIRST_JUMP", "contents": [{"title": "ジャンプ 1", "image": "TUTORIAL_JUMP_1"}]}})");
+    c.add(0, R"({"family": "GAME_STAGE_SAMPLE"})");
+    c.add(0, testsupport::LevelMapBuilder("begin@0,1000; normal@0,700; goal@0,-200").build().dump());
+    c.add(0, nestedJson(20000));
+    c.add(1, R"(<relation><node areaId="AREA1" timeZone="MORNING"><family name="GAME_STAGE_SAMPLE"/></node>)"
+             R"(<node areaId="AREA2" timeZone="NIGHT"><family name="GAME_STAGE_NIGHT"/></node></relation>)");
+}
+
+void settings(const fs::path& root) {
+    Corpus c(root, "settings");
+    c.addWhole(R"({"ASSET_KEY": "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", "LOG_LEVEL": "debug", "A": 12, "SERVER_URL": null, "FRAME_RATE": true})");
+    c.addWhole(R"({"A": 1e9999})");
+    c.addWhole("{\"A\": " + nestedJson(20000) + "}");
+    c.addWhole("[1, 2]");
+}
+
+void inputscript(const fs::path& root) {
+    Corpus c(root, "inputscript");
+    c.addWhole("# skip the logo\n30 tap 180 320\nTitleScene+30 down 10 20 1\nTitleScene+31 move 12 22 1\nTitleScene+32 up 12 22 1\n"
+               "40 back\n41 focus-lost\n42 focus-back\n43 shot title.png\nSplashScene+60 quit\n");
+    c.addWhole("0 tap 9999 9999\n1 tap -1 5\n99999999999999999999 back\n");
+}
+
+void content(const fs::path& root) {
+    Corpus c(root, "content");
+    c.add(0, "family BOOT: P S M DOC\nPNG_TEXTURE P size=16x16\n  rect 0 0 16 16 fill=#ff8800 line=2 stroke=#000000\n  star 8 8 6 points=5\n"
+             "SE S tempo=140\n  track bell gain=0.4: C5/0.5 E5+G5/0.5 -/1\n  sweep sine 200 400 0.2\n"
+             "BGM M loop\n  track pad: C4/4\nJSON DOC text: {\"a\": [1, 2]}\nPNG_SPRITE_SHEET SH\n  picture MARK0000 8x8 pivot=center\n    circle 4 4 3\n");
+    c.add(1, "track pluck pan=-0.5 decay=3: A4/0.25 C#5/0.25 -/0.5\nsweep kick 120 40 0.3");
+    c.add(1, "track sine: C4/1e-9");
+    c.add(2, "rect 0 0 64 64 fill=#000000..#ffffff@h\ncircle 32 32 20 stroke=#ff0000 line=3\ntext 4 40 \"うさぎ\" size=12 fill=#ffffff\nstar 32 32 30 points=1e12");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -348,5 +417,10 @@ int main(int argc, char** argv) {
     requests(root);
     model(root);
     timeline(root);
+    design(root);
+    stagescreen(root);
+    settings(root);
+    inputscript(root);
+    content(root);
     return 0;
 }

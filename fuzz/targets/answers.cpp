@@ -10,6 +10,7 @@
 #include "net/RemoteRequest.h"
 #include "net/ResultCode.h"
 #include "net/URLDefines.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "stage/StageTree.h"
@@ -30,8 +31,13 @@ void readAnswer(const std::string& text) {
     }
     // The sync runs on answers that passed; a crafted one gets here too, so that the fuzzer need
     // not forge hashes.
-    const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) return;
+    nlohmann::json answer;
+    try {
+        answer = platform::JsonReader::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        return;
+    }
+    if (!answer.is_object()) return;
     (void)ResultCode::of(answer);
     UserData user;
     try {

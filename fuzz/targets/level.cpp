@@ -5,6 +5,7 @@
 #include "FuzzInput.h"
 #include "core/ApplicationContext.h"
 #include "game/level/Level.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/PlayDoubles.h"
@@ -17,8 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The game's front ends keep their state in a run, made at the first input and ended at exit.
     static rabbit::ApplicationContext context;
     const FuzzInput in(data, size);
-    nlohmann::json level = nlohmann::json::parse(in.text(), nullptr, false);
-    if (level.is_discarded()) return 0;
+    // Read as the game's JSON decoder reads a level: a text nested past the bound is refused.
+    nlohmann::json level;
+    try {
+        level = platform::JsonReader::parse(in.text());
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
     ScopedLevelMedia media;
     media->json["JSON_CONFIG"] = LevelMapBuilder::commonConfig();
     media->json["JSON_METADATA"] = LevelMapBuilder::commonMetadata();

@@ -4,6 +4,7 @@
 #include "FuzzInput.h"
 #include "core/ApplicationContext.h"
 #include "data/PlayerProgressData.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 #include "stage/StageTree.h"
 
@@ -14,8 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The game's front ends keep their state in a run, made at the first input and ended at exit.
     static rabbit::ApplicationContext run;
     const FuzzInput in(data, size);
-    const nlohmann::json asset = nlohmann::json::parse(in.text(), nullptr, false);
-    if (asset.is_discarded()) return 0;
+    // Read as the game's JSON decoder reads the asset: a text nested past the bound is refused.
+    nlohmann::json asset;
+    try {
+        asset = platform::JsonReader::parse(in.text());
+    } catch (const nlohmann::json::exception&) {
+        return 0;
+    }
     StageTree::reset();
     try {
         StageTree::init(asset);

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 
 namespace platform {
@@ -62,7 +63,9 @@ std::map<std::string, std::string, std::less<>> loadConfig() {
 
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
+        doc = JsonReader::parse(text.str());
+    } catch (const JsonReader::TooDeep& e) {
+        throw settingsError("config file " + path.string() + " is not a settings file (" + e.what() + ")");
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message quotes the text near the fault, which may be a secret: give
         // only the position.

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
+#include "platform/codec/JsonReader.h"
 #include "platform/gpu/BitmapData.h"
 #include "platform/runtime/Error.h"
 #include "platform/scene3d/Animator.h"
@@ -263,7 +264,7 @@ Manifest readManifest(const Context& ctx) {
     if (!ctx.zip->contains(ModelLoader3D::MANIFEST_ENTRY)) return mf;
     json j;
     try {
-        j = json::parse(toString(ctx.zip->read(ModelLoader3D::MANIFEST_ENTRY)));
+        j = JsonReader::parse(toString(ctx.zip->read(ModelLoader3D::MANIFEST_ENTRY)));
     } catch (const json::exception& e) {
         ctx.fail(std::string("manifest.json does not parse: ") + e.what());
     }

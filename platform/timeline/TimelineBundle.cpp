@@ -1,5 +1,6 @@
 #include "platform/timeline/TimelineBundle.h"
 
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -16,7 +17,7 @@ std::shared_ptr<const Timeline> TimelineBundle::parse(ByteView zipBytes, const s
     if (!zip.contains(DESCRIPTION_ENTRY)) fail(assetName, std::string("the bundle holds no ") + DESCRIPTION_ENTRY);
     nlohmann::json description;
     try {
-        description = nlohmann::json::parse(toString(zip.read(DESCRIPTION_ENTRY)));
+        description = JsonReader::parse(toString(zip.read(DESCRIPTION_ENTRY)));
     } catch (const nlohmann::json::exception& e) {
         fail(assetName, std::string(DESCRIPTION_ENTRY) + " does not parse: " + e.what());
     }

@@ -1,46 +1,16 @@
 #include "server/protocol/BoundedJson.h"
 
-#include <algorithm>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "platform/codec/JsonReader.h"
 
 namespace rabbitserver {
 
-std::size_t BoundedJson::depthOf(std::string_view text) {
-    std::size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
+// The depth is counted as the game's own readers count it: one walk over the text or the value,
+// shared with them.
+std::size_t BoundedJson::depthOf(std::string_view text) { return platform::JsonReader::depthOf(text); }
 
-std::size_t BoundedJson::depthOf(const nlohmann::json& value) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&value, 0}};
-    while (!pending.empty()) {
-        const auto [v, above] = pending.back();
-        pending.pop_back();
-        if (!v->is_structured()) continue;
-        deepest = std::max(deepest, above + 1);
-        for (const auto& child : *v) pending.emplace_back(&child, above + 1);
-    }
-    return deepest;
-}
+std::size_t BoundedJson::depthOf(const nlohmann::json& value) { return platform::JsonReader::depthOf(value); }
 
 nlohmann::json BoundedJson::parse(std::string_view text, std::size_t maxDepth, std::size_t maxBytes) {
     if (text.size() > maxBytes)

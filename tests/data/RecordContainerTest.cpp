@@ -87,6 +87,8 @@ TEST(RecordContainer, DamageFailsWithTheErrorOfItsKind) {
         {"text that is not JSON", container("DAT_ZM", 1, "{nope"), "SyntaxError"},
         // The text is read before the version is compared.
         {"version 2 and not JSON", container("DAT_ZM", 2, "nope"), "SyntaxError"},
+        // Read, it would overflow the stack when the record is copied or written again.
+        {"nested twenty thousand deep", container("DAT_ZM", 1, std::string(20000, '[') + std::string(20000, ']')), "SyntaxError"},
     };
     for (const auto& c : cases) {
         try {

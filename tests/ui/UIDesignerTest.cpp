@@ -173,6 +173,42 @@ TEST_F(UIDesignerTest, ALayoutWithAMissingOrBadAttributeOrComponentFailsNamingIt
     }
 }
 
+TEST_F(UIDesignerTest, AComponentNestedInsideItselfOrTooDeepFailsNamingTheChain) {
+    const std::string sprite = "<sprite componentPath=\"%\" instanceName=\"s\" x=\"0\" y=\"0\" scaleX=\"1\" scaleY=\"1\"/>";
+    auto nest = [&](const std::string& path) {
+        std::string s = sprite;
+        return s.replace(s.find('%'), 1, path);
+    };
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += component("COMPONENTS/D" + std::to_string(i), nest("COMPONENTS/D" + std::to_string(i + 1)));
+    deep += component("COMPONENTS/D200", "");
+    struct Case {
+        std::string document, name;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {component("COMPONENTS/A", nest("COMPONENTS/A")), "COMPONENTS/A", {"COMPONENTS/A -> COMPONENTS/A", "itself"}},
+        {component("COMPONENTS/A", nest("COMPONENTS/B")) + component("COMPONENTS/B", nest("COMPONENTS/A")), "COMPONENTS/A",
+         {"COMPONENTS/A -> COMPONENTS/B -> COMPONENTS/A"}},
+        {component("COMPONENTS/C", nest("COMPONENTS/A")) + component("COMPONENTS/A", nest("COMPONENTS/B")) +
+             component("COMPONENTS/B", nest("COMPONENTS/A")),
+         "COMPONENTS/C", {"COMPONENTS/B: the sprite", "COMPONENTS/C -> COMPONENTS/A -> COMPONENTS/B -> COMPONENTS/A"}},
+        {deep, "COMPONENTS/D0", {"COMPONENTS/D64", "deeper than 64"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            build("<d>" + c.document + "</d>", c.name);
+            ADD_FAILURE() << "built";
+        } catch (const platform::Error& e) {
+            for (const auto& n : c.named) EXPECT_NE(e.message().find(n), std::string::npos) << e.message();
+        }
+    }
+    // The same component twice side by side is no cycle.
+    auto twice = build("<d>" + component("COMPONENTS/A", nest("COMPONENTS/B") + nest("COMPONENTS/B")) + component("COMPONENTS/B", "") + "</d>");
+    EXPECT_EQ(twice->numChildren(), 2);
+}
+
 TEST_F(UIDesignerTest, AMissingComponentIsEmptyAndAMissingTextureShowsThePlaceholder) {
     auto none = build("<d>" + component("COMPONENTS/A", "") + "</d>", "COMPONENTS/NOTHERE");
     EXPECT_EQ(none->numChildren(), 0);

@@ -1,5 +1,7 @@
 #include "tools/content/AssetTree.h"
 
+#include <cmath>
+
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -28,6 +30,8 @@ double AssetTree::number(const std::string& text) {
         throw std::invalid_argument("not a number: " + text);
     }
     if (used != text.size()) throw std::invalid_argument("not a number: " + text);
+    // "inf" and "nan" read as numbers, but no length, place or colour of a description is one.
+    if (!std::isfinite(v)) throw std::invalid_argument("not a finite number: " + text);
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 
 #include "assets/AssetProvider.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/files/Files.h"
 #include "platform/gpu/BitmapData.h"
 #include "tools/content/Painter.h"
@@ -51,12 +53,26 @@ void onlyKeys(const AssetTree::EntryLine& line, const ContentBuilder::Block& b, 
             throw failure(b, "unknown key " + k + " for " + line.entry.type);
 }
 
+// The largest side of a picture: the game's textures are 2048 at most, and a side beyond this
+// would ask for gigabytes before anything is drawn.
+constexpr int MAX_PICTURE_SIDE = 8192;
+
 std::pair<int, int> sizeOf(const std::string& text, const ContentBuilder::Block& b) {
-    int w = 0, h = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0)
-        throw failure(b, "a size is WxH, not \"" + text + "\"");
-    return {w, h};
+    auto side = [&](std::string_view digits) {
+        int v = 0;
+        const char* last = digits.data() + digits.size();
+        auto [end, ec] = std::from_chars(digits.data(), last, v);
+        if (digits.empty() || digits[0] == '-' || ec == std::errc::invalid_argument || end != last)
+            throw failure(b, "a size is WxH, not \"" + text + "\"");
+        if (ec == std::errc::result_out_of_range || v > MAX_PICTURE_SIDE)
+            throw failure(b, "a side of " + std::string(digits) + " pixels is more than " + std::to_string(MAX_PICTURE_SIDE));
+        if (v <= 0) throw failure(b, "a size is WxH, not \"" + text + "\"");
+        return v;
+    };
+    const auto x = text.find('x');
+    if (x == std::string::npos) throw failure(b, "a size is WxH, not \"" + text + "\"");
+    const std::string_view all(text);
+    return {side(all.substr(0, x)), side(all.substr(x + 1))};
 }
 
 std::vector<Painter::Line> drawingOf(const ContentBuilder::Block& b) {
@@ -153,7 +169,7 @@ void buildDocument(AssetTree::EntryLine& line, const ContentBuilder::Block& b, c
         if (!r) throw failure(b, "not XML: " + std::string(r.description()) + " at byte " + std::to_string(r.offset));
     } else {
         try {
-            auto parsed = nlohmann::json::parse(text);
+            auto parsed = platform::JsonReader::parse(text);
             (void)parsed;
         } catch (const nlohmann::json::exception& e) {
             throw failure(b, std::string("not JSON: ") + e.what());
@@ -192,10 +208,11 @@ void buildSound(AssetTree::EntryLine& line, const ContentBuilder::Block& b) {
     onlyKeys(line, b, {"tempo", "loop"});
     double tempo = 120;
     try {
-        tempo = std::stod(key(line, "tempo", "120"));
+        tempo = AssetTree::number(key(line, "tempo", "120"));
     } catch (const std::logic_error&) {
         throw failure(b, "tempo= is a number");
     }
+    if (tempo <= 0) throw failure(b, "tempo= is above 0");
     const bool loop = hasKey(line, "loop");
     if (loop && line.entry.type != "BGM") throw failure(b, "only music loops");
     std::vector<SoundSynth::Line> lines;
@@ -214,7 +231,7 @@ void buildSound(AssetTree::EntryLine& line, const ContentBuilder::Block& b) {
 nlohmann::json sourceJson(const AssetTree::EntryLine& line, const ContentBuilder::Block& b, const std::filesystem::path& dir) {
     std::string text = documentText(line, b, dir);
     try {
-        return nlohmann::json::parse(text);
+        return platform::JsonReader::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw failure(b, std::string("not JSON: ") + e.what());
     }

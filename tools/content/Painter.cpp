@@ -21,6 +21,8 @@ namespace {
 
 // The font of every text: IPA Gothic stands in for the game's embedded font.
 constexpr const char* FONT = "IPAGothic";
+// A star of more points than this is a circle; a count far beyond it would draw for hours.
+constexpr int MAX_STAR_POINTS = 360;
 
 struct Colour {
     double r = 0, g = 0, b = 0, a = 1;
@@ -406,7 +408,10 @@ void drawLine(cairo_t* c, const std::string& op, const Args& a, int width, int h
         if (a.positional.size() < 3) throw Failure("text takes X Y \"TEXT\"");
         drawText(c, a.num(0), a.num(1), a.positional[2], a);
     } else if (op == "star") {
-        starPath(c, a.num(0), a.num(1), a.num(2), a.optNum("inner", 0.48), static_cast<int>(a.optNum("points", 5)), a.optNum("rotate", 0));
+        const double points = a.optNum("points", 5);
+        if (points < 2 || points > MAX_STAR_POINTS || points != std::floor(points))
+            throw Failure("a star has a whole number of points from 2 to " + std::to_string(MAX_STAR_POINTS));
+        starPath(c, a.num(0), a.num(1), a.num(2), a.optNum("inner", 0.48), static_cast<int>(points), a.optNum("rotate", 0));
         finish(c, a);
     } else if (op == "cross") {
         double cx = a.num(0), cy = a.num(1), s = a.num(2) / 2;

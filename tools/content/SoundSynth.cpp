@@ -19,6 +19,14 @@ constexpr double TAU = 2 * std::numbers::pi;
 constexpr double RELEASE = 0.06;
 // The mix is scaled down to this peak when it would be louder.
 constexpr double PEAK = 0.85;
+// The longest sound a description makes: the game's longest track is a few minutes; a length
+// beyond this would ask for gigabytes of samples.
+constexpr double MAX_SECONDS = 600;
+// The shortest track that loops: the loop replays the track once per its length over the tail,
+// so a track of almost no length would be copied without end.
+constexpr double MIN_LOOP_SECONDS = 0.05;
+// Octaves a note may name: C0 is 16 Hz, C10 beyond hearing.
+constexpr double MAX_OCTAVE = 10;
 
 struct Note {
     std::vector<double> hz;  // empty: a rest
@@ -132,13 +140,17 @@ double SoundSynth::frequencyOf(const std::string& note) {
     std::size_t i = 1;
     if (note[i] == '#') ++semis, ++i;
     else if (note[i] == 'b') --semis, ++i;
-    int octave = static_cast<int>(parseNumber(note.substr(i)));
+    const double octaveNumber = parseNumber(note.substr(i));
+    if (octaveNumber < 0 || octaveNumber > MAX_OCTAVE || octaveNumber != std::floor(octaveNumber))
+        throw std::invalid_argument("not a note: " + note + " (octaves are whole numbers from 0 to 10)");
+    const int octave = static_cast<int>(octaveNumber);
     semis += (octave - 4) * 12;
     return 440.0 * std::pow(2.0, semis / 12.0);
 }
 
 SoundSynth::Result SoundSynth::render(const std::vector<Line>& lines, double tempo, double loopTail) {
-    if (tempo <= 0) throw std::invalid_argument("[content] the tempo must be above 0");
+    if (!(tempo > 0 && std::isfinite(tempo))) throw std::invalid_argument("[content] the tempo must be above 0");
+    if (!(loopTail >= 0 && loopTail <= MAX_SECONDS)) throw std::invalid_argument("[content] the loop's tail is out of range");
     const double beat = 60 / tempo;
     struct Planned {
         Voice voice;
@@ -162,7 +174,12 @@ SoundSynth::Result SoundSynth::render(const std::vector<Line>& lines, double tem
                 for (const auto& n : notesOf(line.text.substr(colon + 1))) {
                     if (!n.hz.empty()) track.push_back({v, t, n.beats * beat, n.hz});
                     t += n.beats * beat;
+                    if (!(t <= MAX_SECONDS))
+                        throw std::invalid_argument("the track lasts more than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds");
                 }
+                if (loopTail > 0 && t > 0 && t < MIN_LOOP_SECONDS)
+                    throw std::invalid_argument("a looping track lasts at least " + std::to_string(MIN_LOOP_SECONDS).substr(0, 4) +
+                                                " seconds, this one " + std::to_string(t));
                 // Loops replay the track's start after its end.
                 if (loopTail > 0 && t > 0)
                     for (double offset = t; offset < t + loopTail; offset += t)
@@ -179,6 +196,8 @@ SoundSynth::Result SoundSynth::render(const std::vector<Line>& lines, double tem
                 std::vector<std::string> voiceWords{words[1]};
                 voiceWords.insert(voiceWords.end(), words.begin() + 5, words.end());
                 Planned p{voiceOf(voiceWords, 0), 0, parseNumber(words[4]), {parseNumber(words[2])}, true, parseNumber(words[3])};
+                if (!(p.length > 0 && p.length <= MAX_SECONDS))
+                    throw std::invalid_argument("a sweep lasts more than 0 and at most " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds");
                 plan.push_back(p);
                 total = std::max(total, p.length);
             } else {

@@ -1,6 +1,7 @@
 #include "core/LissoPlugin.h"
 
 #include "core/LissoPluginEvent.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/files/Settings.h"
 
 namespace rabbit {
@@ -18,7 +19,9 @@ void LissoPlugin::onStatus(platform::Event& e) {
     if (!status) return;
     if (status->code == LissoPluginEvent::SUCCESS) {
         // A level that is not JSON carries no advert list.
-        LissoPluginEvent event(status->code, nlohmann::json::parse(status->level, nullptr, false), std::nullopt);
+        const bool readable = platform::JsonReader::depthOf(status->level) <= platform::JsonReader::MAX_DEPTH;
+        LissoPluginEvent event(status->code, readable ? nlohmann::json::parse(status->level, nullptr, false) : nlohmann::json(nullptr),
+                               std::nullopt);
         if (event.adInfo.is_discarded()) event.adInfo = nullptr;
         dispatchEvent(event);
         return;

@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "assets/decryptAsset.h"
 #include "data/UserData.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 nlohmann::json parseJson(const std::string& text, const std::string& fileName) {
     try {
-        return nlohmann::json::parse(text);
+        return platform::JsonReader::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw platform::Error::named("ParseError", "[AssetList] " + fileName + " is not JSON: " + e.what());
     }

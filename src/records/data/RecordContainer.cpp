@@ -1,7 +1,9 @@
 #include "data/RecordContainer.h"
 
 #include <string>
+#include <string_view>
 
+#include "platform/codec/JsonReader.h"
 #include "platform/runtime/Error.h"
 #include "utils/compressZLIB.h"
 #include "utils/uncompressZLIB.h"
@@ -25,7 +27,7 @@ nlohmann::json RecordContainer::read(platform::ByteView stored) {
 
     nlohmann::json record;
     try {
-        record = nlohmann::json::parse(data.begin() + 4, data.end());
+        record = platform::JsonReader::parse(std::string_view(reinterpret_cast<const char*>(data.data()) + 4, data.size() - 4));
     } catch (const nlohmann::json::exception& e) {
         throw platform::Error::named("SyntaxError", std::string("[LocalRequest] the record is not JSON: ") + e.what());
     }

@@ -10,6 +10,7 @@
 #include "net/ResultCode.h"
 #include "net/RunHttpClients.h"
 #include "net/URLDefines.h"
+#include "platform/codec/JsonReader.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/Log.h"
@@ -49,7 +50,7 @@ std::string formValue(const nlohmann::json& value) { return value.is_string() ? 
 nlohmann::json parseObject(const std::string& text) {
     nlohmann::json answer;
     try {
-        answer = nlohmann::json::parse(text);
+        answer = platform::JsonReader::parse(text);
     } catch (const nlohmann::json::exception& e) {
         throw parseError(std::string("the answer is not JSON: ") + e.what());
     }

@@ -114,9 +114,11 @@ TEST_F(SettingsTest, MalformedConfigIsAClearErrorNamingTheFileNotItsContent) {
     EXPECT_EQ(Settings::get("BETA"), "mended");
 }
 
-TEST_F(SettingsTest, NumbersBeyondADoubleAreASettingsErrorFoundByLoad) {
-    for (const char* text : {R"({"ALPHA": 1e9999})", R"({"BETA": "x", "ALPHA": -1e9999})", "[1e400]"}) {
-        SCOPED_TRACE(text);
+TEST_F(SettingsTest, NumbersBeyondADoubleAndNestingWithoutEndAreASettingsErrorFoundByLoad) {
+    const std::string deep = R"({"ALPHA": )" + std::string(10000, '[') + std::string(10000, ']') + "}";
+    for (const std::string& text : {std::string(R"({"ALPHA": 1e9999})"), std::string(R"({"BETA": "x", "ALPHA": -1e9999})"),
+                                    std::string("[1e400]"), deep}) {
+        SCOPED_TRACE(text.substr(0, 40));
         testsupport::writeFile(dir / "config.json", text);
         Settings::reset();
         try {

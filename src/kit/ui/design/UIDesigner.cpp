@@ -2,9 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "assets/AssetProvider.h"
 #include "platform/display/Image.h"
@@ -19,6 +21,9 @@ namespace rabbit {
 namespace {
 
 constexpr const char* PLACEHOLDER_TEXT = "XXXXXXXX";
+// Real layouts nest components three or four deep; a chain far longer than that is a damaged
+// document, refused before it can exhaust the stack.
+constexpr std::size_t MAX_NESTING = 64;
 
 // Reads the attributes of one part, naming the component, the part and the attribute in every
 // failure.
@@ -118,13 +123,22 @@ std::shared_ptr<platform::DisplayObject> componentFace(const Part& part, const p
     return face;
 }
 
-}  // namespace
+// The components being built, outermost first: a nested sprite that names one of them again is
+// a cycle, which would otherwise recurse until the stack runs out.
+using Chain = std::vector<std::string>;
 
-std::shared_ptr<DesignedSprite> UIDesigner::getComponent(const std::string& name, const pugi::xml_document& design,
-                                                         const AssetProvider& provider,
-                                                         const std::optional<std::string>& defaultFontName) {
+std::string joined(const Chain& chain, const std::string& last) {
+    std::string text;
+    for (const auto& name : chain) text += name + " -> ";
+    return text + last;
+}
+
+std::shared_ptr<DesignedSprite> buildComponent(const std::string& name, const pugi::xml_document& design,
+                                               const AssetProvider& provider,
+                                               const std::optional<std::string>& defaultFontName, Chain& chain) {
     auto sprite = std::make_shared<DesignedSprite>(name);
     if (!design.document_element()) return sprite;
+    chain.push_back(name);
     for (const pugi::xml_node& node : partsOf(design, name)) {
         Part part(node, name);
         const std::string kind = node.name();
@@ -165,13 +179,29 @@ std::shared_ptr<DesignedSprite> UIDesigner::getComponent(const std::string& name
             const std::string path = part.string("componentPath");
             if (!firstComponent(design, path))
                 throw platform::Error::named("DesignError", part.where() + " names the component " + path + ", which the document lacks");
-            auto nested = getComponent(path, design, provider);
+            if (std::find(chain.begin(), chain.end(), path) != chain.end())
+                throw platform::Error::named("DesignError", part.where() + " nests the component " + path +
+                                                                " inside itself (" + joined(chain, path) + ")");
+            if (chain.size() >= MAX_NESTING)
+                throw platform::Error::named("DesignError", part.where() + " nests the component " + path + " deeper than " +
+                                                                std::to_string(MAX_NESTING) + " components");
+            auto nested = buildComponent(path, design, provider, std::nullopt, chain);
             part.name(*nested);
             part.place(*nested);
             sprite->addChild(nested);
         }
     }
+    chain.pop_back();
     return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<DesignedSprite> UIDesigner::getComponent(const std::string& name, const pugi::xml_document& design,
+                                                         const AssetProvider& provider,
+                                                         const std::optional<std::string>& defaultFontName) {
+    Chain chain;
+    return buildComponent(name, design, provider, defaultFontName, chain);
 }
 
 std::shared_ptr<platform::DisplayObject> UIDesigner::makeSlice9Image(const pugi::xml_node& element, const AssetProvider& provider,
