@@ -3,7 +3,9 @@
 // each step's failure and its repeat.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -38,6 +40,7 @@
 #include "scene/TitleScene.h"
 #include "utils/NativeErrorDialog.h"
 #include "support/LogRecorder.h"
+#include "support/ReadOnlyStorage.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
 #include "support/assets/AssetServer.h"
@@ -253,6 +256,26 @@ TEST_F(BootChain, WithTheNetworkOffTheRuleFileIsAskedForAgainAfterEachOkWithoutR
     EXPECT_EQ(splash()->userdata(), user);  // the records were read once
     EXPECT_EQ(MasterViewport::backgroundRoot->numChildren(), 1);
     (void)identity;
+}
+
+TEST_F(BootChain, AFirstStartWhoseStorageTakesNoWritesSaysSoInsteadOfBlamingTheNetworkAndGoesOnOnceItDoes) {
+    start();
+    auto readOnly = std::make_unique<testsupport::ReadOnlyStorage>();
+    ASSERT_TRUE(until([&] { return !popups().empty(); }));
+    const std::string said = popups().back().message;
+    std::string traces;
+    for (const auto& line : log.texts()) traces += line + "\n";
+    EXPECT_NE(said, BootScene::CONNECT_FAILED_MESSAGE) << traces;
+    EXPECT_EQ(said.find("通信に失敗"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EROFS)), std::string::npos) << "the system's reason: " << said;
+    EXPECT_EQ(said.find(storage.path().string()), std::string::npos) << "no folder in the dialog: " << said;
+    EXPECT_TRUE(log.contains(storage.path().string())) << "the folder is in the log";
+    EXPECT_GE(readOnly->refused(), 1);
+    // The player makes room; OK tries the step again and the start goes on.
+    readOnly.reset();
+    answerPopup(said);
+    ASSERT_TRUE(reachesSplash());
+    EXPECT_EQ(storedRecords()->getRevision("SPLASH_IMAGE"), set.entry("SPLASH_IMAGE").revision);
 }
 
 // Each download step fails once; only that step is repeated after the dialog's OK.

@@ -38,6 +38,8 @@
 #include "stage/StageTree.h"
 #include "input/TouchInput.h"
 #include "stage/TimeZone.h"
+#include "support/LogRecorder.h"
+#include "support/ReadOnlyStorage.h"
 #include "support/assets/AssetServer.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "net/RemoteRequest.h"
@@ -518,6 +520,28 @@ TEST_F(RabbitGameSceneRoadsTest, AClearOpensTheResultWindowAndNextSendsTheFinish
     EXPECT_EQ(finish[0]["player"]["clear_time"], static_cast<int>(std::floor(record->time)));
     EXPECT_EQ(finish[0]["spend_items"]["ITEM_KASHIWA"], 0);
     EXPECT_FALSE(userdata->gameProgress()) << "no suspended play after leaving";
+}
+
+TEST_F(RabbitGameSceneRoadsTest, StorageThatStopsTakingWritesMidPlayIsSaidOnceAndThePlayGoesOnToItsFinish) {
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    testsupport::LogRecorder errors{platform::Log::Level::Error};
+    testsupport::ReadOnlyStorage readOnly;
+    const double before = s.body()->time();
+    playToClear(s);
+    EXPECT_GT(s.body()->time(), before) << "the clock runs on";
+    ASSERT_TRUE(waitFor([&] { return window<ResultWindow>(s) != nullptr; }, 1200)) << "the clear is reached";
+    EXPECT_GE(readOnly.refused(), 2) << "the jumps' autosaves and the clear's record were tried";
+    seconds(3);
+    window<ResultWindow>(s)->btn_next->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_EQ(sent("api/stage/finish").size(), 1u) << "the finish is sent";
+    EXPECT_EQ(sent("api/stage/finish")[0]["player"]["play_id"], "play-1");
+    const auto lines = errors.texts(platform::Log::Level::Error);
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    EXPECT_EQ(errors.count("cannot be kept on this device"), 1u) << all;
+    EXPECT_EQ(lines.size(), 1u) << "one line, no uncaught errors: " << all;
 }
 
 TEST_F(RabbitGameSceneRoadsTest, TheItemButtonOpensTheItemWindowPausedAndItsBackButtonResumes) {

@@ -3,12 +3,16 @@
 // menu and the sign-up on demand; what each shows, sends and yields.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "data/StorageFault.h"
 #include "data/UserData.h"
 #include "data/GameLog.h"
 #include "locales/Locales.h"
+#include "support/ReadOnlyStorage.h"
 #include "support/kit/ShopScene.h"
 #include "platform/display/TextField.h"
 #include "ui/design/DesignedSprite.h"
@@ -77,6 +81,23 @@ TEST_F(EconomyOperationsTest, AStageStartWritesTheSuspendedPlayOnlyWhenItStarts)
     again.initializeGameProgressSaveData();
     ASSERT_TRUE(again.gameProgress());
     EXPECT_EQ(again.gameProgress()->playId, shop.user->gameProgress()->playId);
+}
+
+TEST_F(EconomyOperationsTest, AStartWhoseRecordCannotBeWrittenIsCancelledGivingTheStaminaBackAndSaysWhy) {
+    const int stamina = shop.serverPlayer().stamina;
+    testsupport::ReadOnlyStorage readOnly;
+    auto started = shop.economy().stageStart(shop.user, "s1");
+    ASSERT_TRUE(shop.until([&] { return !shop.said().empty(); }));
+    EXPECT_EQ(shop.said().front(), says(StorageFault::dialogText(platform::Error::named(StorageFault::NAME, "", EROFS))));
+    EXPECT_NE(shop.said().front().find(std::strerror(EROFS)), std::string::npos) << "the system's reason is shown";
+    ASSERT_TRUE(shop.tap("buttonOK"));
+    ASSERT_TRUE(settled(started));
+    ASSERT_TRUE(started.isFulfilled()) << "never a rejection";
+    EXPECT_FALSE(started.value()) << "the play does not begin";
+    EXPECT_GE(readOnly.refused(), 1);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"api/stage/start", "api/stage/cancel"}));
+    EXPECT_EQ(shop.serverPlayer().stamina, stamina) << "the cancel gave the stamina back";
+    EXPECT_FALSE(shop.user->gameProgress()) << "no suspended play is kept in memory either";
 }
 
 TEST_F(EconomyOperationsTest, WithoutStaminaTheStartOffersTheRefill) {

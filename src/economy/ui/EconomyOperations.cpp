@@ -2,6 +2,7 @@
 
 #include "core/ApplicationInitializer.h"
 #include "data/UserData.h"
+#include "data/StorageFault.h"
 #include "utils/ValueConversion.h"
 #include "data/GameProgressSaveData.h"
 #include "locales/Locales.h"
@@ -132,7 +133,22 @@ EconomyOperations::Answer EconomyOperations::stageStart(std::shared_ptr<UserData
                 GameProgressSaveData record;
                 record.init(stageId, userdata->playId());
                 userdata->setGameProgress(std::move(record));
-                userdata->writeGameProgressSaveData();
+                try {
+                    userdata->writeGameProgressSaveData();
+                } catch (const platform::Error& e) {
+                    // A play that cannot be recorded does not begin: it is cancelled at once, which
+                    // gives the stamina back, and the player is told why.
+                    platform::Log::error("[EconomyOperations] the play of " + stageId + " cannot be recorded, cancelling it: " +
+                                         e.message());
+                    userdata->setGameProgress(std::nullopt);
+                    const std::string text = StorageFault::dialogText(e);
+                    return own(scene_.connect(userdata->stage_cancel(stageId)))
+                        .then([](const Json&) {}, [](const platform::Error& cancel) {
+                            platform::Log::warning("[EconomyOperations] the cancel of a play that could not begin failed: " +
+                                                   cancel.message());
+                        })
+                        .then([this, text] { return say<Json>(text); });
+                }
                 return Answer::resolved(answer);
             },
             [this](const platform::Error& e) { return say<Json>(connectFailure(e)); });

@@ -1,5 +1,6 @@
 #include "data/LocalRequest.h"
 
+#include "data/StorageFault.h"
 #include "platform/files/Directories.h"
 #include "platform/files/Files.h"
 #include "platform/runtime/Log.h"
@@ -29,14 +30,22 @@ platform::Bytes LocalRequest::readStorageFile(std::string_view path) {
 }
 
 void LocalRequest::writeStorageFile(std::string_view path, platform::ByteView bytes) {
-    const std::filesystem::path file = storagePath(path);
-    platform::Files::write(file, bytes, RECORD_FILE_MODE);
-    platform::Log::debug("[LocalRequest] " + file.string() + " に保存");
+    try {
+        const std::filesystem::path file = storagePath(path);
+        platform::Files::write(file, bytes, RECORD_FILE_MODE);
+        platform::Log::debug("[LocalRequest] " + file.string() + " に保存");
+    } catch (const platform::Error& e) {
+        throw StorageFault::of(e);
+    }
 }
 
 void LocalRequest::deleteStorageFile(std::string_view path) {
-    const std::filesystem::path file = storagePath(path);
-    if (platform::Files::remove(file)) platform::Log::debug("[LocalRequest] " + file.string() + " を削除");
+    try {
+        const std::filesystem::path file = storagePath(path);
+        if (platform::Files::remove(file)) platform::Log::debug("[LocalRequest] " + file.string() + " を削除");
+    } catch (const platform::Error& e) {
+        throw StorageFault::of(e);
+    }
 }
 
 }  // namespace rabbit

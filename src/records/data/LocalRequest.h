@@ -1,6 +1,6 @@
 // LocalRequest: whole-file access to the application's private storage folder, where the device
-// settings and suspended-play records live. All operations are synchronous; failures are the
-// platform's "IOError" and reach the caller unchanged.
+// settings and suspended-play records live. All operations are synchronous; a failed read is the
+// platform's "IOError", a failed write or delete a StorageFault ("StorageError").
 #pragma once
 
 #include <filesystem>

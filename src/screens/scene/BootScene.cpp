@@ -20,6 +20,7 @@
 #include "core/Terminal.h"
 #include "core/UncaughtErrorReporter.h"
 #include "data/UserData.h"
+#include "data/StorageFault.h"
 #include "utils/ValueConversion.h"
 #include "locales/Locales.h"
 #include "media/MusicPlayer.h"
@@ -168,6 +169,12 @@ BootScene::~BootScene() = default;
 Promise<void> BootScene::untilDone(Step step, std::function<Promise<void>(const platform::Error&)> ask) {
     // A step that throws before it has a promise fails like one that rejects.
     return bound(Promise<void>::resolved()).then(step).otherwise([this, step, ask](const platform::Error& e) {
+        if (StorageFault::is(e)) {
+            // No signal helps a full disk or a folder that takes no files: the dialog says what it
+            // is, and the step is tried again once the player has made room.
+            platform::Log::error("[BootScene] the records cannot be written: " + e.message());
+            return bound(showConfirmSmall(StorageFault::dialogText(e), false)).then([this, step, ask] { return untilDone(step, ask); });
+        }
         platform::Log::warning("[BootScene] " + e.message() + " (" + std::to_string(e.code()) + "): asking to repeat");
         return bound(ask(e)).then([this, step, ask] { return untilDone(step, ask); });
     });

@@ -401,7 +401,9 @@ void RabbitGameScene::listenToBody() {
     });
     body.on<UseItem>([this](const UseItem& e) { onUseItem(e.itemId); });
     body.on<ItemEnd>([this](const ItemEnd&) { hud_->resetItemIcon(); });
-    body.on<AutosaveRequired>([this](const AutosaveRequired& e) { gameBody->saveGameProgressTo(*userdata, e.gameProgressState); });
+    body.on<AutosaveRequired>([this](const AutosaveRequired& e) {
+        keepRecord("the suspended play", [&] { gameBody->saveGameProgressTo(*userdata, e.gameProgressState); });
+    });
     body.on<Clear>([this](const Clear&) { openResultWindow(); });
     body.on<GameStart>([this](const GameStart&) { onGameStart(); });
     body.on<ItemTutorial>([this](const ItemTutorial& e) { onItemTutorial(e.itemId); });
@@ -588,7 +590,7 @@ void RabbitGameScene::onGameStart() {
 void RabbitGameScene::onItemTutorial(const std::string& itemId) {
     if (userdata->getTutorialShown(itemId)) return;
     userdata->setTutorialShown(itemId);
-    userdata->writeDeviceStorage();
+    keepRecord("the device settings", [&] { userdata->writeDeviceStorage(); });
     const auto* entry = tutorialEntry(itemId);
     if (!entry) {
         // A tutorial missing from the table is no reason to end the play: it goes on without it.
@@ -657,7 +659,7 @@ void RabbitGameScene::openResultWindow() {
     resultWindow->show();
     userPanel->show();
     userdata->updateRecord(node->nodeId, record);
-    userdata->writeDeviceStorage();
+    keepRecord("the device settings", [&] { userdata->writeDeviceStorage(); });
 }
 
 // --- Pause window ---
@@ -810,6 +812,19 @@ void RabbitGameScene::gotoHome() {
         });
 }
 
+void RabbitGameScene::keepRecord(const char* what, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const platform::Error& e) {
+        // Storage that stopped taking writes must not stop the play: its end, sent to the server,
+        // is what counts. The fault is said once a play, not at every jump.
+        if (recordWriteFailed_) return;
+        recordWriteFailed_ = true;
+        platform::Log::error("[RabbitGameScene] " + std::string(what) + " cannot be kept on this device, the play goes on without it: " +
+                             e.message());
+    }
+}
+
 // --- Leaving ---
 
 void RabbitGameScene::openStageSelect(const std::string& areaId, const std::string&, const std::optional<std::string>&,
@@ -819,7 +834,7 @@ void RabbitGameScene::openStageSelect(const std::string& areaId, const std::stri
 
 void RabbitGameScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {
     userdata->setGameProgress(std::nullopt);
-    userdata->writeGameProgressSaveData();
+    keepRecord("the suspended play", [&] { userdata->writeGameProgressSaveData(); });
     AbstractScene::changeScene(std::move(nextScene));
 }
 

@@ -141,6 +141,8 @@ private:
     void leaveUnbuiltPlay();
     // The suspended-play record holds a play that had begun: the body is restored from it.
     bool resumesBegunPlay() const;
+    // Runs a write of the player's records; a storage fault is logged once and the play goes on.
+    void keepRecord(const char* what, const std::function<void()>& write);
     void buildHud();
     void removePlay();
     void removeStatusBarListeners();
@@ -227,6 +229,8 @@ private:
     int loadAttempts_ = 0;
     int lastFrameSteps_ = 0;
     bool setUpDone_ = false;
+    // A record write has failed in this play (said once; the play goes on).
+    bool recordWriteFailed_ = false;
 };
 
 }  // namespace rabbit
