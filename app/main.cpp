@@ -40,6 +40,11 @@ constexpr int DEFAULT_HEIGHT = 640;
 // driver's largest surface is far beyond any display.
 constexpr long MIN_SIDE = 16;
 constexpr long MAX_SIDE = 8192;
+// The smallest window: the narrowest design view at three eighths of its size, where its
+// smallest texts are still readable.
+constexpr int MIN_WINDOW_HEIGHT = rabbit::AppInfo::STAGE_HEIGHT * 3 / 8;
+constexpr int MIN_WINDOW_WIDTH = (MIN_WINDOW_HEIGHT * rabbit::AppInfo::STAGE_MIN_WIDTH + rabbit::AppInfo::STAGE_HEIGHT - 1) /
+                                 rabbit::AppInfo::STAGE_HEIGHT;
 // Frames a headless run draws when --frames is not given.
 constexpr long DEFAULT_HEADLESS_FRAMES = 120;
 // With an input script a headless run lasts until the script quits, but never longer than this
@@ -257,6 +262,8 @@ int main(int argc, char** argv) {
         ro.gpu.width = options.width;
         ro.gpu.height = options.height;
         ro.gpu.headless = options.headless;
+        ro.gpu.minimumWidth = MIN_WINDOW_WIDTH;
+        ro.gpu.minimumHeight = MIN_WINDOW_HEIGHT;
         ro.linkSocket = linkSocket;
         ro.linkScheme = LINK_SCHEME;
         run = std::make_unique<rabbit::RunContext>(loop, ro);

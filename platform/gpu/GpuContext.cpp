@@ -45,7 +45,7 @@ unsigned toGl(CompareMode m) {
 
 std::unique_ptr<GpuContext> GpuContext::create(const Options& options) {
     if (options.headless) return createHeadless(options.width, options.height);
-    return createWindow(options.title, options.width, options.height);
+    return createWindow(options.title, options.width, options.height, options.minimumWidth, options.minimumHeight);
 }
 
 GpuContext* GpuContext::current() { return g_current; }

@@ -37,13 +37,19 @@ public:
         bool headless = false;
         // Window only: wait for the display's refresh in present().
         bool vsync = true;
+        // Window only: the smallest size the player may resize it to (0: no limit).
+        int minimumWidth = 0;
+        int minimumHeight = 0;
     };
 
     // A window, or the headless context when options.headless is set. Throws an Error named
     // "GpuError" when no context can be made.
     static std::unique_ptr<GpuContext> create(const Options& options);
     static std::unique_ptr<GpuContext> createHeadless(int width, int height);
-    static std::unique_ptr<GpuContext> createWindow(const std::string& title, int width, int height);
+    // A window larger than the display's usable area opens scaled down to fit it, keeping its
+    // ratio; the minimum size is what the player can shrink it to.
+    static std::unique_ptr<GpuContext> createWindow(const std::string& title, int width, int height, int minimumWidth = 0,
+                                                    int minimumHeight = 0);
 
     // The context made current last, or null.
     static GpuContext* current();

@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "platform/gpu/GpuContext.h"
+#include "platform/gpu/WindowFit.h"
 #include "platform/input/TextInput.h"
 #include "platform/input/TouchMirror.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 
 namespace platform {
 
@@ -53,7 +56,7 @@ constexpr double DEFAULT_DPI = 160.0;
 
 class WindowGpuContext final : public GpuContext {
 public:
-    WindowGpuContext(const std::string& title, int width, int height) {
+    WindowGpuContext(const std::string& title, int width, int height, int minimumWidth, int minimumHeight) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw Error::named("GpuError", std::string("[GpuContext] window: no video: ") + SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -68,6 +71,18 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         // After the attributes: which GL library SDL loads depends on them.
         holdVideoForTheProcess();
+        // A size beyond the display would open partly off the screen: scaled down to its usable
+        // area (the screen less its panels), the ratio kept.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const auto [w, h] = WindowFit::within(width, height, usable.w, usable.h);
+            if (w != width || h != height)
+                Log::info("[GpuContext] the window of " + std::to_string(width) + "x" + std::to_string(height) +
+                          " is larger than the display's " + std::to_string(usable.w) + "x" + std::to_string(usable.h) +
+                          ": opened at " + std::to_string(w) + "x" + std::to_string(h));
+            width = w;
+            height = h;
+        }
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
@@ -81,6 +96,10 @@ public:
             SDL_DestroyWindow(window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             throw;
+        }
+        if (minimumWidth > 0 && minimumHeight > 0) {
+            const auto [w, h] = WindowFit::within(minimumWidth, minimumHeight, usable.w, usable.h);
+            SDL_SetWindowMinimumSize(window_, w, h);
         }
         SDL_GL_SetSwapInterval(1);
         created();
@@ -240,10 +259,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GpuContext> GpuContext::createWindow(const std::string& title, int width, int height) {
+std::unique_ptr<GpuContext> GpuContext::createWindow(const std::string& title, int width, int height, int minimumWidth,
+                                                     int minimumHeight) {
     if (width <= 0 || height <= 0)
         throw Error::named("ArgumentError", "[GpuContext] window size must be positive");
-    return std::make_unique<WindowGpuContext>(title, width, height);
+    return std::make_unique<WindowGpuContext>(title, width, height, minimumWidth, minimumHeight);
 }
 
 }  // namespace platform

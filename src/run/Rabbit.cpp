@@ -134,9 +134,26 @@ void Rabbit::onActive() {
     if (running_) addRenderStep();
 }
 
+void Rabbit::refitToScreen() {
+    const std::uint32_t W = Terminal::fullScreenWidth(), H = Terminal::fullScreenHeight();
+    if (W == 0 || H == 0) return;  // a minimised window: the next real size refits
+    if (static_cast<int>(W) == viewport_.width && static_cast<int>(H) == viewport_.height) return;
+    // The scene stays as it was laid out: its logical view is kept, scaled to the new size and
+    // letterboxed, the trees, the camera and the layers placed again, so touches map through
+    // the same layers as the picture.
+    fit_ = ScreenFit::keepingView(fit_, W, H);
+    fit_.apply();
+    viewport_ = {0, 0, static_cast<int>(W), static_cast<int>(H)};
+    graphics_->resizeTrees(viewport_);
+    camera_ = GameCamera::compute(Terminal::height, viewport_.width, viewport_.height, Terminal::contentScaleFactor);
+    graphics_->setUpCamera(camera_);
+    if (auto bg = graphics_->backgroundRoot(), fg = graphics_->foregroundRoot(); bg && fg) MasterViewport::refit(*bg, *fg);
+}
+
 void Rabbit::onEnterFrame() {
     platform::GpuContext* gpu = graphics_->context();
     if (!gpu || !gpu->available()) return;  // no context this frame: nothing is drawn
+    refitToScreen();
     using platform::BlendFactor;
     using platform::CompareMode;
     using platform::Culling;

@@ -53,6 +53,8 @@ private:
     void onDeactive();
     void onActive();
     void onEnterFrame();
+    // Fits the picture again when the screen's size is no longer the one it was fitted to.
+    void refitToScreen();
     void addRenderStep();
     void removeRenderStep();
     void initializeComplete();

@@ -96,6 +96,10 @@ struct RecordingGraphics : GraphicsProvider {
     }
     void stopTrees() override { calls.push_back("stopTrees"); }
     void startTrees() override { calls.push_back("startTrees"); }
+    void resizeTrees(const Viewport& v) override {
+        calls.push_back("resizeTrees");
+        viewport = v;
+    }
     platform::GpuContext* context() override { return contextReady ? gpu.get() : nullptr; }
     void drawBackgroundTree() override {
         pixelBeforeBackground.push_back(gpu->readPixels(0, 0, 1, 1).getPixel32(0, 0));

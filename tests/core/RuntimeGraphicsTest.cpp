@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Rabbit.h"
 #include "core/AppInfo.h"
 #include "core/ApplicationContext.h"
@@ -7,6 +9,8 @@
 #include "core/MasterViewport.h"
 #include "core/RuntimeGraphics.h"
 #include "payment/PaymentService.h"
+#include "core/Terminal.h"
+#include "platform/display/DisplayEvents.h"
 #include "platform/display/Quad.h"
 #include "platform/files/Settings.h"
 #include "scene/AbstractScene.h"
@@ -74,6 +78,75 @@ TEST_F(RuntimeGraphicsTest, AFrameShowsTheBackgroundUnderTheForegroundAndTheBars
     presents = gpu->presentCount();
     loop.advanceFrames(2);
     EXPECT_EQ(gpu->presentCount(), presents + 2);
+}
+
+TEST_F(RuntimeGraphicsTest, AResizedScreenIsFittedAgainOnTheNextFrameWithItsBarsAndTouchesWhereThePictureIs) {
+    auto gpu = platform::GpuContext::createHeadless(64, 64);
+    RuntimeGraphics graphics(*gpu);
+    Rabbit rabbit(graphics);
+    ASSERT_TRUE(loop.runUntil([&] { return rabbit.running(); }));
+    AbstractScene::shutdown();
+    MasterViewport::backgroundRoot->addChild(logicalQuad(-123, 960, 0x00FF00));
+    // The left half of the view red; a button over the right half, in the same layers as the picture.
+    MasterViewport::foregroundRoot->addChild(logicalQuad(-123, 480, 0xFF0000));
+    auto button = logicalQuad(357, 480, 0x0000FF);
+    button->setAlpha(0.01);
+    MasterViewport::windowLayer->addChild(button);
+    int touched = 0;
+    double touchedX = 0;
+    button->addEventListener(platform::DisplayEvents::TOUCH, [&](platform::Event& e) {
+        auto& t = static_cast<platform::TouchEvent&>(e);
+        if (auto touch = t.getTouch(button.get(), platform::TouchPhase::Began)) {
+            ++touched;
+            touchedX = touch->getLocation(button.get()).x;
+        }
+    });
+    loop.advanceFrames(1);
+    const double scale = Terminal::contentScaleFactor;
+    const auto view = *AppInfo::currentView;
+
+    struct Case {
+        int width, height;
+        double scale;                   // the view's new scale
+        std::vector<std::pair<int, int>> bars;  // pixels that are letterbox
+        std::pair<int, int> red, green;       // pixels of the two halves
+        std::pair<int, int> tap;              // a pixel over the button
+    };
+    const Case cases[] = {
+        // Wider: the same scale, bars of 40 pixels at both sides.
+        {128, 64, 0.05, {{20, 32}, {107, 32}}, {44, 32}, {84, 32}, {84, 32}},
+        // Taller: the view as wide as the screen (64 / 960), bars above and below.
+        {64, 256, 64.0 / 960, {{32, 20}, {32, 240}}, {16, 128}, {48, 128}, {48, 128}},
+        // Back to the start.
+        {64, 64, 0.05, {{2, 32}, {61, 32}}, {16, 32}, {48, 32}, {48, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        gpu->resizeBackBuffer(c.width, c.height);
+        loop.advanceFrames(1);
+        EXPECT_NEAR(Terminal::contentScaleFactor, c.scale, 1e-9);
+        EXPECT_EQ(AppInfo::currentView->width, view.width) << "the scene keeps its logical view";
+        EXPECT_EQ(AppInfo::currentView->x, view.x);
+        // The camera as at start: half the used height, widened to the screen's ratio.
+        const int half = static_cast<int>(Terminal::height / 2);
+        EXPECT_EQ(Terminal::height, static_cast<std::uint32_t>(std::floor(1280 * c.scale + 1e-6)));
+        EXPECT_FLOAT_EQ(graphics.camera().top(), float(half));
+        EXPECT_FLOAT_EQ(graphics.camera().right(), float(std::floor(half * double(c.width) / c.height)));
+        auto picture = gpu->readBackBuffer();
+        ASSERT_EQ(picture.width(), c.width);
+        for (auto [x, y] : c.bars) EXPECT_EQ(picture.getPixel32(x, y), 0xFF000000u) << "bar at " << x << "," << y;
+        EXPECT_EQ(picture.getPixel32(c.red.first, c.red.second) & 0xFFF0F0F0u, 0xFFF00000u) << "foreground";
+        EXPECT_EQ(picture.getPixel32(c.green.first, c.green.second) & 0xFFF0F0F0u, 0xFF00F000u) << "background";
+        // A tap in screen pixels reaches the button under it, at its place in the view.
+        const int before = touched;
+        loop.notifyTouch({1, platform::RuntimeEvents::TouchPhase::Began, double(c.tap.first), double(c.tap.second)});
+        loop.notifyTouch({1, platform::RuntimeEvents::TouchPhase::Ended, double(c.tap.first), double(c.tap.second)});
+        loop.advanceFrames(1);
+        EXPECT_EQ(touched, before + 1);
+        const double expectedX = (c.tap.first - (c.width - 960 * c.scale) / 2) / c.scale - (357 - view.x);
+        EXPECT_NEAR(touchedX, expectedX, 1 / c.scale);
+    }
+    EXPECT_NEAR(Terminal::contentScaleFactor, scale, 1e-12);
 }
 
 }  // namespace

@@ -16,32 +16,56 @@ double cx() { return AppInfo::currentView ? AppInfo::currentView->x : 0; }
 
 std::shared_ptr<platform::Sprite> MasterViewport::logicalLayer() {
     auto layer = std::make_shared<platform::Sprite>();
-    double s = Terminal::contentScaleFactor;
-    layer->setPosition(-usedW() / 2 - cx() * s, -usedH() / 2);
-    layer->setScale(s);
+    placeLogical(*layer);
     return layer;
+}
+
+void MasterViewport::placeLogical(platform::Sprite& layer) {
+    double s = Terminal::contentScaleFactor;
+    layer.setPosition(-usedW() / 2 - cx() * s, -usedH() / 2);
+    layer.setScale(s);
 }
 
 MasterViewport::MasterViewport(platform::EventDispatcher& uncaughtErrorSource, platform::Scene3D* scene, const std::shared_ptr<platform::Sprite>& background,
                                const std::shared_ptr<platform::Sprite>& foreground) {
     uncaughtErrors = &uncaughtErrorSource;
     scene3d = scene;
-    // The root of each tree at the centre of the screen.
-    background->setPosition(usedW() / 2 + (W() - usedW()) / 2, usedH() / 2 + (H() - usedH()) / 2);
     backgroundRoot = background->addChild(logicalLayer());
-    foreground->setPosition(usedW() / 2 + (W() - usedW()) / 2, usedH() / 2 + (H() - usedH()) / 2);
     foregroundRoot = foreground->addChild(logicalLayer());
     windowLayer = foreground->addChild(logicalLayer());
     windowEffectLayer = foreground->addChild(logicalLayer());
     adLayer = foreground->addChild(logicalLayer());
     Lissovane::setContainer(adLayer);
+    // Over all GPU content, from the screen's top-left corner; the bars go in below them.
+    nativeLayer = foreground->addChild(std::make_shared<platform::Sprite>());
+    nativeOverlay = foreground->addChild(std::make_shared<platform::Sprite>());
+    bars.value().clear();
+    place(*background, *foreground);
 
-    // Bars over everything of both trees and the 3D scene; only one size is ever cut.
+    monitor = std::make_shared<Monitor>();
+}
+
+void MasterViewport::refit(platform::Sprite& background, platform::Sprite& foreground) {
+    if (!backgroundRoot) return;
+    for (auto* layer : {&backgroundRoot, &foregroundRoot, &windowLayer, &windowEffectLayer, &adLayer})
+        if (*layer) placeLogical(**layer);
+    place(background, foreground);
+}
+
+void MasterViewport::place(platform::Sprite& background, platform::Sprite& foreground) {
+    // The root of each tree at the centre of the screen.
+    background.setPosition(usedW() / 2 + (W() - usedW()) / 2, usedH() / 2 + (H() - usedH()) / 2);
+    foreground.setPosition(usedW() / 2 + (W() - usedW()) / 2, usedH() / 2 + (H() - usedH()) / 2);
+
+    // Bars over everything of both trees and the 3D scene, under the native layers; only one
+    // side is ever cut.
+    for (auto& b : bars.value()) b->removeFromParent(true);
     bars.value().clear();
     auto bar = [&foreground](double x, double y, double w, double h) {
         auto q = std::make_shared<platform::Quad>(w, h, BAR_COLOR);
         q->setPosition(x, y);
-        bars.value().push_back(foreground->addChild(q));
+        foreground.addChildAt(q, foreground.getChildIndex(nativeLayer.value().get()));
+        bars.value().push_back(q);
     };
     if (W() > usedW()) {
         double bw = (W() - usedW()) / 2;
@@ -54,15 +78,10 @@ MasterViewport::MasterViewport(platform::EventDispatcher& uncaughtErrorSource, p
         bar(-W() / 2, H() / 2 - bh, usedW(), bh);
     }
 
-    // Over all GPU content, from the screen's top-left corner.
     double s = Terminal::contentScaleFactor;
-    nativeLayer = foreground->addChild(std::make_shared<platform::Sprite>());
     nativeLayer->setPosition(-W() / 2 - cx() * s, -H() / 2);
     nativeLayer->setScale(s);
-    nativeOverlay = foreground->addChild(std::make_shared<platform::Sprite>());
     nativeOverlay->setPosition(-W() / 2, -H() / 2);
-
-    monitor = std::make_shared<Monitor>();
 }
 
 void MasterViewport::setUp(ApplicationContext& run) { run.setUp<Layers>(); }

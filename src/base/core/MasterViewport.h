@@ -74,8 +74,15 @@ public:
     // scene has gone; tests).
     static void shutdown();
 
+    // Places the layer tree again for the screen fit in force now (the screen changed its size):
+    // the logical layers' scale and place, the trees' centres and the letterbox bars. The layers
+    // and what they hold stay as they are.
+    static void refit(platform::Sprite& background, platform::Sprite& foreground);
+
 private:
     static std::shared_ptr<platform::Sprite> logicalLayer();
+    static void placeLogical(platform::Sprite& layer);
+    static void place(platform::Sprite& background, platform::Sprite& foreground);
 };
 
 }  // namespace rabbit

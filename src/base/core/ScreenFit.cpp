@@ -1,5 +1,6 @@
 #include "core/ScreenFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Terminal.h"
@@ -28,6 +29,19 @@ ScreenFit ScreenFit::compute(std::uint32_t W, std::uint32_t H) {
     fit.minView = {0, 0, min, h};
     fit.maxView = {-(max - min) / 2, 0, max, h};
     fit.currentView = {(min - fit.logicalWidth) / 2, 0, fit.logicalWidth, h};
+    return fit;
+}
+
+ScreenFit ScreenFit::keepingView(const ScreenFit& start, std::uint32_t W, std::uint32_t H) {
+    ScreenFit fit = start;
+    const double logicalHeight = AppInfo::STAGE_HEIGHT;
+    fit.contentScaleFactor = std::min(W / start.logicalWidth, H / logicalHeight);
+    // Rounded down as at start, with a margin against the last bit of a product that is whole.
+    auto pixels = [](double v, std::uint32_t most) {
+        return std::min(most, static_cast<std::uint32_t>(std::floor(v + 1e-6)));
+    };
+    fit.width = pixels(start.logicalWidth * fit.contentScaleFactor, W);
+    fit.height = pixels(logicalHeight * fit.contentScaleFactor, H);
     return fit;
 }
 

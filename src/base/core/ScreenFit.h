@@ -26,6 +26,10 @@ struct ScreenFit {
     AppInfo::View currentView;
 
     static ScreenFit compute(std::uint32_t fullWidth, std::uint32_t fullHeight);
+    // The fit of `start`'s logical view to a screen that changed its size (a window resized or
+    // maximised): the views stay, so the scene laid out for them needs nothing new; the scale is
+    // the largest that shows the whole view, and the rest is letterboxed.
+    static ScreenFit keepingView(const ScreenFit& start, std::uint32_t fullWidth, std::uint32_t fullHeight);
     // Writes the fit into Terminal (content scale factor, used size) and AppInfo (the views).
     void apply() const;
 };

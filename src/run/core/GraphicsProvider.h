@@ -45,6 +45,9 @@ public:
     // exist yet are skipped.
     virtual void stopTrees() = 0;
     virtual void startTrees() = 0;
+    // The screen changed its size: both trees draw into `viewport` from now on (their stages take
+    // its size). Trees that do not exist yet are skipped.
+    virtual void resizeTrees(const Viewport& viewport) = 0;
 
     // The GPU context of the 3D scene's surface; null when there is none (not yet made, or lost).
     virtual platform::GpuContext* context() = 0;

@@ -68,6 +68,11 @@ void RuntimeGraphics::startTrees() {
     if (foreground_) foreground_->start();
 }
 
+void RuntimeGraphics::resizeTrees(const Viewport& v) {
+    for (auto* tree : {background_.get(), foreground_.get()})
+        if (tree) tree->setViewport(platform::Rectangle(v.x, v.y, v.width, v.height));
+}
+
 platform::GpuContext* RuntimeGraphics::context() { return gpu_->available() ? gpu_ : nullptr; }
 
 void RuntimeGraphics::drawBackgroundTree() {

@@ -28,6 +28,7 @@ public:
     platform::Promise<void> createForegroundTree(const Viewport& viewport) override;
     void stopTrees() override;
     void startTrees() override;
+    void resizeTrees(const Viewport& viewport) override;
     platform::GpuContext* context() override;
     void drawBackgroundTree() override;
     void drawScene3D() override;

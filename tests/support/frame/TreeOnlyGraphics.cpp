@@ -37,6 +37,12 @@ void TreeOnlyGraphics::startTrees() {
     if (foreground) foreground->start();
 }
 
+void TreeOnlyGraphics::resizeTrees(const Viewport& v) {
+    calls.push_back("resizeTrees");
+    for (auto* tree : {background.get(), foreground.get()})
+        if (tree) tree->setViewport(platform::Rectangle(v.x, v.y, v.width, v.height));
+}
+
 FrameFixture::FrameFixture(std::uint32_t width, std::uint32_t height, bool withGpu) : graphics(width, height) {
     if (withGpu) graphics.gpu = platform::GpuContext::createHeadless(int(width), int(height));
     platform::Settings::set("STORAGE_DIR", storage.path().string());

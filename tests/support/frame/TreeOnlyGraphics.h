@@ -34,6 +34,7 @@ public:
     platform::Promise<void> createForegroundTree(const Viewport& v) override;
     void stopTrees() override;
     void startTrees() override;
+    void resizeTrees(const Viewport& v) override;
     platform::GpuContext* context() override { return gpu.get(); }
     void drawBackgroundTree() override { calls.push_back("render:background"); }
     void drawScene3D() override { calls.push_back("render:scene3d"); }
