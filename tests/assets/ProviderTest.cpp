@@ -198,15 +198,29 @@ TEST_F(ProviderTest, ABadFileIsAnErrorNamingTheAssetAndIsFetchedAgainNextTime) {
     failureOf(provider.load("BROKEN", store));
     EXPECT_EQ(server.requests("BROKEN.json"), 2u);
 
-    // A cached file damaged on the device is dropped too, so it does not stay broken.
+    // A cached file damaged on the device is dropped and fetched again in the same load, which
+    // succeeds: nothing is asked of the player.
     settle(provider.load("LEVEL", store));
-    AssetProvider other(client.get());
+    for (const char* damage : {"not enciphered", ""}) {
+        SCOPED_TRACE(damage);
+        const auto requests = server.requests("LEVEL.json");
+        AssetProvider other(client.get());
+        platform::Files::write(cached("LEVEL.json"), platform::bytesOf(damage));
+        auto p = other.load("LEVEL", store);
+        settle(p);
+        EXPECT_TRUE(p.isFulfilled()) << (p.isRejected() ? p.error().message() : "");
+        EXPECT_EQ(server.requests("LEVEL.json"), requests + 1);
+        ASSERT_NE(other.getJSON("LEVEL"), nullptr);
+        EXPECT_EQ((*other.getJSON("LEVEL"))["steps"].size(), 3u);
+    }
+    // Damaged in the cache and on the server: one fetch, then the failure naming the asset.
+    for (const auto& f : std::filesystem::recursive_directory_iterator(serverDir.path()))
+        if (f.path().filename() == "LEVEL.json") platform::Files::write(f.path(), platform::bytesOf("damaged there too"));
+    AssetProvider third(client.get());
     platform::Files::write(cached("LEVEL.json"), platform::bytesOf("not enciphered"));
-    EXPECT_NE(failureOf(other.load("LEVEL", store)).message().find("LEVEL"), std::string::npos);
-    auto p = other.load("LEVEL", store);
-    settle(p);
-    EXPECT_TRUE(p.isFulfilled());
-    EXPECT_EQ(server.requests("LEVEL.json"), 2u);
+    const auto requests = server.requests("LEVEL.json");
+    EXPECT_NE(failureOf(third.load("LEVEL", store)).message().find("LEVEL"), std::string::npos);
+    EXPECT_EQ(server.requests("LEVEL.json"), requests + 1);
 }
 
 TEST_F(ProviderTest, ALoadCutShortByDisposalKeepsTheCachedFile) {

@@ -161,7 +161,7 @@ TEST_F(RabbitGameSceneTest, ANewPlayLoadsBehindTheCurtainSwallowsTheBackKeyAndSe
     EXPECT_NEAR(s.stageName()->scaleX(), 1, 1e-9) << "grown, and held";
     seconds(1.1);
     EXPECT_EQ(s.stageName(), nullptr);
-    EXPECT_EQ(s.hud()->timerText()->text(), "0:00\n") << "the entry run does not count as play time";
+    EXPECT_EQ(s.hud()->timerText()->text(), "0:00") << "the entry run does not count as play time";
 }
 
 TEST_F(RabbitGameSceneTest, TheStageNameNamesTheAreaDigitAndTheNodeName) {
@@ -319,7 +319,7 @@ TEST_F(RabbitGameSceneTest, TheTimerShowsTheTargetTimeOnlyOnANodeClearedBefore) 
     ASSERT_TRUE(settle(s));
     EXPECT_TRUE(s.previousRecord().clear);
     frames(1);
-    EXPECT_EQ(s.hud()->timerText()->text(), "0:00 / 0:55\n");
+    EXPECT_EQ(s.hud()->timerText()->text(), "0:00 / 0:55");
 }
 
 TEST_F(RabbitGameSceneTest, OnTheTreesFirstNodeTheHandComesBackAtEveryReturnToNeutralUntilTheFirstStroke) {

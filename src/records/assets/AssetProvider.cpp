@@ -169,13 +169,25 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
         trace("DOWNLOAD id = " + entry.getId());
         fetched = downloadEntry(entry);
     }
-    const bool downloaded = !current;
-    return bound(fetched)
-        .then([this, entryCopy, decoder, files] { return decodeOrDrop(*entryCopy, *decoder, files); })
+    auto downloaded = std::make_shared<bool>(!current);
+    auto decode = [this, entryCopy, decoder, files] { return decodeOrDrop(*entryCopy, *decoder, files); };
+    platform::Promise<void> decoded = bound(fetched).then(decode);
+    if (current) {
+        // A cached copy that no longer decodes (damaged on the device) was dropped: it is fetched
+        // again at once, and only a copy fresh from the server that fails too is a failure.
+        decoded = decoded.otherwise([this, entryCopy, downloaded, decode](const platform::Error& e) -> platform::Promise<void> {
+            if (platform::CancelToken::isCancellation(e) || lifetime_.ended()) throw e;
+            platform::Log::warning("[AssetProvider] the cached copy of " + entryCopy->getId() + " is damaged (" + e.message() +
+                                   "): fetching it again");
+            *downloaded = true;
+            return bound(downloadEntry(*entryCopy)).then(decode);
+        });
+    }
+    return decoded
         .then([this, entryCopy, downloaded, store, started] {
             // The revision is recorded only once the file decoded, so a bad download is fetched
             // again next time instead of being taken for current.
-            if (downloaded) {
+            if (*downloaded) {
                 store->setRevision(entryCopy->getId(), entryCopy->getRevision());
                 store->writeDeviceStorage();
             }

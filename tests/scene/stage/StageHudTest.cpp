@@ -3,6 +3,8 @@
 // items in hand with the balloon's landing, and the tutorial hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/display/TextField.h"
 #include "scene/stage/StageHud.h"
 #include "support/frame/TreeOnlyGraphics.h"
+#include "support/kit/Snapshot.h"
 #include "support/kit/SampleGameGroup.h"
 #include "support/kit/SampleStage.h"
 #include "support/kit/SampleSystemGroup.h"
@@ -77,7 +80,7 @@ TEST_F(StageHudTest, ItLaysItselfOutForTheViewInItsDrawingOrderAndWaitsTranspare
     };
     const Place places[] = {{"lives", hud.lives().get(), 60, 1230},       {"meter", hud.meter().get(), 644, 190},
                             {"slot", hud.itemSlot().get(), 624, 1190},    {"mark", hud.forbiddenMark().get(), 624, 1190},
-                            {"pause", hud.pauseButton().get(), 634, 70}, {"timer", hud.timerText().get(), 190, 35}};
+                            {"pause", hud.pauseButton().get(), 634, 70}, {"timer", hud.timerText().get(), 100, 20}};
     for (const auto& p : places) {
         EXPECT_DOUBLE_EQ(p.object->x(), p.x) << p.what;
         EXPECT_DOUBLE_EQ(p.object->y(), p.y) << p.what;
@@ -93,16 +96,63 @@ TEST_F(StageHudTest, TheButtonsCallTheirOwnTaps) {
     EXPECT_EQ(pauseTaps, 1);
 }
 
-TEST_F(StageHudTest, TheTimerShowsWholeSecondsAndTheTargetTimeOnlyWhenThereIsOne) {
+TEST_F(StageHudTest, TheTimerShowsWholeSecondsUpTo9959AndTheTargetTimeOnlyWhenThereIsOne) {
     struct Case {
         double seconds;
         std::optional<double> target;
         const char* text;
     };
-    const Case cases[] = {{0, std::nullopt, "0:00\n"}, {0, 55, "0:00 / 0:55\n"}, {61.9, std::nullopt, "1:01\n"}, {125.5, 55.7, "2:05 / 0:55\n"}};
+    const Case cases[] = {{0, std::nullopt, "0:00"},           {0, 55, "0:00 / 0:55"},
+                          {61.9, std::nullopt, "1:01"},        {125.5, 55.7, "2:05 / 0:55"},
+                          {5999.5, 5999, "99:59 / 99:59"},     {86400, 7200, "99:59 / 99:59"}};
     for (const auto& c : cases) {
         hud.showTime(c.seconds, c.target);
         EXPECT_EQ(hud.timerText()->text(), c.text) << c.seconds;
+    }
+}
+
+// The timer drawn in its panel: the text's dark pixels lie inside the frame right of the clock
+// and as far from its left as from its right, and as far from its top as from its bottom.
+struct StageHudTimerPicture : ::testing::Test {
+    // The panel's corner of the view at one pixel a unit; made before the pictures.
+    testsupport::Snapshot snapshot{platform::Rectangle(0, 0, 400, 140), 1};
+    testsupport::FrameFixture frame{357, 640};
+    testsupport::SampleSystemGroup group{testsupport::stageScreenAssets()};
+    StageHud hud{AppInfo::view(), [] {}, [] {}};
+};
+
+TEST_F(StageHudTimerPicture, TheTextIsCentredInItsFrameAtEveryLengthUpToTheLongest) {
+    hud.layer()->setAlpha(1);
+    const double frameLeft = StageHud::TIMER_PANEL_LEFT + StageHud::TIMER_TEXT_INSET;
+    const double frameRight = StageHud::TIMER_PANEL_LEFT + hud.timerPanel()->width() - StageHud::TIMER_TEXT_END;
+    const double frameTop = StageHud::TIMER_PANEL_Y, frameBottom = frameTop + hud.timerPanel()->height();
+    struct Case {
+        double seconds;
+        std::optional<double> target;
+    };
+    const Case cases[] = {{0, std::nullopt}, {49, 65}, {599, 599}, {5999, 5999}, {1e7, 1e7}};
+    for (const auto& c : cases) {
+        hud.showTime(c.seconds, c.target);
+        SCOPED_TRACE(hud.timerText()->text());
+        const std::string name = "stage-hud-timer-" + std::to_string(static_cast<long long>(c.seconds)) + ".png";
+        const auto picture = snapshot.take(*hud.layer(), name);
+        // The text's colour, darker than the panel's cream and border. The scan starts just right
+        // of the clock, whose rim meets the frame's left, and ends just before the panel's border.
+        const int scanLeft = static_cast<int>(frameLeft) + 4, scanRight = static_cast<int>(frameRight) + 3;
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = scanLeft; x < scanRight; ++x) {
+                const unsigned p = picture.getPixel32(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (std::abs(r - 0x5D) + std::abs(g - 0x4C) + std::abs(b - 0x37) > 60) continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, 0) << "no text drawn";
+        EXPECT_GT(left, scanLeft) << "the text starts left of its frame";
+        EXPECT_LT(right, frameRight) << "the text runs past its frame";
+        EXPECT_NEAR(left - frameLeft, frameRight - 1 - right, 4) << "not centred across";
+        EXPECT_NEAR(top - frameTop, frameBottom - 1 - bottom, 6) << "not centred down";
+        EXPECT_LT(bottom - top, 45) << "one line";
     }
 }
 

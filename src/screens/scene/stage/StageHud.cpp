@@ -1,5 +1,6 @@
 #include "scene/stage/StageHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -64,10 +65,11 @@ StageHud::StageHud(const AppInfo::View& view, std::function<void()> onItemButton
     meter_->setPosition(right - METER_RIGHT, METER_Y);
     timerPanel_ = system.getImage(GG_TIMER);
     timerPanel_->setPosition(left + TIMER_PANEL_LEFT, TIMER_PANEL_Y);
+    const double frameWidth = std::max(1.0, timerPanel_->width() - TIMER_TEXT_INSET - TIMER_TEXT_END);
     timerText_ = std::make_shared<platform::TextField>(
-        TIMER_TEXT_WIDTH, TIMER_TEXT_HEIGHT, "",
-        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, TIMER_TEXT_SIZE, TIMER_TEXT_COLOR, "left", "top"));
-    timerText_->setPosition(left + TIMER_TEXT_LEFT, TIMER_TEXT_Y);
+        frameWidth, timerPanel_->height(), "",
+        platform::TextFormat(SystemAssets::FONT_ROCKNROLL, TIMER_TEXT_SIZE, TIMER_TEXT_COLOR, "center", "center"));
+    timerText_->setPosition(left + TIMER_PANEL_LEFT + TIMER_TEXT_INSET, TIMER_PANEL_Y);
     itemSlot_ = std::make_shared<platform::Sprite>();
     itemSlot_->setPosition(right - ITEM_SLOT_RIGHT, bottom - ITEM_SLOT_BOTTOM);
     itemSlot_->addChild(itemButton_);
@@ -88,9 +90,10 @@ StageHud::StageHud(const AppInfo::View& view, std::function<void()> onItemButton
 StageHud::~StageHud() { dispose(); }
 
 void StageHud::showTime(double seconds, std::optional<double> targetSeconds) {
-    std::string text = timeToString(std::floor(seconds));
-    if (targetSeconds) text += " / " + timeToString(std::floor(*targetSeconds));
-    timerText_->setText(text + "\n");
+    auto shown = [](double s) { return timeToString(std::floor(std::clamp(s, 0.0, TIMER_MAX_SECONDS))); };
+    std::string text = shown(seconds);
+    if (targetSeconds) text += " / " + shown(*targetSeconds);
+    timerText_->setText(text);
 }
 
 void StageHud::showSlot(const ItemSlotRules::Slot& slot) {

@@ -34,8 +34,12 @@ public:
     static constexpr double LIVES_LEFT = 60, LIVES_BOTTOM = 50;
     static constexpr double METER_RIGHT = 70, METER_Y = 190;
     static constexpr double TIMER_PANEL_LEFT = 20, TIMER_PANEL_Y = 20;
-    static constexpr double TIMER_TEXT_LEFT = 190, TIMER_TEXT_Y = 35;
-    static constexpr double TIMER_TEXT_WIDTH = 256, TIMER_TEXT_HEIGHT = 64, TIMER_TEXT_SIZE = 30;
+    // The timer's text is centred in the panel's frame right of its clock: from this far into the
+    // panel to this far before its right edge, over the panel's whole height.
+    static constexpr double TIMER_TEXT_INSET = 80, TIMER_TEXT_END = 10, TIMER_TEXT_SIZE = 30;
+    // The longest time the timer shows (99:59); a longer play shows it, so the text never
+    // outgrows the frame.
+    static constexpr double TIMER_MAX_SECONDS = 99 * 60 + 59;
     static constexpr unsigned TIMER_TEXT_COLOR = 0x5D4C37;
     static constexpr double ITEM_SLOT_RIGHT = 90, ITEM_SLOT_BOTTOM = 90;
     static constexpr double PAUSE_RIGHT = 80, PAUSE_Y = 70;
@@ -63,6 +67,7 @@ public:
     const std::shared_ptr<Lives>& lives() const { return lives_; }
     const std::shared_ptr<LevelProgressMeter>& meter() const { return meter_; }
     const std::shared_ptr<platform::TextField>& timerText() const { return timerText_; }
+    const std::shared_ptr<platform::Image>& timerPanel() const { return timerPanel_; }
     const std::shared_ptr<platform::Sprite>& itemSlot() const { return itemSlot_; }
     const std::shared_ptr<ClipButton>& itemButton() const { return itemButton_; }
     const std::shared_ptr<ClipButton>& pauseButton() const { return pauseButton_; }
