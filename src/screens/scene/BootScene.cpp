@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "locales/PlayerMessage.h"
 #include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
@@ -359,8 +360,10 @@ Promise<void> BootScene::nativeErrorDialog(const std::string& message, bool fata
 
 void BootScene::showFailure(const platform::Error& error) {
     // The fatal dialog: the program stays on it.
-    failureText_ = error.message() + "\n\nError : " + std::to_string(error.code());
-    platform::Log::error("[BootScene] " + failureText_);
+    // The detail goes to the log; the dialog says only what the player may read.
+    platform::Log::error("[BootScene] " + error.message() + "\n\nError : " + std::to_string(error.code()));
+    failureText_ = PlayerMessage::isForThePlayer(error) ? error.message() + "\n\nError : " + std::to_string(error.code())
+                                                        : PlayerMessage::of(error, "BootScene");
     nativeErrorDialog(failureText_, true);
 }
 

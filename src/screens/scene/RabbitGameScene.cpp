@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "locales/PlayerMessage.h"
 #include "ComponentID.h"
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
@@ -199,7 +200,7 @@ void RabbitGameScene::setUpFailed(const platform::Error& error) {
     platform::Log::error("[RabbitGameScene] the play could not be set up: " + error.message());
     removePlay();
     // Not a dead end: the player tries again or goes back to the map.
-    showAlert(ComponentID::DG_DECIDE_Y_S, std::nullopt, error.message(), false)
+    showAlert(ComponentID::DG_DECIDE_Y_S, std::nullopt, PlayerMessage::of(error, "RabbitGameScene"), false)
         .bind(lifetime())
         .done([this](const std::string& answer) {
             if (answer == ButtonType::OK) {

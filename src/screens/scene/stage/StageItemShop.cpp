@@ -1,5 +1,6 @@
 #include "scene/stage/StageItemShop.h"
 
+#include "locales/PlayerMessage.h"
 #include "ComponentID.h"
 #include "assets/AssetProvider.h"
 #include "assets/SystemAssets.h"
@@ -74,7 +75,7 @@ void StageItemShop::open() {
         .otherwise([this](const platform::Error& e) {
             // A menu the shop cannot show is told, and the item window comes back all the same.
             platform::Log::error("[StageItemShop] the item shop could not open: " + e.message());
-            return say(e.message());
+            return say(PlayerMessage::of(e, "StageItemShop"));
         })
         .then([this, itemViews] { return bound(UIPromiseUtil::appearAllPromise(itemViews)); })
         .always([this] {
