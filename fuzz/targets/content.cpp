@@ -48,6 +48,13 @@ std::vector<LineT> linesOf(std::string_view text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The fonts cairo and fontconfig cache for the process are given back at its end, as the tool
+    // does after its last picture.
+    std::atexit([] { tools::Painter::releaseFonts(); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput in(data, size);
     const std::string_view text = in.rest().text();

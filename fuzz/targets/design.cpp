@@ -3,6 +3,7 @@
 // deeper than the stack). Textures the document names are not there and show as placeholders.
 #include <pugixml.hpp>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -20,10 +21,11 @@ using namespace rabbit;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static rabbit::ApplicationContext run;
     static platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    static AssetProvider provider = [] {
-        AssetProvider p;
-        p.addTexture("PANEL0000", platform::Texture::fromColor(40, 20));
-        p.addTexture("ICON0000", platform::Texture::fromColor(8, 8));
+    // Made after the run and the loop, so it goes before them at exit.
+    static const std::unique_ptr<AssetProvider> provider = [] {
+        auto p = std::make_unique<AssetProvider>();
+        p->addTexture("PANEL0000", platform::Texture::fromColor(40, 20));
+        p->addTexture("ICON0000", platform::Texture::fromColor(8, 8));
         return p;
     }();
     const FuzzInput in(data, size);
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (pugi::xml_node c : design.document_element().children("component")) names.insert(c.attribute("name").as_string());
     for (const std::string& name : names) {
         try {
-            auto sprite = UIDesigner::getComponent(name, design, provider, std::string("IPAGothic"));
+            auto sprite = UIDesigner::getComponent(name, design, *provider, std::string("IPAGothic"));
             if (!sprite) FuzzInput::fail("a component built to nothing: " + name);
         } catch (const platform::Error&) {
         }

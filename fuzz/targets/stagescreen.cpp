@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto relation = provider.getXML("FUZZ_DOC");
         if (!relation) FuzzInput::fail("a document that was read is missing");
         for (const char* area : {"AREA1", "AREA2", ""})
-            for (const TimeZone& zone : {TimeZone::MORNING, TimeZone::NIGHT}) {
-                const GameNode node("s1", area, std::nullopt, zone, 0, 0, "s1", GameKind::NORMAL, 60, 10);
+            for (const TimeZone* zone : {&TimeZone::MORNING, &TimeZone::NIGHT}) {
+                const GameNode node("s1", area, std::nullopt, *zone, 0, 0, "s1", GameKind::NORMAL, 60, 10);
                 (void)GameAssets::getFamilyNameByNode(*relation, node);
             }
     } else {

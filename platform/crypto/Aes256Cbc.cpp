@@ -34,13 +34,15 @@ void checkKeyAndIv(ByteView key, ByteView iv) {
         CryptoError::raise("AES-CBC IV must be 16 bytes, got " + std::to_string(iv.size()));
 }
 
-CtxPtr start(ByteView key, ByteView iv, bool encrypting) {
+// One context per thread, set up afresh for every message: making and freeing one per call
+// costs more than a small message takes. (The local server ciphers on several threads.)
+EVP_CIPHER_CTX* start(ByteView key, ByteView iv, bool encrypting) {
     checkKeyAndIv(key, iv);
-    CtxPtr ctx(EVP_CIPHER_CTX_new());
+    thread_local CtxPtr ctx(EVP_CIPHER_CTX_new());
     if (!ctx) CryptoError::raise("cannot create a cipher context");
     if (EVP_CipherInit_ex2(ctx.get(), cipher(), key.data(), iv.data(), encrypting ? 1 : 0, nullptr) != 1)
         CryptoError::raise("cannot start AES-256-CBC");
-    return ctx;
+    return ctx.get();
 }
 
 // Runs `in` through the context into `out` (which may be `in` itself) and finishes; returns the
@@ -72,29 +74,29 @@ void checkCipherSize(std::size_t size) {
 }  // namespace
 
 Bytes Aes256Cbc::encrypt(ByteView key, ByteView iv, ByteView plain) {
-    CtxPtr ctx = start(key, iv, true);
+    EVP_CIPHER_CTX* ctx = start(key, iv, true);
     Bytes out(cipherSize(plain.size()));
-    out.resize(run(ctx.get(), plain.data(), plain.size(), out.data(), true));
+    out.resize(run(ctx, plain.data(), plain.size(), out.data(), true));
     return out;
 }
 
 Bytes Aes256Cbc::decrypt(ByteView key, ByteView iv, ByteView cipherText) {
     checkKeyAndIv(key, iv);
     checkCipherSize(cipherText.size());
-    CtxPtr ctx = start(key, iv, false);
+    EVP_CIPHER_CTX* ctx = start(key, iv, false);
     // OpenSSL may write a whole block beyond the plain text before it removes the padding.
     Bytes out(cipherText.size() + kBlockSize);
-    out.resize(run(ctx.get(), cipherText.data(), cipherText.size(), out.data(), false));
+    out.resize(run(ctx, cipherText.data(), cipherText.size(), out.data(), false));
     return out;
 }
 
 void Aes256Cbc::decryptInPlace(ByteView key, ByteView iv, Bytes& data) {
     checkKeyAndIv(key, iv);
     checkCipherSize(data.size());
-    CtxPtr ctx = start(key, iv, false);
+    EVP_CIPHER_CTX* ctx = start(key, iv, false);
     // Decryption holds the last block back until it sees the end, so the output never runs ahead
     // of the input and the buffer can be its own destination.
-    data.resize(run(ctx.get(), data.data(), data.size(), data.data(), false));
+    data.resize(run(ctx, data.data(), data.size(), data.data(), false));
 }
 
 }  // namespace platform

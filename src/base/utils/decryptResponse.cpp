@@ -1,6 +1,7 @@
 #include "utils/decryptResponse.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/codec/Base64.h"
 #include "platform/crypto/Aes256Cbc.h"
@@ -9,6 +10,10 @@
 namespace rabbit {
 
 platform::Bytes bodyCipherKey(std::string_view secretKey) {
+    // Every request and answer asks for it: decoded again only when the setting's text changes.
+    thread_local std::string lastText;
+    thread_local platform::Bytes lastKey;
+    if (!lastKey.empty() && secretKey == lastText) return lastKey;
     platform::Bytes key;
     try {
         key = platform::Base64::decode(secretKey);
@@ -18,6 +23,8 @@ platform::Bytes bodyCipherKey(std::string_view secretKey) {
     // Never quote the key in the message.
     if (key.size() != platform::Aes256Cbc::kKeySize)
         throw std::invalid_argument("[RemoteRequest] the body cipher key must be the Base64 text of 32 bytes");
+    lastText = std::string(secretKey);
+    lastKey = key;
     return key;
 }
 

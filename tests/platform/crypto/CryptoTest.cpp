@@ -107,6 +107,26 @@ TEST(Aes256CbcTest, WrongSizesAreRejected) {
     }
 }
 
+TEST(Aes256CbcTest, TheReusedContextStartsAfreshForEveryMessageAfterAFailureToo) {
+    // Messages of two keys in turn, both ways, with failures between them: each call sets the
+    // context up for itself, so nothing of the one before leaks into it.
+    const Bytes keyA = SecureRandom::bytes(Aes256Cbc::kKeySize), keyB = SecureRandom::bytes(Aes256Cbc::kKeySize);
+    const Bytes ivA = SecureRandom::bytes(Aes256Cbc::kIvSize), ivB = SecureRandom::bytes(Aes256Cbc::kIvSize);
+    const Bytes plainA = toBytes("the first message, a little longer than one block"), plainB = toBytes("second");
+    for (int round = 0; round < 3; ++round) {
+        const Bytes a = Aes256Cbc::encrypt(keyA, ivA, plainA);
+        const Bytes b = Aes256Cbc::encrypt(keyB, ivB, plainB);
+        EXPECT_THROW(Aes256Cbc::decrypt(keyB, ivB, a), Error) << "a wrong key fails its padding";
+        Bytes truncated(a.begin(), a.end() - 1);
+        EXPECT_THROW(Aes256Cbc::decryptInPlace(keyA, ivA, truncated), Error);
+        EXPECT_EQ(Aes256Cbc::decrypt(keyA, ivA, a), plainA);
+        Bytes inPlace = b;
+        Aes256Cbc::decryptInPlace(keyB, ivB, inPlace);
+        EXPECT_EQ(inPlace, plainB);
+        EXPECT_EQ(Aes256Cbc::encrypt(keyA, ivA, plainA), a) << "the same key and IV give the same ciphertext";
+    }
+}
+
 TEST(Sha1Test, Fips180Vectors) {
     struct Case {
         std::string input;
