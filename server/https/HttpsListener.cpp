@@ -22,8 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 // TLS 1.2 and 1.3 only.
 constexpr const char* TLS_PRIORITIES = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
-// After the listener is told to go, held connections are given back this long to be closed.
-constexpr std::chrono::seconds RELEASE_WAIT{5};
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -141,8 +139,12 @@ struct HttpsListener::Callbacks {
             case Reply::Action::Close: return cutShort(connection);
             case Reply::Action::Hold: {
                 exchange.held = true;
-                MHD_suspend_connection(connection);
+                // Suspended and marked in one step under the lock, so the destructor's look at the
+                // held connections never misses one; once the listener is going, nothing more is
+                // held: the connection closes unanswered.
                 std::lock_guard lock(self.mutex_);
+                if (self.stopping_) return MHD_NO;
+                MHD_suspend_connection(connection);
                 if (auto it = self.connections_.find(connection); it != self.connections_.end())
                     it->second->phase = Connection::Phase::Held;
                 return MHD_YES;
@@ -293,8 +295,10 @@ HttpsListener::~HttpsListener() {
     // to the handler, which closes it.
     for (MHD_Connection* connection : held) MHD_resume_connection(connection);
     {
+        // The daemon may not stop while a connection is suspended, so this waits for the workers
+        // to close every one given back, however long a loaded machine takes them.
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, RELEASE_WAIT, [&] {
+        changed_.wait(lock, [&] {
             return std::none_of(connections_.begin(), connections_.end(),
                                 [](const auto& c) { return c.second->phase == Connection::Phase::Held; });
         });
