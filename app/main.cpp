@@ -256,6 +256,10 @@ int main(int argc, char** argv) {
     if (options.headless) signals.emplace(loop);
     // What the run shares (its states, the GPU context, sound, HTTP, the link channel): set up in
     // its order, and ended before the loop goes.
+    // Headless, Mesa's software rasteriser would wake a worker per core at every flush of a small
+    // picture nobody watches: one thread draws it for about 30 % less of the machine. A value
+    // the caller set stands.
+    if (options.headless) ::setenv("LP_NUM_THREADS", "1", 0);
     std::unique_ptr<rabbit::RunContext> run;
     try {
         rabbit::RunContext::Options ro;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <tuple>
 
@@ -16,6 +18,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
 #include "support/assets/AssetServer.h"
@@ -181,12 +184,18 @@ TEST_F(ProviderTest, AStalledDownloadTimesOutWith4203OnTheLoopsClock) {
     server.releaseStalled();
 }
 
-TEST_F(ProviderTest, AFileThatCannotBeWrittenFailsWith4202) {
+TEST_F(ProviderTest, AFileThatCannotBeWrittenFailsWith4202SayingWhyAndNamingTheFolderOnTheConsole) {
     // A folder stands where the file must go.
     std::filesystem::create_directories(cached("LEVEL.json") / "x");
     AssetProvider provider(client.get());
-    EXPECT_EQ(failureOf(provider.load("LEVEL", store)).code(), ErrorCode::ASSET_DOWNLOAD_FIALED_2);
+    testsupport::LogRecorder errors{platform::Log::Level::Error};
+    const platform::Error e = failureOf(provider.load("LEVEL", store));
+    EXPECT_EQ(e.code(), ErrorCode::ASSET_DOWNLOAD_FIALED_2);
     EXPECT_EQ(store.revisions.count("LEVEL"), 0u);
+    // Not a network failure: the system's reason, and no folder in what a dialog shows.
+    EXPECT_NE(e.message().find(std::strerror(EISDIR)), std::string::npos) << e.message();
+    EXPECT_EQ(e.message().find(cacheDir.path().string()), std::string::npos) << e.message();
+    EXPECT_TRUE(errors.contains(cached("LEVEL.json").parent_path().string()));
 }
 
 TEST_F(ProviderTest, ABadFileIsAnErrorNamingTheAssetAndIsFetchedAgainNextTime) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -276,6 +277,28 @@ TEST_F(BootChain, AFirstStartWhoseStorageTakesNoWritesSaysSoInsteadOfBlamingTheN
     answerPopup(said);
     ASSERT_TRUE(reachesSplash());
     EXPECT_EQ(storedRecords()->getRevision("SPLASH_IMAGE"), set.entry("SPLASH_IMAGE").revision);
+}
+
+TEST_F(BootChain, AnAssetThatDoesNotDecipherIsNamedOnTheConsoleAndItsDialogDoesNotBlameTheSignal) {
+    // The title's table as the server sends it, damaged there.
+    std::filesystem::path served;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(assetDir.path()))
+        if (f.path().filename() == "TITLE_TABLE.json") served = f.path();
+    ASSERT_FALSE(served.empty());
+    const std::string good = testsupport::readFile(served);
+    testsupport::writeFile(served, "damaged on the server");
+    testsupport::LogRecorder errors{platform::Log::Level::Error};
+    start();
+    ASSERT_TRUE(until([&] { return !popups().empty(); }));
+    const std::string said = popups().back().message;
+    EXPECT_EQ(said.find("通信に失敗"), std::string::npos) << said;
+    EXPECT_EQ(said.find("AES"), std::string::npos) << "no cipher's words: " << said;
+    EXPECT_EQ(said.find("["), std::string::npos) << said;
+    EXPECT_TRUE(errors.contains("TITLE_TABLE")) << "the asset is named at error level";
+    // Mended on the server, OK fetches it again and the start goes on.
+    testsupport::writeFile(served, good);
+    answerPopup(said);
+    ASSERT_TRUE(reachesSplash());
 }
 
 // Each download step fails once; only that step is repeated after the dialog's OK.

@@ -2,9 +2,11 @@
 
 #include <system_error>
 
+#include "data/StorageFault.h"
 #include "locales/Locales.h"
 #include "net/RunHttpClients.h"
 #include "platform/http/HttpRequest.h"
+#include "platform/runtime/Log.h"
 #include "utils/ErrorCode.h"
 
 namespace rabbit {
@@ -64,7 +66,7 @@ void Downloader::download() {
                 if (ec) {
                     std::error_code ignored;
                     std::filesystem::remove(d.temporaryFile, ignored);
-                    fail(ErrorCode::ASSET_DOWNLOAD_FIALED_2, ec.message());
+                    fail(ErrorCode::ASSET_DOWNLOAD_FIALED_2, ec.message(), ec.value());
                     return;
                 }
                 done_.resolve();
@@ -80,15 +82,22 @@ void Downloader::download() {
                 int code = ErrorCode::ASSET_DOWNLOAD_FIALED_1;
                 if (e.name() == platform::HttpClient::TIMEOUT_ERROR) code = ErrorCode::ASSET_DOWNLOAD_FIALED_3;
                 if (e.name() == platform::HttpClient::FILE_ERROR) code = ErrorCode::ASSET_DOWNLOAD_FIALED_2;
-                fail(code, e.message());
+                fail(code, e.message(), code == ErrorCode::ASSET_DOWNLOAD_FIALED_2 ? e.code() : 0);
             })
         .done();
 }
 
-void Downloader::fail(int code, const std::string& reason) {
-    // The reason is kept for the provider's trace: screens show "connect_failure" with the code.
+void Downloader::fail(int code, const std::string& reason, int systemError) {
+    // The reason is kept for the provider's trace: screens show "connect_failure" with the code,
+    // except when the cache folder took no file: no signal helps that, so the error's text says
+    // what it is with the system's reason, and the console names the folder.
     reason_ = reason;
-    auto error = platform::Error::named("IOError", failureText(), code);
+    std::string text = failureText();
+    if (code == ErrorCode::ASSET_DOWNLOAD_FIALED_2) {
+        platform::Log::error("[Downloader] the cache folder " + file_.parent_path().string() + " takes no file: " + reason);
+        text = StorageFault::dialogText(platform::Error("", systemError));
+    }
+    auto error = platform::Error::named("IOError", text, code);
     done_.reject(error);
     dispatchEventWith(IO_ERROR, error);
 }

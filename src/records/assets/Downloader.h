@@ -4,7 +4,8 @@
 //
 // Notices: "progress" (data: Progress, bytes so far and in all), then exactly one of "complete"
 // or "ioError" (data: platform::Error with the locale text "connect_failure" and the code 4201
-// transfer failed, 4202 file not written, 4203 not done within TIMEOUT_MS). completion() settles
+// transfer failed or 4203 not done within TIMEOUT_MS; with the storage failure's text and the
+// system's reason and the code 4202 when the file could not be written). completion() settles
 // with the same outcome, and rejects as cancelled (CancelToken::CANCELLED) when the downloader
 // goes first, or its client does: a download always settles, so nobody waiting for it hangs.
 //
@@ -59,7 +60,8 @@ public:
     static void install(std::shared_ptr<platform::HttpClient> client);
 
 private:
-    void fail(int code, const std::string& reason);
+    // systemError: the errno of a file that could not be written, 0 otherwise.
+    void fail(int code, const std::string& reason, int systemError = 0);
 
     platform::HttpClient& client_;
     std::string request_;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "locales/PlayerMessage.h"
+#include "utils/ErrorCode.h"
 #include "assets/AssetList.h"
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
@@ -170,11 +171,21 @@ BootScene::~BootScene() = default;
 Promise<void> BootScene::untilDone(Step step, std::function<Promise<void>(const platform::Error&)> ask) {
     // A step that throws before it has a promise fails like one that rejects.
     return bound(Promise<void>::resolved()).then(step).otherwise([this, step, ask](const platform::Error& e) {
+        auto again = [this, step, ask] { return untilDone(step, ask); };
         if (StorageFault::is(e)) {
             // No signal helps a full disk or a folder that takes no files: the dialog says what it
             // is, and the step is tried again once the player has made room.
             platform::Log::error("[BootScene] the records cannot be written: " + e.message());
-            return bound(showConfirmSmall(StorageFault::dialogText(e), false)).then([this, step, ask] { return untilDone(step, ask); });
+            return bound(showConfirmSmall(StorageFault::dialogText(e), false)).then(again);
+        }
+        if (e.code() == ErrorCode::ASSET_DOWNLOAD_FIALED_2) {
+            // The cache folder took no file: the download's error says so with the system's reason.
+            return bound(showConfirmSmall(e.message(), false)).then(again);
+        }
+        if (e.name() == "CryptoError" || e.name() == "ParseError" || e.name() == "DecodeError") {
+            // A file that came but does not decipher or parse: named on the console, and the
+            // dialog asks to try again without blaming the signal.
+            return bound(showConfirmSmall(PlayerMessage::of(e, "BootScene"), false)).then(again);
         }
         platform::Log::warning("[BootScene] " + e.message() + " (" + std::to_string(e.code()) + "): asking to repeat");
         return bound(ask(e)).then([this, step, ask] { return untilDone(step, ask); });

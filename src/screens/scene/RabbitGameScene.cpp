@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "locales/PlayerMessage.h"
+#include "utils/ErrorCode.h"
 #include "ComponentID.h"
 #include "assets/AssetProvider.h"
 #include "assets/GameAssets.h"
@@ -189,7 +190,9 @@ platform::Promise<void> RabbitGameScene::loadAssets() {
         // Download failures carry their code; the player confirms and everything loads again.
         if (e.code() == 0) return platform::Promise<void>::rejected(e);
         platform::Log::warning("[RabbitGameScene] loading failed (" + std::to_string(e.code()) + "): " + e.message());
-        return showConfirmSmall(Locales::text("connect_failure", e.code()), false).bind(lifetime()).then([this] {
+        // A cache folder that took no file is no network failure: its error says what it is.
+        const std::string text = e.code() == ErrorCode::ASSET_DOWNLOAD_FIALED_2 ? e.message() : Locales::text("connect_failure", e.code());
+        return showConfirmSmall(text, false).bind(lifetime()).then([this] {
             return loadAssets();
         });
     });
