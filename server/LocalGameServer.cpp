@@ -68,6 +68,7 @@ HttpsListener::Reply plain(int status, const std::string& text) {
 LocalGameServer::LocalGameServer(Options options)
     : options_(std::move(options)),
       assets_(options_.assets),
+      handshakeControl_(options_.handshakeControl),
       reportRate_(options_.reports.burst, options_.reports.interval) {
     if (options_.caFile.empty()) throw std::invalid_argument("[LocalGameServer] no CA file was given");
     if (options_.certificateFolder.empty())
@@ -135,8 +136,26 @@ void LocalGameServer::finishInFlight() { listener_->finishInFlight(); }
 
 std::size_t LocalGameServer::openConnections() const { return listener_->openConnections(); }
 
+void LocalGameServer::on(const std::string& path, GameProtocol::Handler handler) {
+    if (!options_.logCalls) {
+        protocol_.on(path, std::move(handler));
+        return;
+    }
+    protocol_.on(path, [path, handler = std::move(handler)](const GameProtocol::Received& r) {
+        try {
+            Json answer = handler(r);
+            const Json& code = answer.is_object() && answer.contains("result_code") ? answer.at("result_code") : Json();
+            std::cerr << "rabbit-server: " << path << " -> " << (code.is_number_integer() ? code.get<int>() : 0) << std::endl;
+            return answer;
+        } catch (const RequestError& e) {
+            std::cerr << "rabbit-server: " << path << " -> " << e.code() << std::endl;
+            throw;
+        }
+    });
+}
+
 void LocalGameServer::install() {
-    protocol_.on(SIGNUP, [this](const GameProtocol::Received& r) {
+    on(SIGNUP, [this](const GameProtocol::Received& r) {
         // The protocol has checked that the field decrypts to a UUID.
         const std::string uuid = protocol_.decrypt(r.form.at("uuid"));
         Json answer;
@@ -151,7 +170,7 @@ void LocalGameServer::install() {
         });
         return answer;
     });
-    protocol_.on(STATUS_CHECK, [this](const GameProtocol::Received& r) {
+    on(STATUS_CHECK, [this](const GameProtocol::Received& r) {
         if (!r.userID) throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "user_id is missing");
         Json answer;
         transaction([&] {
@@ -161,9 +180,10 @@ void LocalGameServer::install() {
             rules_->heal(*p, now());
             answer = rules_->handshakeAnswer(*p);
         });
+        if (auto orders = handshakeControl_.take()) HandshakeControl::apply(*orders, answer);
         return answer;
     });
-    protocol_.on(ERROR_REPORT, [this](const GameProtocol::Received& r) {
+    on(ERROR_REPORT, [this](const GameProtocol::Received& r) {
         auto field = [&](const char* name) {
             auto it = r.form.find(name);
             return it == r.form.end() ? std::string() : it->second;
@@ -180,7 +200,7 @@ void LocalGameServer::install() {
         transaction([&] { database_->addErrorReport(r.userID, code, description, playData, now(), limits.kept); });
         return Json{{"result_code", 0}, {"result_message", ""}};
     });
-    protocol_.on(COMMIT_TRANSACTION, [this](const GameProtocol::Received& r) {
+    on(COMMIT_TRANSACTION, [this](const GameProtocol::Received& r) {
         const std::string id = memberText(r.json, "transaction_id");
         const std::string from = r.userID.value_or("");
         transaction([&] {
@@ -198,7 +218,7 @@ void LocalGameServer::install() {
         return Json{{"result_code", 0}, {"result_message", ""}};
     });
     for (const auto& path : rules_->endpoints())
-        protocol_.on(path, [this, path](const GameProtocol::Received& r) {
+        on(path, [this, path](const GameProtocol::Received& r) {
             // The protocol has checked the user: the signed calls name a known player.
             Json answer;
             transaction([&] {
@@ -222,7 +242,7 @@ void LocalGameServer::install() {
 // code published by one player is taken once, by another player's device, before it expires;
 // the commit gives the account to that device, whose old account stays behind unplayed.
 void LocalGameServer::installTakeover() {
-    protocol_.on(JSON_RECORD, [this](const GameProtocol::Received& r) {
+    on(JSON_RECORD, [this](const GameProtocol::Received& r) {
         Json answer;
         transaction([&] {
             if (!database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open))
@@ -235,7 +255,7 @@ void LocalGameServer::installTakeover() {
         });
         return answer;
     });
-    protocol_.on(TAKEOVER_START, [this](const GameProtocol::Received& r) {
+    on(TAKEOVER_START, [this](const GameProtocol::Received& r) {
         const Json& j = r.json;
         if (!j.contains("service") || !j["service"].is_number_integer() || !j.contains("to") || !j["to"].is_string())
             throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "service (a number) and to (a text) are needed");

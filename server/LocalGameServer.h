@@ -25,6 +25,7 @@
 #include "server/assets/AssetFolder.h"
 #include "server/https/CertificateAuthority.h"
 #include "server/https/HttpsListener.h"
+#include "server/player/HandshakeControl.h"
 #include "server/player/PlayerDatabase.h"
 #include "server/player/PlayerRules.h"
 #include "server/protocol/GameProtocol.h"
@@ -45,6 +46,11 @@ public:
         PlayerRules::Economy economy;
         // Server time in seconds; default the system clock.
         std::function<double()> clock;
+        // The operator's orders for the status check (HandshakeControl); none: no orders.
+        std::filesystem::path handshakeControl;
+        // Print one line for every game server call on the error output: its path and the
+        // answer's result code (the operator's log; never a member of the call).
+        bool logCalls = false;
         // Keep every request for requests() (tests).
         bool recordRequests = false;
         // Error reports come from anyone who can connect: each is bounded, so is their rate from
@@ -97,6 +103,8 @@ private:
     void install();
     // The takeover calls that reach across players (codes, transactions).
     void installTakeover();
+    // Registers the handler of a path, its calls logged when asked.
+    void on(const std::string& path, GameProtocol::Handler handler);
     // The database's transaction; its failures answered 904 with a message that names no file.
     void transaction(const std::function<void()>& work);
     double now() const;
@@ -104,6 +112,7 @@ private:
     Options options_;
     AssetFolder assets_;
     std::unique_ptr<PlayerRules> rules_;
+    HandshakeControl handshakeControl_;
     mutable std::mutex mutex_;
     std::unique_ptr<PlayerDatabase> database_;
     GameProtocol protocol_;

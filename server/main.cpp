@@ -5,12 +5,15 @@
 //   rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE]
 //                 [--stage-tree FILE]
 //
-// --data holds the players' database (players.sqlite) and the certificate made at start; the CA
+// --data holds the players' database (players.sqlite), the certificate made at start and, when the
+// operator puts it there, handshake.json: orders for the status check (a result code, an
+// announcement, an interrupted play; see server/player/HandshakeControl.h). The CA
 // is written to --ca-file (default DIR/ca.pem), which the game's CA_FILE setting must name. Keys
 // come from the game's settings (RABBIT_API_SECRET_KEY, RABBIT_API_SHARED_KEY, RABBIT_ASSET_KEY,
 // RABBIT_ASSET_IV, or the config file), so one configuration serves both. Once listening it
 // prints one line "RABBIT_GAME_SERVER_ORIGIN=https://127.0.0.1:PORT/" (and writes the port to
-// --port-file), so scripts can point the game at it. A bad command line, an asset folder that is
+// --port-file), so scripts can point the game at it. Every game server call is logged on the error
+// output as one line "rabbit-server: PATH -> RESULT_CODE". A bad command line, an asset folder that is
 // not there or a data folder it cannot write end it at once with status 2 and a message saying so.
 #include <signal.h>
 
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     options.assets = args["--assets"];
     const std::filesystem::path data = args["--data"];
     options.database = data / "players.sqlite";
+    options.handshakeControl = data / rabbitserver::HandshakeControl::FILE_NAME;
+    options.logCalls = true;
     options.caFile = args.count("--ca-file") ? std::filesystem::path(args["--ca-file"]) : data / "ca.pem";
     if (args.count("--stage-tree")) options.stageTree = args["--stage-tree"];
     if (args.count("--port")) {

@@ -621,3 +621,80 @@ TEST_F(LocalGameServerTest, SlowAndSilentConnectionsLeaveTheGamesCallsAnswered) 
     EXPECT_GE(server->openConnections(), 11u);
     EXPECT_EQ(server->player(*user.userID())->plays.size(), 1u);
 }
+
+// The operator's orders for the status check (handshake.json in the data folder): a code, also
+// one the game does not know, for as many checks as counted; the announcement; an interrupted
+// play named or hidden. A file that is not orders is named on the error output and changes
+// nothing; without it every check answers from the player's own state.
+TEST_F(LocalGameServerTest, TheStatusCheckFollowsTheOperatorsControlFile) {
+    const std::filesystem::path control = dir / "data" / rabbitserver::HandshakeControl::FILE_NAME;
+    start([&](rabbitserver::LocalGameServer::Options& o) { o.handshakeControl = control; });
+    signUp();
+    settle(user.player_load());
+    settle(user.stage_start("s1"));
+    const Json open{{"node_id", "s1"}, {"play_id", user.playId()}};
+
+    struct Case {
+        const char* orders;
+        int code;
+        const char* message;  // of a refusal
+        Json announcement;    // null: not sent
+        Json interrupted;     // null: not sent
+    };
+    const std::vector<Case> cases{
+        {"", 0, "", nullptr, open},
+        {R"({"status_code": 803, "message": "banned"})", 803, "banned", nullptr, nullptr},
+        {R"({"status_code": 4242})", 4242, "status check refused by the operator", nullptr, nullptr},
+        {R"({"announcement": true})", 0, "", 1, open},
+        {R"({"interrupted": false})", 0, "", nullptr, nullptr},
+        {R"({"interrupted": {"node_id": "s2", "play_id": "p-9"}, "announcement": false})", 0, "", 0,
+         Json{{"node_id", "s2"}, {"play_id", "p-9"}}},
+        {R"({"status_code": "803"})", 0, "", nullptr, open},
+        {"not json", 0, "", nullptr, open},
+        {R"({"interrupted": true})", 0, "", nullptr, open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orders);
+        std::filesystem::remove(control);
+        if (*c.orders) testsupport::writeFile(control, c.orders);
+        const Json status = statusCheck(user);
+        EXPECT_EQ(status["result_code"], c.code) << status.dump();
+        if (c.code != 0) {
+            EXPECT_EQ(status["result_message"], c.message);
+            continue;
+        }
+        EXPECT_EQ(status.contains("announcement") ? status["announcement"] : Json(), c.announcement);
+        EXPECT_EQ(status.contains("interrupted") ? status["interrupted"] : Json(), c.interrupted);
+        EXPECT_EQ(std::filesystem::exists(control), *c.orders != 0) << "orders without a count stay";
+    }
+
+    // Counted orders are used up, one check at a time, and then the file goes.
+    testsupport::writeFile(control, R"({"status_code": 810, "count": 2})");
+    EXPECT_EQ(statusCheck(user)["result_code"], 810);
+    EXPECT_TRUE(std::filesystem::exists(control));
+    EXPECT_EQ(statusCheck(user)["result_code"], 810);
+    EXPECT_FALSE(std::filesystem::exists(control));
+    EXPECT_EQ(statusCheck(user)["result_code"], 0);
+    // The sign-up is not the status check: it follows no orders.
+    testsupport::writeFile(control, R"({"status_code": 810})");
+    EXPECT_EQ(signUp()["result_code"], 0);
+}
+
+TEST(HandshakeControl, OrdersNameWhatIsWrongWithThem) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : {Case{"[1]", "not a JSON object"}, Case{R"({"status_code": 1.5})", "\"status_code\""},
+                          Case{R"({"count": 0})", "\"count\""}, Case{R"({"message": 3})", "\"message\""},
+                          Case{R"({"announcement": "yes"})", "\"announcement\""},
+                          Case{R"({"interrupted": {"node_id": "s1"}})", "\"interrupted\""}, Case{"{", "not JSON"}}) {
+        SCOPED_TRACE(c.text);
+        try {
+            rabbitserver::HandshakeControl::parse(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
