@@ -328,6 +328,10 @@ int main(int argc, char** argv) {
                     if (script) script->mark(scene, frame);
                     if (!scene.empty() && scene != BOOT_SCENE) pastBoot = true;
                 }
+                for (const std::string& point : rabbit::AbstractScene::takeReportedPoints()) {
+                    platform::Log::info("rabbit: point " + point + " at frame " + std::to_string(frame));
+                    if (script) script->mark(point, frame);
+                }
                 if (script && script->runFrame(loop, frame)) scriptQuit = true;
                 ++frame;
             });

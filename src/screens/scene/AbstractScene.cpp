@@ -40,6 +40,8 @@ struct Scenes {
     // Scenes that have left, freed on a later turn.
     std::vector<std::unique_ptr<AbstractScene>> retired;
     bool freeingPosted = false;
+    // Points the screens reached since the run last took them.
+    std::vector<std::string> points;
 };
 Scenes& scenes() { return ApplicationContext::current().state<Scenes>(); }
 
@@ -430,6 +432,14 @@ void AbstractScene::launch(std::unique_ptr<AbstractScene> scene) {
 AbstractScene* AbstractScene::current() { return scenes().live.get(); }
 
 void AbstractScene::setUp(ApplicationContext& run) { run.setUp<Scenes>(); }
+
+void AbstractScene::reportPoint(const std::string& name) { scenes().points.push_back(name); }
+
+std::vector<std::string> AbstractScene::takeReportedPoints() {
+    std::vector<std::string> taken;
+    taken.swap(scenes().points);
+    return taken;
+}
 
 void AbstractScene::shutdown() {
     Scenes& s = scenes();

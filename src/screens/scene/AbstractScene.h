@@ -66,6 +66,10 @@ public:
     static void shutdown();
     // Sets the run's place of the scenes up in `run` (the run's order of set-up).
     static void setUp(ApplicationContext& run);
+    // A point inside a screen a repeatable run may wait for ("TitleScene_selectArea": letters,
+    // digits and "_"), reported to the run like the scenes' names; taken once, in order.
+    static void reportPoint(const std::string& name);
+    static std::vector<std::string> takeReportedPoints();
 
     platform::Sprite& getNativeContainer() override { return *nativeContainer; }
     // The shared layer over all scene content; windows and progress indicators go there.

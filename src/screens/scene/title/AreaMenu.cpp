@@ -18,7 +18,11 @@
 
 namespace rabbit {
 
-AreaMenu::AreaMenu() = default;
+AreaMenu::AreaMenu() {
+    // From the start, so that the menu records a chosen board before any listener added later
+    // (the scene's) hears of it.
+    addEventListener(AreaMenuBoard::SELECT_WORLD, lifetime(), [this](platform::Event& e) { onSelectWorld(e); });
+}
 
 AreaMenu::~AreaMenu() = default;
 
@@ -49,7 +53,6 @@ void AreaMenu::init(std::vector<StageTree::AreaPtr> selectableAreas, const NodeR
         boardContainer_->addChild(board);
     }
     s_ = p_ = d_ = v_ = 0;
-    addEventListener(AreaMenuBoard::SELECT_WORLD, lifetime(), [this](platform::Event& e) { onSelectWorld(e); });
     // Entered without touching the boards: the scene decides when they first take touches.
     state_ = LOCKED;
     dragging_ = false;

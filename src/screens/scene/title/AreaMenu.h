@@ -10,6 +10,7 @@
 #include "input/TouchInput.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "scene/title/rabbit/TitleAnimationLogic.h"
 #include "stage/StageTree.h"
 #include "ui/utils/InertiaScroll.h"
 
@@ -24,10 +25,10 @@ public:
     static constexpr const char* AUTO_SCROLL = "autoScroll";
     static constexpr const char* SCROLLABLE = "scrollable";
     static constexpr const char* AREA_SELECTED = "areaSelected";
-    // Raised to the title rabbit while the row is dragged.
-    static constexpr const char* DRAG_BEGAN = "began";
-    static constexpr const char* DRAG_MOVED = "moved";
-    static constexpr const char* DRAG_ENDED = "ended";
+    // Raised to the title rabbit while the row is dragged: the notices it listens for.
+    static constexpr const char* DRAG_BEGAN = TitleAnimationLogic::AREA_MENU_BEGAN;
+    static constexpr const char* DRAG_MOVED = TitleAnimationLogic::AREA_MENU_MOVED;
+    static constexpr const char* DRAG_ENDED = TitleAnimationLogic::AREA_MENU_ENDED;
 
     static constexpr double BOARD_MARGIN = 280;
     static constexpr double BOARD_SWING_ANGLE_MAX = 40;

@@ -6,10 +6,11 @@
 
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
+#include "scene/title/rabbit/IStepLayerPosition.h"
 
 namespace rabbit {
 
-class TitleBackground : public platform::Sprite {
+class TitleBackground : public platform::Sprite, public IStepLayerPosition {
 public:
     // The scroll values of the three stops.
     static constexpr double FIRST = 0;
@@ -26,7 +27,7 @@ public:
     // Places every layer at its initial x less its rate times the value.
     void setMovingValue(double value);
     // The horizontal shift of the steps' layer, for what stands on the steps.
-    double getStepLayerX() const { return -STEP_SLIDE_RATE * movingValue_; }
+    double getStepLayerX() const override { return -STEP_SLIDE_RATE * movingValue_; }
 
     std::shared_ptr<platform::DisplayObject> background;
     std::shared_ptr<platform::DisplayObject> leftTree;
