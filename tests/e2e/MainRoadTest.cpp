@@ -79,7 +79,7 @@ TEST_F(MainRoad, AFirstStartBootsThroughTheSplashToTheTitle) {
     EXPECT_FALSE(run.printed("a placeholder stands in")) << "a screen lacks a picture: " << run.output;
 
     // What the server saw: the rule file, the catalogue, then the boot group, the splash
-    // picture and the title group, each file once; no call to the game server before the title.
+    // picture and the title group, each file once.
     const auto& catalogueName = AssetList::DEFAULT_CATALOGUE;
     Assets::init(AssetList::parseCatalogue(platform::toBytes(testsupport::readFile(kContent / catalogueName))));
     const std::vector<std::string> asked = server->assetRequests();
@@ -104,24 +104,37 @@ TEST_F(MainRoad, AFirstStartBootsThroughTheSplashToTheTitle) {
         EXPECT_EQ(got, group) << "requests from " << at;
         at += group.size();
     }
-    EXPECT_EQ(at, asked.size()) << "nothing more was fetched";
-    EXPECT_TRUE(server->requests().empty());
+    // Whatever came after is the title's start-up exchange loading the system family: its files
+    // only, each once.
+    const std::set<std::string> system = filesOf("SYSTEM");
+    std::set<std::string> later;
+    for (std::size_t i = at; i < asked.size(); ++i) {
+        EXPECT_TRUE(system.count(asked[i]) && !fetched.count(asked[i])) << asked[i] << " is no new file of the system family";
+        EXPECT_TRUE(later.insert(asked[i]).second) << asked[i] << " twice";
+    }
+    // No call to the game server before the title: the exchange's own calls, in their order.
+    const std::vector<std::string> exchange{"api/game/signup", "api/player/load", "api/player/progress"};
+    const auto calls = server->requests();
+    ASSERT_LE(calls.size(), exchange.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i].path, exchange[i]);
     Assets::clear();
 
     // The records: the device settings with the revisions of what was downloaded; no identity
-    // (the title signs up) and no suspended play.
+    // before the title's sign-up was sent, and no suspended play.
     platform::Settings::set("STORAGE_DIR", (work / "storage").string());
     UserData stored;
     stored.initializeEncryptedStorage();
     stored.initializeDeviceStorage();
     stored.initializeGameProgressSaveData();
-    EXPECT_FALSE(stored.userID().has_value());
+    if (calls.empty()) {
+        EXPECT_FALSE(stored.userID().has_value());
+    }
     EXPECT_FALSE(stored.gameProgress().has_value());
     EXPECT_TRUE(std::filesystem::exists(work / "storage" / AppInfo::DS_NAME()));
     EXPECT_FALSE(std::filesystem::exists(work / "storage" / AppInfo::GPSD_NAME()));
     EXPECT_GE(stored.getRevision("SPLASH_IMAGE"), 0);
 
-    // The screen: the title's own picture, far from blank (a backdrop with its name on it).
+    // The screen: the title's own picture, far from blank (the scenery, the logo and its texts).
     ASSERT_TRUE(std::filesystem::exists(shot()));
     // Kept in the build folder to be looked at.
     testsupport::writeFile(std::filesystem::current_path() / "e2e-title.png", testsupport::readFile(shot()));

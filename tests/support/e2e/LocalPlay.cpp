@@ -9,6 +9,8 @@ LocalPlay::LocalPlay(const std::filesystem::path& content) {
     o.database = work / "server" / "players.sqlite";
     o.caFile = work / "server" / "ca.pem";
     o.recordRequests = true;
+    // The operator's orders for the status check, written by a test that wants another answer.
+    o.handshakeControl = work / "server" / rabbitserver::HandshakeControl::FILE_NAME;
     std::filesystem::create_directories(work / "server");
     server = std::make_unique<rabbitserver::LocalGameServer>(o);
 }

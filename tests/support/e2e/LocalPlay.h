@@ -1,6 +1,6 @@
 // LocalPlay: what an end-to-end run of the built game needs around it: a work folder, the local
 // game and asset server serving the sample content (players kept in the folder, every request
-// recorded), and the environment that points the game at that server and keeps its settings,
+// recorded, the status check following handshakeControl() when a test writes it), and the environment that points the game at that server and keeps its settings,
 // records and cache in the folder.
 #pragma once
 
@@ -21,6 +21,9 @@ public:
 
     // The game's environment for a run against the server.
     std::map<std::string, std::string> environment() const;
+
+    // Where the server reads its orders for the status check (HandshakeControl).
+    std::filesystem::path handshakeControl() const { return work / "server" / rabbitserver::HandshakeControl::FILE_NAME; }
 
     TempDir work;
     std::unique_ptr<rabbitserver::LocalGameServer> server;
