@@ -247,6 +247,17 @@ TEST_F(TitleSceneTest, AChosenAreaLeavesForItsMapAfterTheWaitAndTheFade) {
     EXPECT_FALSE(TitleAssets::assets) << "leaving for the map frees the title group";
 }
 
+// Announced news wait for the news screen, which this build lacks: the map opens all the same.
+TEST_F(TitleSceneTest, AnnouncedNewsStillLeadToTheMap) {
+    handshake.update([](testsupport::HandshakeServer::State& s) { s.announcement = 1; });
+    auto& t = atAreaSelect();
+    ASSERT_TRUE(ApplicationInitializer::announcement());
+    ASSERT_TRUE(until([&] { return t.areaMenu()->state() == AreaMenu::SCROLLABLE; }));
+    tapOn(*t.areaMenu()->boards().front());
+    ASSERT_TRUE(until([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 200));
+    EXPECT_TRUE(shop.log.contains("news are announced; the news screen is not built, so the map opens"));
+}
+
 // Code table of the failure panel: which background, text and buttons each code draws.
 TEST_F(TitleSceneTest, ThePanelDrawsWhatEachCodeOffers) {
     auto& t = open();
