@@ -33,6 +33,8 @@
 #include "game/actor/player/IPlayer.h"
 #include "game/actor/player/Player.h"
 #include "game/actor/scenery/FloatingParticle.h"
+#include "game/actor/scenery/GoalLineLight.h"
+#include "game/actor/scenery/HaloParticleBatch.h"
 #include "game/actor/scenery/Shark.h"
 #include "game/actor/scenery/Spotlight.h"
 #include "platform/display/QuadBatch.h"
@@ -337,6 +339,35 @@ TEST_F(StagePlayRenderTest, TheSnowyStageShowsFlakesAndCrystalsOverThePlayThatWr
             EXPECT_GE(p.y, f->bounds().y);
             EXPECT_LT(p.y, f->bounds().bottom());
         }
+}
+
+// The drawn scenery after the GPU context is made anew: the darkness and its lights are drawn
+// again into a texture of the new context, the halo batches upload their vertices again and
+// their program is fetched anew, and the frame looks as before.
+TEST_F(StagePlayRenderTest, TheDarknessAndTheGoalLineLightsAreDrawnAgainOnANewGpuContext) {
+    start(testsupport::LevelMapBuilder("begin@0,0; normal@0,-500 radius=100; goal@0,-900")
+              .metadata({{"darkness", 1}})
+              .build());
+    auto& body = play->body();
+    until([] { return false; }, RabbitGameBody::PLAYER_ENTER_NUM_FRAMES + 20);
+    GoalLineLight* lights = nullptr;
+    for (const auto& held : body.actorManager().groundPool().container())
+        if (auto* g = dynamic_cast<GoalLineLight*>(held.get())) lights = g;
+    ASSERT_NE(lights, nullptr);
+    shoot("dark-goal");
+    const platform::BitmapData before = last;
+    const int uploads = lights->haloParticleBatches()[0]->uploads();
+    EXPECT_GE(uploads, 1);
+    // No step between: the halos wrote nothing new, so only the lost buffers make them upload.
+    gpu->simulateContextLoss();
+    shoot("dark-goal-new-context");
+    EXPECT_EQ(lights->haloParticleBatches()[0]->uploads(), uploads + 1) << "the vertices went up to the new context";
+    // The hue turned a little further: otherwise the frame is as it was.
+    int same = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (before.getPixel32(x, y) == last.getPixel32(x, y)) ++same;
+    EXPECT_GT(same, W * H * 9 / 10);
 }
 
 // A play that uses each item once, drawn as the stage screen shows it: the skim taken from the
