@@ -69,9 +69,10 @@ TEST_F(FloatingParticleTest, TheSnowSetsUpTheFlakesThenTheCrystalsInTheScreenLay
 }
 
 TEST_F(FloatingParticleTest, ParticlesStartAtDifferentAgesTurnedForTheirAgeAtHalfOpacityInsideTheBounds) {
-    std::vector<double> draws{0.25, 0.75, 0.5, 0.1};
-    std::size_t next = 0;
-    MathEx::setRandomSource([&] { return draws[next++ % draws.size()]; });
+    // The source outlives this body (the run ends after the fixture): it holds its own draws.
+    MathEx::setRandomSource([draws = std::vector<double>{0.25, 0.75, 0.5, 0.1}, next = std::size_t{0}]() mutable {
+        return draws[next++ % draws.size()];
+    });
     auto& f = field(1, 50, 200, 3);
     const auto& p = f.particles()[0];
     const Rect& b = f.bounds();
