@@ -362,12 +362,16 @@ TEST_F(StagePlayRenderTest, TheDarknessAndTheGoalLineLightsAreDrawnAgainOnANewGp
     gpu->simulateContextLoss();
     shoot("dark-goal-new-context");
     EXPECT_EQ(lights->haloParticleBatches()[0]->uploads(), uploads + 1) << "the vertices went up to the new context";
-    // The hue turned a little further: otherwise the frame is as it was.
-    int same = 0;
+    // The hue turned a little further and the water moves on by itself: otherwise the frame is
+    // as it was, with its darkness (a darkness lost with the old context would show the play
+    // bright, or black all over).
+    double difference = 0;
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (before.getPixel32(x, y) == last.getPixel32(x, y)) ++same;
-    EXPECT_GT(same, W * H * 9 / 10);
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t a = before.getPixel32(x, y), b = last.getPixel32(x, y);
+            for (int shift : {0, 8, 16}) difference += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        }
+    EXPECT_LT(difference / (W * H * 3), 8) << "the mean difference of a channel";
 }
 
 // A play that uses each item once, drawn as the stage screen shows it: the skim taken from the
