@@ -74,7 +74,9 @@ TEST_F(TitleRoad, AFirstStartReachesTheMapOfTheChosenAreaAndLaterStartsMeetTheir
     EXPECT_TRUE(first.printed("[TitleScene] the start-up exchange succeeded")) << first.output;
     EXPECT_TRUE(first.printed("[TitleScene] the area AREA1 was chosen")) << first.output;
     EXPECT_TRUE(first.printed("rabbit: scene StageSelectScene")) << first.output;
-    EXPECT_EQ(callsFrom(0), (std::vector<std::string>{"api/game/signup", "api/player/load", "api/player/progress"}));
+    EXPECT_TRUE(first.printed("rabbit: point StageSelectScene_ready")) << "the map was built: " << first.output;
+    EXPECT_EQ(callsFrom(0), (std::vector<std::string>{"api/game/signup", "api/player/load", "api/player/progress",
+                                                      "api/friends/association"}));
     for (const char* shot : {"title-road-splash.png", "title-road-title.png", "title-road-area-swipe.png",
                              "title-road-area-chosen.png", "title-road-map.png"})
         picture(shot);

@@ -32,7 +32,7 @@
 #include "platform/display/TextField.h"
 #include "scene/RabbitGameScene.h"
 #include "scene/stage/StageHud.h"
-#include "scene/TitleScene.h"
+#include "scene/StageSelectScene.h"
 #include "stage/GameKind.h"
 #include "stage/GameNode.h"
 #include "stage/StageTree.h"
@@ -511,7 +511,12 @@ TEST_F(RabbitGameSceneRoadsTest, AClearOpensTheResultWindowAndNextSendsTheFinish
     EXPECT_EQ(result->btn_retry, nullptr) << "a first clear has no retry";
     seconds(3);
     result->btn_next->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
+    {
+        const auto& back = dynamic_cast<StageSelectScene*>(AbstractScene::current())->start();
+        EXPECT_EQ(back.nodeId, "A1_S02") << "the map opens on the cleared stage";
+        EXPECT_TRUE(back.nextNodeId && *back.nextNodeId != "A1_S02") << "and the rabbit walks on from it";
+    }
     const auto finish = sent("api/stage/finish");
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_EQ(finish[0]["player"]["node_id"], "A1_S02");
@@ -583,7 +588,7 @@ TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFi
     ASSERT_NE(pause, nullptr);
     seconds(1);
     pause->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
     EXPECT_EQ(sent("api/stage/cancel").size(), 1u);
     EXPECT_TRUE(sent("api/stage/abort").empty());
 }
@@ -609,7 +614,7 @@ TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLe
     again->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
     frames(2);
     press("buttonOK");
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
     const auto abort = sent("api/stage/abort");
     ASSERT_EQ(abort.size(), 1u);
     EXPECT_TRUE(abort[0].contains("spend_items"));
@@ -629,7 +634,7 @@ TEST_F(RabbitGameSceneRoadsTest, TheLastLifeLostOpensTheFailureWindowWhoseAbando
     EXPECT_EQ(window<PauseWindow>(s), nullptr);
     seconds(1);
     window<GameStageFailedWindow>(s)->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
     EXPECT_EQ(sent("api/stage/abort").size(), 1u);
     EXPECT_EQ(sent("api/stage/abort")[0]["log"].size(), 3u) << "the three misses";
 }
@@ -694,7 +699,7 @@ TEST_F(RabbitGameSceneRoadsTest, AMenuItemSpentAtTheGoalCountsOnceInEveryClosing
             frames(5);
         }
         s.gotoNextStage();
-        ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+        ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
         const auto agains = sent("api/stage/again");
         ASSERT_EQ(agains.size(), c.agains.size());
         for (const auto& a : agains) EXPECT_EQ(a["spend_items"]["ITEM_KASHIWA"], 1);
@@ -740,10 +745,10 @@ TEST_F(RabbitGameSceneRoadsTest, ASetUpThatCannotFinishOffersARetryAndTheWayBack
         EXPECT_EQ(s.loadAttempts(), 2) << "tried again";
         EXPECT_TRUE(s.isLoading());
         press("buttonYAMERU");
-        ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
-        auto* title = dynamic_cast<TitleScene*>(AbstractScene::current());
-        EXPECT_EQ(title->initialState(), TitleScene::SELECT_AREA);
-        EXPECT_EQ(title->areaId(), std::optional<std::string>("AREA1"));
+        ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
+        auto* map = dynamic_cast<StageSelectScene*>(AbstractScene::current());
+        EXPECT_EQ(map->start(), (StageSelectScene::StartPosition{"AREA1", "A1_S02", std::nullopt, std::nullopt}))
+            << "the map of the stage's area, the rabbit standing on the stage left";
         EXPECT_FALSE(userdata->gameProgress()) << "no suspended play is left";
         UserData stored;
         stored.initializeGameProgressSaveData();
@@ -834,7 +839,7 @@ TEST_F(RabbitGameSceneRoadsTest, AContinueDeclinedOrFailedLeavesTheFailureWindow
         EXPECT_FALSE(s.isLeaving());
     }
     failed->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
     EXPECT_EQ(sent("api/stage/abort").size(), 1u) << "abandon still leaves";
 }
 

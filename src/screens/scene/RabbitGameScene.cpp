@@ -41,7 +41,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/scene3d/Scene3D.h"
 #include "platform/tween/Easing.h"
-#include "scene/TitleScene.h"
+#include "scene/StageSelectScene.h"
 #include "scene/stage/ItemSlotRules.h"
 #include "scene/stage/StageClosingCall.h"
 #include "scene/stage/StageHud.h"
@@ -831,9 +831,9 @@ void RabbitGameScene::keepRecord(const char* what, const std::function<void()>& 
 
 // --- Leaving ---
 
-void RabbitGameScene::openStageSelect(const std::string& areaId, const std::string&, const std::optional<std::string>&,
-                                      const std::optional<std::string>&) {
-    changeScene(std::make_unique<TitleScene>(userdata, TitleScene::SELECT_AREA, areaId));
+void RabbitGameScene::openStageSelect(const std::string& areaId, const std::string& nodeId,
+                                      const std::optional<std::string>& nextNodeId, const std::optional<std::string>& message) {
+    changeScene(std::make_unique<StageSelectScene>(userdata, areaId, nodeId, nextNodeId, message));
 }
 
 void RabbitGameScene::changeScene(std::unique_ptr<AbstractScene> nextScene) {
