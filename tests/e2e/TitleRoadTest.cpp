@@ -100,8 +100,15 @@ TEST_F(TitleRoad, AFirstStartReachesTheMapOfTheChosenAreaAndLaterStartsMeetTheir
 
     // A play interrupted in the middle, then the next start offers to resume it and does.
     before = server->requests().size();
-    auto interrupted = play("interrupt.txt", {"--stage", "A1_S01"});
+    // A play started from the map: the area select, the map dragged, a tap on its first stage.
+    auto interrupted = play("interrupt.txt");
+    EXPECT_TRUE(interrupted.printed("rabbit: point StageSelectScene_ready")) << interrupted.output;
+    EXPECT_TRUE(interrupted.printed("[RabbitGameScene] A1_S01")) << "the first stage opened: " << interrupted.output;
     EXPECT_EQ(callsFrom(before).back(), "api/stage/start");
+    EXPECT_EQ(server->requests().back().json["player"].value("node_id", ""), "A1_S01");
+    picture("title-road-map-dragged.png");
+    picture("title-road-map-tapped.png");
+    picture("title-road-interrupted-play.png");
     before = server->requests().size();
     auto resumed = play("resume.txt");
     EXPECT_TRUE(resumed.printed("[TitleScene] the start-up exchange failed (-1)")) << resumed.output;

@@ -54,7 +54,7 @@ play() {
 play first-start --script "$PWD/$SCRIPTS/first-start.txt"
 echo '{"status_code": 803, "message": "refused once", "count": 1}' >"$OUT/server/handshake.json"
 play refused-then-retry --script "$PWD/$SCRIPTS/refused-then-retry.txt"
-play interrupt --stage A1_S01 --script "$PWD/$SCRIPTS/interrupt.txt"
+play interrupt --script "$PWD/$SCRIPTS/interrupt.txt"
 play resume --script "$PWD/$SCRIPTS/resume.txt"
 echo "== the server's calls"
 cat "$OUT/server.log"
