@@ -539,7 +539,7 @@ TEST_F(RabbitGameSceneRoadsTest, StorageThatStopsTakingWritesMidPlayIsSaidOnceAn
     EXPECT_GE(readOnly.refused(), 2) << "the jumps' autosaves and the clear's record were tried";
     seconds(3);
     window<ResultWindow>(s)->btn_next->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
-    ASSERT_TRUE(waitFor([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }, 600));
+    ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
     ASSERT_EQ(sent("api/stage/finish").size(), 1u) << "the finish is sent";
     EXPECT_EQ(sent("api/stage/finish")[0]["player"]["play_id"], "play-1");
     const auto lines = errors.texts(platform::Log::Level::Error);

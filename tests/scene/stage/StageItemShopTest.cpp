@@ -29,7 +29,7 @@
 #include "scene/RabbitGameScene.h"
 #include "scene/stage/StageHud.h"
 #include "scene/stage/StageItemShop.h"
-#include "scene/TitleScene.h"
+#include "scene/StageSelectScene.h"
 #include "shop/display/ShopItemListCellController.h"
 #include "shop/display/ShopItemListController.h"
 #include "stage/StageTree.h"
@@ -251,7 +251,7 @@ TEST_F(StageItemShopTest, TheMenuCallReportsTheSpentItemsAndALaterFinishOnlyWhat
     // A pestle used after the shop: the finish reports it alone.
     s.body()->spendUsedItem("pestle");
     s.gotoNextStage();
-    ASSERT_TRUE(until([&] { return dynamic_cast<TitleScene*>(AbstractScene::current()) != nullptr; }));
+    ASSERT_TRUE(until([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }));
     const auto finish = sent("api/stage/finish");
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_EQ(finish[0]["spend_items"], (Json{{"ITEM_KASHIWA", 0}, {"ITEM_ICE", 0}, {"ITEM_KINAKO", 1}, {"ITEM_ISOBE", 0}, {"ITEM_TSUKIMI", 0}}));
