@@ -1,5 +1,6 @@
 #include "server/LocalGameServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "platform/crypto/SecureRandom.h"
 #include "server/ProtocolBridge.h"
 #include "stage/Parser.h"
+#include "utils/compress.h"
 
 namespace rabbitserver {
 
@@ -28,19 +30,30 @@ constexpr int MIGRATION_ID_OWNED = 351;
 // The takeover start's service number of a published code (the only kind this server keeps).
 constexpr int TAKEOVER_BY_CODE = 3;
 // A published code: this many digits (the code screen takes nine), valid this long.
-constexpr int TAKEOVER_CODE_DIGITS = 9;
+constexpr int CODE_DIGITS = 9;
 constexpr double TAKEOVER_CODE_TTL_S = 3600;
 constexpr const char* NOT_FOUND_MESSAGE = "引き継ぎ情報が見つかりません";
+// Friends by one-time friend id: an id published is good for three hours and is taken once.
+constexpr const char* FRIENDS_PUBLISH_ID = "api/friends/publish_id";
+constexpr const char* FRIENDS_ADD_FRIEND = "api/friends/add_friend";
+constexpr const char* FRIENDS_GET_LIST = "api/friends/get_list";
+constexpr const char* FRIENDS_BYE = "api/friends/bye";
+constexpr double FRIEND_ID_TTL_S = 10800;
+constexpr int FRIEND_ID_NOT_FOUND = 400;
+constexpr int FRIEND_ID_OWNED = 401;
+constexpr int FRIEND_ALREADY = 402;
+// The rows one list page may ask for.
+constexpr long long MAX_LIST_AMOUNT = 50;
 constexpr int DATABASE_ERROR = 904;
 // Random bytes of the opaque "system" text and the certification number of a new player.
 constexpr std::size_t TOKEN_BYTES = 8;
 
 std::string randomText() { return platform::Hex::encode(platform::SecureRandom::bytes(TOKEN_BYTES)); }
 
-// A code nobody holds yet: nine random decimal digits.
-std::string takeoverCodeText() {
+// Nine random decimal digits: a published code (takeover code or friend id).
+std::string nineDigitCode() {
     std::string code = std::to_string(platform::SecureRandom::below(1000000000ULL));
-    return std::string(TAKEOVER_CODE_DIGITS - code.size(), '0') + code;
+    return std::string(CODE_DIGITS - code.size(), '0') + code;
 }
 
 std::string memberText(const Json& object, const char* key) {
@@ -236,6 +249,13 @@ void LocalGameServer::install() {
             return answer;
         });
     installTakeover();
+    installFriends();
+}
+
+std::string LocalGameServer::freshCode(PlayerDatabase::CodeKind kind) {
+    std::string code = nineDigitCode();
+    while (database_->code(kind, code)) code = nineDigitCode();
+    return code;
 }
 
 // The takeover by code over the players kept here, in place of the rules' stand-in answers: a
@@ -247,9 +267,8 @@ void LocalGameServer::installTakeover() {
         transaction([&] {
             if (!database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open))
                 throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
-            std::string code = takeoverCodeText();
-            while (database_->takeoverCode(code)) code = takeoverCodeText();
-            database_->putTakeoverCode(code, *r.userID, now() + TAKEOVER_CODE_TTL_S);
+            const std::string code = freshCode(PlayerDatabase::CodeKind::Takeover);
+            database_->putCode(PlayerDatabase::CodeKind::Takeover, code, *r.userID, now() + TAKEOVER_CODE_TTL_S);
             answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())},
                       {"relation_code", code}, {"ttl", TAKEOVER_CODE_TTL_S}};
         });
@@ -266,17 +285,144 @@ void LocalGameServer::installTakeover() {
         transaction([&] {
             const std::optional<Player> me = database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open);
             if (!me) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
-            const std::optional<PlayerDatabase::TakeoverCode> c = database_->takeoverCode(code);
+            const std::optional<PlayerDatabase::PublishedCode> c = database_->code(PlayerDatabase::CodeKind::Takeover, code);
             if (!c || c->used || c->expires < now()) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
             if (c->userID == me->userID) throw RequestError(MIGRATION_ID_OWNED, "この端末のデータの引き継ぎ番号です");
             // A code works once, whether or not its commit follows.
-            database_->useTakeoverCode(code);
+            database_->useCode(PlayerDatabase::CodeKind::Takeover, code);
             const std::string id = randomText() + randomText();
             database_->addTakeover(id, {me->userID, c->userID, me->uuid, false});
             answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())},
                       {"transaction_id", id}, {"user_id", c->userID}};
         });
         return answer;
+    });
+}
+
+namespace {
+
+// A whole number member given as a number or as decimal text, or `fallback` when absent.
+long long wholeOr(const Json& object, const char* key, long long fallback) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return fallback;
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_string()) {
+        const std::string t = it->get<std::string>();
+        std::size_t used = 0;
+        try {
+            const long long n = std::stoll(t, &used);
+            if (used == t.size()) return n;
+        } catch (const std::exception&) {
+        }
+    }
+    throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, std::string("the member ") + key + " must be a whole number");
+}
+
+// A friend's row of the list as the other player's profile has it now; a friend kept only by a
+// social-network id (no player here) has no name.
+Json friendRow(const std::string& id, const std::optional<Player>& friendPlayer) {
+    Json row = {{"user_id", id}, {"profile_image_url", nullptr}};
+    if (!friendPlayer) return row;
+    for (const char* key : {"name", "screen_name", "profile_image_url"}) {
+        auto it = friendPlayer->profile.find(key);
+        if (it != friendPlayer->profile.end() && it->is_string()) row[key] = *it;
+    }
+    return row;
+}
+
+void befriend(Player& p, const std::string& id) {
+    if (std::find(p.friends.begin(), p.friends.end(), id) == p.friends.end()) p.friends.push_back(id);
+}
+
+void unfriend(Player& p, const std::string& id) { p.friends.erase(std::remove(p.friends.begin(), p.friends.end(), id), p.friends.end()); }
+
+}  // namespace
+
+// Friendship over the players kept here, in place of the rules' stand-in answers: a player
+// publishes a one-time id, another player takes it once before it expires and both lists then
+// hold the other; a removal ends it on both sides; a list shows each friend's current profile.
+void LocalGameServer::installFriends() {
+    const auto me = [this](const GameProtocol::Received& r) {
+        std::optional<Player> p = database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open);
+        if (!p) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+        return *p;
+    };
+    const auto ok = [this] { return Json{{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())}}; };
+    on(FRIENDS_PUBLISH_ID, [this, me, ok](const GameProtocol::Received& r) {
+        Json answer;
+        transaction([&] {
+            const Player p = me(r);
+            const std::string id = freshCode(PlayerDatabase::CodeKind::Friend);
+            database_->putCode(PlayerDatabase::CodeKind::Friend, id, p.userID, now() + FRIEND_ID_TTL_S);
+            answer = ok();
+            answer["friend_temp_id"] = id;
+            answer["ttl"] = FRIEND_ID_TTL_S;
+        });
+        return answer;
+    });
+    on(FRIENDS_ADD_FRIEND, [this, me, ok](const GameProtocol::Received& r) {
+        auto typed = r.json.find("friend_temp_id");
+        if (typed == r.json.end() || !typed->is_string())
+            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "the member friend_temp_id must be a text");
+        const std::string id = typed->get<std::string>();
+        transaction([&] {
+            Player p = me(r);
+            const std::optional<PlayerDatabase::PublishedCode> c = database_->code(PlayerDatabase::CodeKind::Friend, id);
+            if (!c || c->used || c->expires < now()) throw RequestError(FRIEND_ID_NOT_FOUND, "フレンドIDが見つかりません");
+            if (c->userID == p.userID) throw RequestError(FRIEND_ID_OWNED, "自分のフレンドIDです");
+            std::optional<Player> other = database_->load(c->userID, PlayerDatabase::Plays::Open);
+            if (!other) throw RequestError(FRIEND_ID_NOT_FOUND, "フレンドIDが見つかりません");
+            // Already friends: the id stays for someone else.
+            if (std::find(p.friends.begin(), p.friends.end(), other->userID) != p.friends.end())
+                throw RequestError(FRIEND_ALREADY, "すでにフレンドです");
+            database_->useCode(PlayerDatabase::CodeKind::Friend, id);
+            const Player myBefore = p;
+            const Player otherBefore = *other;
+            befriend(p, other->userID);
+            befriend(*other, p.userID);
+            database_->saveChanges(myBefore, p);
+            database_->saveChanges(otherBefore, *other);
+        });
+        return ok();
+    });
+    on(FRIENDS_GET_LIST, [this, me, ok](const GameProtocol::Received& r) {
+        const long long page = wholeOr(r.json, "page", 1);
+        const long long amount = wholeOr(r.json, "amount", 5);
+        if (amount < 1 || amount > MAX_LIST_AMOUNT)
+            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "the member amount is out of range");
+        Json answer;
+        transaction([&] {
+            const Player p = me(r);
+            // -1 (the list as first opened) and 1 are both the first page.
+            const long long first = page <= 1 ? 0 : (page - 1) * amount;
+            Json rows = Json::array();
+            for (long long i = first; i < first + amount && i < static_cast<long long>(p.friends.size()); ++i) {
+                const std::string& id = p.friends[static_cast<std::size_t>(i)];
+                rows.push_back(friendRow(id, database_->load(id, PlayerDatabase::Plays::Open)));
+            }
+            answer = ok();
+            answer["friends"] = p.friends.size();
+            if (!rows.empty()) answer["data"] = rabbit::compress(rows.dump());
+        });
+        return answer;
+    });
+    on(FRIENDS_BYE, [this, me, ok](const GameProtocol::Received& r) {
+        const std::vector<std::string> ids = PlayerRules::packedIds(r.json);
+        transaction([&] {
+            Player p = me(r);
+            const Player myBefore = p;
+            for (const auto& id : ids) {
+                unfriend(p, id);
+                if (id == p.userID) continue;
+                if (std::optional<Player> other = database_->load(id, PlayerDatabase::Plays::Open)) {
+                    const Player otherBefore = *other;
+                    unfriend(*other, p.userID);
+                    database_->saveChanges(otherBefore, *other);
+                }
+            }
+            database_->saveChanges(myBefore, p);
+        });
+        return ok();
     });
 }
 

@@ -2,7 +2,8 @@
 // certificate made at start, its CA written where the game's CA_FILE setting points) it serves
 // the asset folder as plain downloads below "assets/1_0_7/2/" and the game server's endpoints
 // with the real protocol, for players kept in a SQLite file: sign-up, status check, error
-// reports, the takeover by a published code (its publishing, start and commit), and every player
+// reports, the takeover by a published code (its publishing, start and commit), friends made by
+// one-time friend ids with their list, removal and names, and every player
 // endpoint of PlayerRules, each request in one transaction that stores
 // the player only when the call changed it. Error reports are bounded in size, rate per address
 // and number kept; a database that cannot write (a full disk) answers 904, and reads go on.
@@ -105,6 +106,11 @@ private:
     void installTakeover();
     // Registers the handler of a path, its calls logged when asked.
     void on(const std::string& path, GameProtocol::Handler handler);
+    // The friend calls that reach across players (friend ids, both sides of a friendship, the
+    // friends' names in a list).
+    void installFriends();
+    // A code of that kind that nobody holds (inside the caller's transaction).
+    std::string freshCode(PlayerDatabase::CodeKind kind);
     // The database's transaction; its failures answered 904 with a message that names no file.
     void transaction(const std::function<void()>& work);
     double now() const;

@@ -45,6 +45,8 @@ CREATE TABLE IF NOT EXISTS services(user_id TEXT NOT NULL, service INTEGER NOT N
   PRIMARY KEY(user_id, service));
 CREATE TABLE IF NOT EXISTS takeover_codes(code TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires REAL NOT NULL,
   used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS friend_ids(code TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires REAL NOT NULL,
+  used INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS takeovers(transaction_id TEXT PRIMARY KEY, from_user TEXT NOT NULL, to_user TEXT NOT NULL,
   uuid TEXT NOT NULL, committed INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS error_reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, error_code TEXT NOT NULL,
@@ -219,24 +221,32 @@ std::optional<std::string> PlayerDatabase::deviceOf(const std::string& userID) {
     return s.text(0);
 }
 
-void PlayerDatabase::putTakeoverCode(const std::string& code, const std::string& userID, double expires) {
-    Statement(db_, "DELETE FROM takeover_codes WHERE user_id = ?").bind(1, userID).run();
-    Statement(db_, "INSERT INTO takeover_codes(code, user_id, expires, used) VALUES(?,?,?,0)")
+namespace {
+// The table of a kind of published code (a fixed name, never outside input).
+std::string codeTable(PlayerDatabase::CodeKind kind) {
+    return kind == PlayerDatabase::CodeKind::Takeover ? "takeover_codes" : "friend_ids";
+}
+}  // namespace
+
+void PlayerDatabase::putCode(CodeKind kind, const std::string& code, const std::string& userID, double expires) {
+    const std::string table = codeTable(kind);
+    Statement(db_, ("DELETE FROM " + table + " WHERE user_id = ?").c_str()).bind(1, userID).run();
+    Statement(db_, ("INSERT INTO " + table + "(code, user_id, expires, used) VALUES(?,?,?,0)").c_str())
         .bind(1, code)
         .bind(2, userID)
         .bind(3, expires)
         .run();
 }
 
-std::optional<PlayerDatabase::TakeoverCode> PlayerDatabase::takeoverCode(const std::string& code) {
-    Statement s(db_, "SELECT user_id, expires, used FROM takeover_codes WHERE code = ?");
+std::optional<PlayerDatabase::PublishedCode> PlayerDatabase::code(CodeKind kind, const std::string& code) {
+    Statement s(db_, ("SELECT user_id, expires, used FROM " + codeTable(kind) + " WHERE code = ?").c_str());
     s.bind(1, code);
     if (!s.step()) return std::nullopt;
-    return TakeoverCode{s.text(0), s.real(1), s.integer(2) != 0};
+    return PublishedCode{s.text(0), s.real(1), s.integer(2) != 0};
 }
 
-void PlayerDatabase::useTakeoverCode(const std::string& code) {
-    Statement(db_, "UPDATE takeover_codes SET used = 1 WHERE code = ?").bind(1, code).run();
+void PlayerDatabase::useCode(CodeKind kind, const std::string& code) {
+    Statement(db_, ("UPDATE " + codeTable(kind) + " SET used = 1 WHERE code = ?").c_str()).bind(1, code).run();
 }
 
 void PlayerDatabase::addTakeover(const std::string& transactionID, const Takeover& t) {

@@ -1,6 +1,6 @@
 // PlayerDatabase: the local game server's players in one SQLite file: identity, wallet, stamina,
 // items, progress, plays, purchases, friends, the last charging call's answer, the takeover codes
-// and transactions, and the error reports the game sent. The file is in
+// and transactions, the one-time friend ids, and the error reports the game sent. The file is in
 // WAL mode and every request's work runs in one transaction that writes only the rows it changes,
 // so a restarted server finds every answered request's changes and a killed one loses none that it
 // committed.
@@ -63,23 +63,25 @@ public:
     std::string newUserID();
     long long playerCount();
 
-    // --- Takeovers: codes published for a player, and the transactions that move a player to
-    // another device. ---
-    struct TakeoverCode {
-        std::string userID;  // the player it moves
+    // --- Codes published for a player: takeover codes, which move the player to another device,
+    // and one-time friend ids, which another player types to befriend it. ---
+    enum class CodeKind { Takeover, Friend };
+    struct PublishedCode {
+        std::string userID;  // the player who published it
         double expires = 0;  // seconds since 1970
         bool used = false;
     };
+    // The transactions that move a player to another device.
     struct Takeover {
         std::string fromUser;  // the player the receiving device played
         std::string toUser;  // the player it takes over
         std::string uuid;  // the receiving device
         bool committed = false;
     };
-    // Keeps a new code for the player in place of the codes it published before.
-    void putTakeoverCode(const std::string& code, const std::string& userID, double expires);
-    std::optional<TakeoverCode> takeoverCode(const std::string& code);
-    void useTakeoverCode(const std::string& code);
+    // Keeps a new code for the player in place of the codes of that kind it published before.
+    void putCode(CodeKind kind, const std::string& code, const std::string& userID, double expires);
+    std::optional<PublishedCode> code(CodeKind kind, const std::string& code);
+    void useCode(CodeKind kind, const std::string& code);
     void addTakeover(const std::string& transactionID, const Takeover& takeover);
     std::optional<Takeover> takeover(const std::string& transactionID);
     // Marks the transaction committed and gives the player it takes over to the receiving device.

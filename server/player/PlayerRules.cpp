@@ -685,6 +685,8 @@ void snsRules(RuleTable& r) {
 }
 
 // ---- friends/: the friend list and the profile ----
+// The list, removal, ids and adding are stand-ins for one player kept alone; the local server
+// answers them over all the players it keeps (LocalGameServer::installFriends).
 
 // A friend id as the client sends them: printable ASCII, no blanks.
 bool wellFormedId(const std::string& id) {
@@ -748,7 +750,11 @@ void friendsRules(RuleTable& r) {
         return a;
     };
     r["api/friends/update_profile"] = [](const Request& q, Player& p, double now) {
-        p.profile["name"] = textMember(q.json, "name");
+        const std::string name = textMember(q.json, "name");
+        // Friends see the name in their lists: a blank one would be a row without a name.
+        if (std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; }))
+            refuse(BAD_REQUEST, "名前を入力してください");
+        p.profile["name"] = name;
         Json a = ok(now);
         a["profile"] = p.profile;
         return a;
@@ -914,6 +920,8 @@ void PlayerRules::heal(Player& p, double now) const {
     p.stamina += static_cast<int>(healed);
     p.healTime += static_cast<double>(healed) * economy_.recoveryTime;
 }
+
+std::vector<std::string> PlayerRules::packedIds(const Json& request) { return unpackIds(request); }
 
 bool PlayerRules::needsAllPlays(const std::string& path) {
     return path.rfind("api/stage/", 0) == 0 || path.rfind("api/stage_data/", 0) == 0;

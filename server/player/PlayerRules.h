@@ -97,6 +97,10 @@ public:
     Json answer(const std::string& path, const Request& request, Player& player, double now,
                 bool* stored = nullptr) const;
 
+    // The ids packed in a request's "data" (Base64 of raw deflate of the ids joined by commas);
+    // throws RequestError with the protocol's code when it does not unpack so.
+    static std::vector<std::string> packedIds(const Json& request);
+
     // Whether the rule of a path looks at plays other than the open one (the stage calls do); the
     // others may be given a player loaded with its open play alone.
     static bool needsAllPlays(const std::string& path);

@@ -20,6 +20,7 @@
 #include "net/RemoteRequest.h"
 #include "net/RequestHash.h"
 #include "net/URLDefines.h"
+#include "utils/decompress.h"
 #include "platform/crypto/Uuid.h"
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
@@ -427,6 +428,145 @@ TEST_F(LocalGameServerTest, ATakeoverCodeExpiresAndAKeptCodeOutlivesARestart) {
     EXPECT_EQ(taken["result_code"], 0) << taken.dump();
     EXPECT_EQ(settle(TakeoverTransaction::commit(b)).outcome, TakeoverTransaction::Outcome::Adopted);
     EXPECT_EQ(b.userID(), user.userID());
+}
+
+// The rows of a friend list answer, unpacked as the game does; none when it has no data.
+Json friendRows(const Json& answer) {
+    if (!answer.contains("data")) return Json::array();
+    return Json::parse(rabbit::decompress(answer["data"].get<std::string>()));
+}
+
+std::vector<std::string> friendIds(const Json& answer) {
+    std::vector<std::string> out;
+    for (const auto& row : friendRows(answer)) out.push_back(row.value("user_id", ""));
+    return out;
+}
+
+// Two devices, each with its own storage folder: A names itself and publishes a one-time id, B
+// adds it, and each list then shows the other with the name the other chose; the id is spent,
+// and a removal by either side ends the friendship on both.
+TEST_F(LocalGameServerTest, TwoDevicesBefriendEachOtherByAOneTimeIdAndPartOnBothSides) {
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceA").string());
+    signUp();
+    const std::string a = *user.userID();
+    Json named = settle(user.friends_update_profile("うさぎA"));
+    ASSERT_EQ(named["result_code"], 0) << named.dump();
+    EXPECT_EQ(user.userName(), "うさぎA") << "the answer's profile is the player's";
+    Json published = settle(user.friends_publish_id());
+    ASSERT_EQ(published["result_code"], 0) << published.dump();
+    const std::string id = published.value("friend_temp_id", "");
+    ASSERT_EQ(id.size(), 9u) << published.dump();
+    for (char c : id) EXPECT_TRUE(c >= '0' && c <= '9') << id;
+    EXPECT_EQ(published["ttl"], 10800);
+    const Json own = settle(user.friends_add_friend(id));
+    EXPECT_EQ(own["result_code"], 401) << "a player's own id";
+    EXPECT_FALSE(own.value("result_message", "").empty());
+
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceB").string());
+    UserData b;
+    signUp(b);
+    const std::string bId = *b.userID();
+    ASSERT_EQ(settle(b.friends_update_profile("かめB"))["result_code"], 0);
+    const Json none = settle(b.friends_get_list(-1));
+    EXPECT_EQ(none["result_code"], 0) << none.dump();
+    EXPECT_EQ(none["friends"], 0);
+    EXPECT_FALSE(none.contains("data")) << "a page without rows has no data";
+
+    const Json added = settle(b.friends_add_friend(id));
+    ASSERT_EQ(added["result_code"], 0) << added.dump();
+    const Json bList = settle(b.friends_get_list(-1));
+    ASSERT_EQ(bList["friends"], 1) << bList.dump();
+    const Json bRows = friendRows(bList);
+    ASSERT_EQ(bRows.size(), 1u);
+    EXPECT_EQ(bRows[0]["user_id"], a);
+    EXPECT_EQ(bRows[0]["name"], "うさぎA");
+    const Json aRows = friendRows(settle(user.friends_get_list(-1)));
+    ASSERT_EQ(aRows.size(), 1u);
+    EXPECT_EQ(aRows[0]["user_id"], bId);
+    EXPECT_EQ(aRows[0]["name"], "かめB");
+
+    // The id is spent: a third device is told so, and so is B trying it again.
+    UserData c;
+    signUp(c);
+    const Json spent = settle(c.friends_add_friend(id));
+    EXPECT_EQ(spent["result_code"], 400) << spent.dump();
+    EXPECT_FALSE(spent.value("result_message", "").empty());
+    EXPECT_EQ(settle(b.friends_add_friend(id))["result_code"], 400);
+    // A new id of A's cannot make B a friend twice, and stays for someone else.
+    const std::string second = settle(user.friends_publish_id()).value("friend_temp_id", "");
+    EXPECT_EQ(settle(b.friends_add_friend(second))["result_code"], 402);
+    EXPECT_EQ(settle(c.friends_add_friend(second))["result_code"], 0);
+    EXPECT_EQ(friendIds(settle(user.friends_get_list(-1))), (std::vector<std::string>{bId, *c.userID()}));
+
+    // A renamed friend shows the new name; the friendship and names outlive a restart.
+    ASSERT_EQ(settle(b.friends_update_profile("かめB2"))["result_code"], 0);
+    start();
+    EXPECT_EQ(friendRows(settle(user.friends_get_list(1)))[0]["name"], "かめB2");
+    Json load = settle(b.player_load());
+    EXPECT_EQ(load["profile"]["name"], "かめB2");
+
+    // B removes A: neither list holds the other any more.
+    ASSERT_EQ(settle(b.friends_bye({a}))["result_code"], 0);
+    EXPECT_EQ(settle(b.friends_get_list(-1))["friends"], 0);
+    EXPECT_EQ(friendIds(settle(user.friends_get_list(-1))), std::vector<std::string>{*c.userID()});
+}
+
+// Ids that were never published, that expired or that are no id at all are the server's to
+// refuse, with a message the game shows; an id published again replaces the one before.
+TEST_F(LocalGameServerTest, WrongExpiredAndReplacedFriendIdsAreRefusedWithAMessage) {
+    signUp();
+    const std::string expired = settle(user.friends_publish_id()).value("friend_temp_id", "");
+    UserData b;
+    signUp(b);
+    clock = clock + 10801;
+    const std::string replaced = settle(user.friends_publish_id()).value("friend_temp_id", "");
+    const std::string current = settle(user.friends_publish_id()).value("friend_temp_id", "");
+    for (const std::string& wrong : {expired, replaced, std::string("000000000"), std::string("12345678"),
+                                     std::string("abcdefghi"), std::string("")}) {
+        if (wrong == current) continue;  // nine random digits may repeat an old id
+        const Json refused = settle(b.friends_add_friend(wrong));
+        EXPECT_EQ(refused["result_code"], 400) << "'" << wrong << "': " << refused.dump();
+        EXPECT_EQ(refused.value("result_message", ""), "フレンドIDが見つかりません");
+    }
+    EXPECT_EQ(settle(b.friends_get_list(-1))["friends"], 0);
+    EXPECT_EQ(settle(b.friends_add_friend(current))["result_code"], 0);
+}
+
+// Pages of five: -1 and 1 are the first page, 2 the rest; past the end a page has no data.
+TEST_F(LocalGameServerTest, TheFriendListComesInPagesOfFive) {
+    signUp();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 6; ++i) {
+        UserData other;
+        signUp(other);
+        ASSERT_EQ(settle(other.friends_add_friend(settle(user.friends_publish_id()).value("friend_temp_id", "")))["result_code"], 0);
+        ids.push_back(*other.userID());
+    }
+    const std::vector<std::string> firstFive(ids.begin(), ids.begin() + 5);
+    struct Case {
+        int page;
+        std::vector<std::string> rows;
+    };
+    for (const Case& c : {Case{-1, firstFive}, Case{1, firstFive}, Case{2, {ids[5]}}, Case{3, {}}}) {
+        const Json page = settle(user.friends_get_list(c.page));
+        EXPECT_EQ(page["friends"], 6) << c.page;
+        EXPECT_EQ(friendIds(page), c.rows) << c.page;
+        EXPECT_EQ(page.contains("data"), !c.rows.empty()) << c.page;
+    }
+    // A friend kept by a social-network id that names no player here has a row without a name;
+    // a player's row has the name the player has now.
+    ASSERT_EQ(settle(user.friends_register({"tw-77"}, std::string("ねこ"), std::string("77"), std::string("neko"),
+                                           std::nullopt))["result_code"], 0);
+    const Json second = friendRows(settle(user.friends_get_list(2)));
+    ASSERT_EQ(second.size(), 2u) << second.dump();
+    EXPECT_EQ(second[0]["name"], server->player(ids[5])->profile["name"]);
+    EXPECT_EQ(second[1]["user_id"], "tw-77");
+    EXPECT_FALSE(second[1].contains("name")) << second.dump();
+    // A blank name is refused and the kept one stays.
+    ASSERT_EQ(settle(user.friends_update_profile("ねこ"))["result_code"], 0);
+    EXPECT_EQ(settle(user.friends_update_profile(""))["result_code"], 9003);
+    EXPECT_EQ(settle(user.friends_update_profile("  "))["result_code"], 9003);
+    EXPECT_EQ(server->player(*user.userID())->profile["name"], "ねこ");
 }
 
 TEST_F(LocalGameServerTest, HostileRequestsAreTheRequestsFaultAndTheServerGoesOn) {
