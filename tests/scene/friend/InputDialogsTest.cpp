@@ -7,6 +7,8 @@
 #include "platform/runtime/Error.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/tween/FrameTweenClock.h"
+#include "platform/native/RecordingBrowser.h"
+#include "scene/friend/GetIDDialog.h"
 #include "scene/friend/InputFriendIDDialog.h"
 #include "scene/friend/InputNameDialog.h"
 #include "support/kit/SampleSystemGroup.h"
@@ -15,6 +17,7 @@
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/window/ButtonType.h"
+#include "twitter/TwitterShareUtils.h"
 #include "ui/window/WindowEvent.h"
 
 using namespace rabbit;
@@ -25,7 +28,12 @@ struct InputDialogsTest : ::testing::Test {
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock tweens{loop};
     testsupport::Snapshot snapshot;  // before the pictures
-    testsupport::SampleSystemGroup group;
+    // The system group's pictures, with the window sheet that holds the share button.
+    testsupport::SampleSystemGroup group{[] {
+        std::vector<std::string> ids = testsupport::SampleSystemGroup::kitAssets();
+        ids.push_back("SHEET_GAME_WINDOW");
+        return ids;
+    }()};
     testsupport::TouchStage stage;
     std::shared_ptr<platform::Sprite> windows = stage.root->addChild(std::make_shared<platform::Sprite>());
     std::shared_ptr<platform::Sprite> native = stage.root->addChild(std::make_shared<platform::Sprite>());
@@ -188,6 +196,66 @@ TEST_F(InputDialogsTest, TheDialogsDraw) {
     snapshot.take(*stage.root, "input-name.png");
     EXPECT_EQ(name->getLayout()->textField("textDescription")->text(), Locales::text("input_name_text"));
     EXPECT_TRUE(name->getLayout()->button("buttonOK")->enabled());
+}
+
+// The time left as the ID dialog tells it: minutes of the last hour, seconds.
+TEST(GetIDDialogTimeTest, TheTimeLeftDropsWholeHours) {
+    struct Case {
+        std::int64_t left;
+        int minutes, seconds;
+    };
+    for (const Case& c : {Case{80 * 60, 20, 0}, Case{3 * 3600, 0, 0}, Case{3 * 3600 - 1, 59, 59}, Case{25 * 60 + 7, 25, 7},
+                          Case{59, 0, 59}, Case{0, 0, 0}, Case{-5, 0, 0}}) {
+        SCOPED_TRACE(c.left);
+        const GetIDDialog::TimeLeft t = GetIDDialog::timeLeft(c.left);
+        EXPECT_EQ(t.minutes, c.minutes);
+        EXPECT_EQ(t.seconds, c.seconds);
+    }
+}
+
+struct GetIDDialogTest : InputDialogsTest {
+    platform::RecordingBrowser* browser = nullptr;
+    std::unique_ptr<platform::Browser> previous;
+    GetIDDialogTest() {
+        auto b = std::make_unique<platform::RecordingBrowser>();
+        browser = b.get();
+        previous = platform::Browser::install(std::move(b));
+    }
+    ~GetIDDialogTest() override { platform::Browser::install(std::move(previous)); }
+};
+
+// An ID received 100 minutes ago with three hours to live: 80 minutes left, read as 20:00 of the
+// last hour; the ID stands on its guide; sharing opens the post once a tap and keeps the dialog.
+TEST_F(GetIDDialogTest, TheIdShowsItsTimeLeftAndIsSharedWithoutClosing) {
+    windows->addChild(std::make_shared<platform::Quad>(714, 1280, 0x88CC88));
+    const auto now = InvitationID::Clock::now();
+    const InvitationID id("482915736", now - std::chrono::minutes(100), 3 * 3600);
+    auto d = shown(std::make_shared<GetIDDialog>(id, now));
+    EXPECT_EQ(d->getLayout()->textField("textDescription")->text(), Locales::text("publish_id_text", "20", "0"));
+    EXPECT_EQ(d->idText()->text(), "482915736");
+    EXPECT_DOUBLE_EQ(d->idText()->format().size, 48);
+    const platform::Point* g = d->getLayout()->getGuidePointByName("guideName");
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(d->idText()->x() + d->idText()->fieldWidth() / 2, g->x, 0.5);
+    EXPECT_NEAR(d->idText()->y() + d->idText()->fieldHeight() / 2, g->y, 0.5);
+    snapshot.take(*stage.root, "get-friend-id.png");
+
+    stage.tapOn(*d->getLayout()->button("buttonShare"));
+    stage.tapOn(*d->getLayout()->button("buttonShare"));
+    const std::string post = TwitterShareUtils::friendCodePostURL("482915736", id.expireDate());
+    EXPECT_EQ(browser->opened, (std::vector<std::string>{post, post}));
+    EXPECT_TRUE(results.empty()) << "sharing reports nothing";
+    EXPECT_FALSE(d->isClosing());
+    stage.tapOn(*d->getLayout()->button("buttonOK"));
+    EXPECT_EQ(results, std::vector<std::string>{ButtonType::OK});
+}
+
+TEST_F(GetIDDialogTest, CloseReportsItsResult) {
+    const auto now = InvitationID::Clock::now();
+    auto d = shown(std::make_shared<GetIDDialog>(InvitationID("1", now, 60), now));
+    stage.tapOn(*d->getLayout()->button("buttonClose"));
+    EXPECT_EQ(results, std::vector<std::string>{ButtonType::CLOSE});
+    EXPECT_TRUE(browser->opened.empty());
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "ui/controll/SpriteButton.h"
 #include "ui/design/DesignedSprite.h"
 #include "ui/window/ButtonType.h"
-#include "utils/centering.h"
 
 namespace rabbit {
 
@@ -24,14 +23,7 @@ void showExchangeLabel(const SpriteButton& button) {
 HealStaminaWindow::HealStaminaWindow(const UserData& userdata) : UIWindow(ComponentID::SHOP_LIFE) {
     exchangeButton = registerButton("buttonExchange", std::string(ButtonType::YES));
     showExchangeLabel(*exchangeButton);
-    setText("textTitle", Locales::text("heal_stamina_title"));
-    auto title = getTextField("textTitle");
-    centering(*title);
-    // Over the middle of its title bar: the view's centre is the layout's only for a layout as wide
-    // as the view.
-    auto bar = layout->getChildByName("titleBackground");
-    platform::Rectangle b = bar ? bar->bounds() : layout->bounds();
-    title->setX(b.x + b.width / 2);
+    setTitleOverBar(Locales::text("heal_stamina_title"));
     setText("textDescription", Locales::text("heal_stamina_text"));
     setText("textNumRuby", "× " + std::to_string(userdata.staminaShopPrice()));
 }

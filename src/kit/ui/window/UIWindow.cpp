@@ -13,6 +13,7 @@
 #include "ui/window/ButtonType.h"
 #include "ui/window/Dimmer.h"
 #include "ui/window/WindowEvent.h"
+#include "utils/centering.h"
 
 namespace rabbit {
 
@@ -73,6 +74,15 @@ std::shared_ptr<platform::TextField> UIWindow::getTextField(const std::string& n
 }
 
 void UIWindow::setText(const std::string& name, const std::string& text) { getTextField(name)->setText(text); }
+
+void UIWindow::setTitleOverBar(const std::string& text) {
+    setText("textTitle", text);
+    auto title = getTextField("textTitle");
+    centering(*title);
+    auto bar = layout->getChildByName("titleBackground");
+    const platform::Rectangle b = bar ? bar->bounds() : layout->bounds();
+    title->setX(b.x + b.width / 2);
+}
 
 void UIWindow::show() {
     if (tween.isActive()) tween.finish();

@@ -77,6 +77,10 @@ public:
     std::shared_ptr<platform::DisplayObject> backKanbanButton;
 
 protected:
+    // "textTitle" = `text`, sized to it and centred over the middle of the title bar
+    // "titleBackground" (of the layout without one): centring alone finds the view's centre, which
+    // is the layout's only for a layout as wide as the view.
+    void setTitleOverBar(const std::string& text);
     // Dispatches "window_touch" with the data of the button that was triggered.
     virtual void onTouchContent(platform::Event& event);
 

@@ -17,12 +17,7 @@ NativeInputDialog::NativeInputDialog(const Rules& rules, std::shared_ptr<platfor
     : UIWindow(rules.component), rules_(rules), nativeContainer_(std::move(nativeContainer)) {
     if (!nativeContainer_)
         throw platform::Error::named("ArgumentError", std::string("[") + rules.component + "] a native container is needed");
-    layout->setText("textTitle", Locales::text(rules.titleKey), true);
-    // Over the middle of the title bar: centring alone finds the view's centre, which is the
-    // layout's only for a layout as wide as the view.
-    auto bar = layout->getChildByName("titleBackground");
-    const platform::Rectangle b = bar ? bar->bounds() : layout->bounds();
-    layout->textField("textTitle")->setX(b.x + b.width / 2);
+    setTitleOverBar(Locales::text(rules.titleKey));
     layout->setText("textDescription", Locales::text(rules.descriptionKey));
     registerButton("buttonOK", std::string(ButtonType::OK));
     registerButtonWithSound("buttonClose", std::string(ButtonType::CLOSE), std::string(SystemAssets::SE_SYS_CANCEL));
