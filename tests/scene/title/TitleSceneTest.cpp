@@ -458,7 +458,7 @@ TEST_F(TitleSceneTest, RepublishingOpensTheTakeoverScreensAndKeepsTheTitleGroup)
     auto group = std::shared_ptr<AssetProvider>(TitleAssets::assets);
     press(ComponentID::BTN_MIG_REPUBLISH);
     ASSERT_TRUE(until([&] { return dynamic_cast<MigrationScene*>(AbstractScene::current()) != nullptr; }, 10));
-    EXPECT_EQ(dynamic_cast<MigrationScene*>(AbstractScene::current())->from(), 0);
+    EXPECT_EQ(MigrationScene::FROM(), 0);
     EXPECT_EQ(std::shared_ptr<AssetProvider>(TitleAssets::assets), group);
     EXPECT_FALSE(group->isDisposed());
     // Its back leads to a new title at the title screen, which runs the exchange again.
@@ -479,7 +479,7 @@ TEST_F(TitleSceneTest, TheTakeoverScreensWaitForTheExchange) {
     ASSERT_TRUE(settled());
     t.showMigrationWindow(1);
     ASSERT_TRUE(until([&] { return dynamic_cast<MigrationScene*>(AbstractScene::current()) != nullptr; }, 10));
-    EXPECT_EQ(dynamic_cast<MigrationScene*>(AbstractScene::current())->from(), 1);
+    EXPECT_EQ(MigrationScene::FROM(), 1);
 }
 
 // A timeline without the sequences the rabbit plays: the title says which and works without it.

@@ -1,0 +1,322 @@
+// The takeover screens over the sample system and title groups and the local game server: a code
+// published on one device and taken over on another (each with its own records folder), a
+// refused code that keeps its digits, the back roads to the title and to the settings, the
+// disabled takeover after a user authorisation error, and the expiry shown in local time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "assets/AssetProvider.h"
+#include "assets/SystemAssets.h"
+#include "assets/TitleAssets.h"
+#include "core/ApplicationInitializer.h"
+#include "core/MasterViewport.h"
+#include "core/Terminal.h"
+#include "data/UserData.h"
+#include "locales/Locales.h"
+#include "mig/TakeoverTransaction.h"
+#include "net/RemoteRequest.h"
+#include "platform/display/DisplayEvents.h"
+#include "platform/files/Settings.h"
+#include "platform/http/HttpClient.h"
+#include "scene/BootScene.h"
+#include "scene/MigrationCompleteScene.h"
+#include "scene/MigrationInputIDScene.h"
+#include "scene/MigrationPublishIDDoneScene.h"
+#include "scene/MigrationPublishIDScene.h"
+#include "scene/MigrationScene.h"
+#include "scene/MigrationServiceSelectScene.h"
+#include "scene/TitleScene.h"
+#include "support/LogRecorder.h"
+#include "support/TestSupport.h"
+#include "support/e2e/LocalPlay.h"
+#include "support/frame/TreeOnlyGraphics.h"
+#include "support/kit/SampleSystemGroup.h"
+#include "support/kit/SampleTitleGroup.h"
+#include "support/kit/Snapshot.h"
+#include "support/kit/TouchStage.h"
+#include "support/title/TitleRabbitTimeline.h"
+#include "ui/controll/ImageButton.h"
+#include "ui/controll/SpriteButton.h"
+#include "ui/window/UIWindow.h"
+
+using namespace rabbit;
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
+
+class MigrationScenesTest : public ::testing::Test {
+protected:
+    MigrationScenesTest() {
+        ApplicationInitializer::reset();
+        platform::Settings::set("GAME_SERVER_ORIGIN", local.server->origin());
+        RemoteRequest::setHttpClient(&client);
+        SystemAssets::assets->addTimeline(TitleAssets::TITLE_ANIMATION, testsupport::TitleRabbitTimeline().build());
+    }
+    ~MigrationScenesTest() override {
+        AbstractScene::shutdown();
+        RemoteRequest::setHttpClient(nullptr);
+        ApplicationInitializer::reset();
+    }
+
+    // A device: its own records folder, read as the boot reads them.
+    std::shared_ptr<UserData> device(const std::string& name) {
+        useDevice(name);
+        auto user = std::make_shared<UserData>();
+        user->initializeEncryptedStorage();
+        user->initializeDeviceStorage();
+        return user;
+    }
+    void useDevice(const std::string& name) {
+        const auto dir = frame->storage.path() / name;
+        std::filesystem::create_directories(dir);
+        platform::Settings::set("STORAGE_DIR", dir.string());
+    }
+
+    template <class S> S* scene() const { return dynamic_cast<S*>(AbstractScene::current()); }
+    template <class S> S* reach(int frameLimit = 3000) {
+        until([&] { return scene<S>() != nullptr && !scene<S>()->isLocked(); }, frameLimit);
+        return scene<S>();
+    }
+    bool until(const std::function<bool()>& pred, int frameLimit = 3000) {
+        const std::uint64_t last = frame->loop.frameCount() + static_cast<std::uint64_t>(frameLimit);
+        frame->loop.advanceWhenIdleUntil([&] { return pred() || frame->loop.frameCount() >= last; });
+        return pred();
+    }
+    // A tap on a screen's own part (the background tree) or on a dialog (the foreground tree).
+    void tapIn(platform::DisplayTree& root, const platform::DisplayObject& object) {
+        auto p = testsupport::TouchStage::centreOf(object);
+        root.handleTouch({0, platform::RuntimeEvents::TouchPhase::Began, p.x, p.y});
+        root.handleTouch({0, platform::RuntimeEvents::TouchPhase::Ended, p.x, p.y});
+    }
+    void tap(MigrationScreen& s, const std::string& button) { tapIn(*frame->graphics.background, *s.layout()->button(button)); }
+    // The open dialog's text, once it has dropped in; empty when none came.
+    std::string dialogText() {
+        std::shared_ptr<UIWindow> open;
+        until([&] {
+            for (const auto& c : MasterViewport::windowLayer->children())
+                if (auto w = std::dynamic_pointer_cast<UIWindow>(c); w && !w->currentTween().isActive()) open = w;
+            return open != nullptr;
+        });
+        if (!open) return "";
+        std::string text;
+        for (const auto& t : log.texts())
+            if (auto at = t.find("] says: "); at != std::string::npos) text = t.substr(at + 8);
+        return text;
+    }
+    void closeDialog() {
+        for (const auto& c : MasterViewport::windowLayer->children())
+            if (auto w = std::dynamic_pointer_cast<UIWindow>(c))
+                if (auto b = std::dynamic_pointer_cast<SpriteButton>(w->getLayout()->getChildByName("buttonOK")))
+                    tapIn(*frame->graphics.foreground, *b);
+    }
+    platform::BitmapData shot(const std::string& name) {
+        seconds(1);
+        auto& g = frame->graphics;
+        auto picture = snapshot.take({g.bgRoot.get(), g.fgRoot.get()}, name);
+        EXPECT_EQ(testsupport::Snapshot::placeholderPixels(picture), 0) << name << ": every picture is there";
+        return picture;
+    }
+    void seconds(double s) { frame->loop.advance(s * 1000); }
+    std::size_t sent(const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& r : local.server->requests())
+            if (r.path == path) ++n;
+        return n;
+    }
+
+    // Publishes a code on `user`'s device from the menu opened from the title; the code shown.
+    std::string publish(std::shared_ptr<UserData> user) {
+        AbstractScene::launch(std::make_unique<MigrationScene>(user, MigrationScene::FROM_TITLE));
+        auto* menu = reach<MigrationScene>();
+        EXPECT_NE(menu, nullptr);
+        if (!menu) return "";
+        tap(*menu, "buttonPublish");
+        auto* ask = reach<MigrationPublishIDScene>();
+        EXPECT_NE(ask, nullptr);
+        if (!ask) return "";
+        tap(*ask, "buttonOK");
+        auto* done = reach<MigrationPublishIDDoneScene>();
+        EXPECT_NE(done, nullptr) << dialogText();
+        return done ? done->relationCode() : "";
+    }
+    // Types `digits` into the code screen's field and taps YES.
+    void typeAndTakeOver(MigrationInputIDScene& s, const std::string& digits) {
+        s.codeField()->setText("");
+        s.codeField()->insertText(digits);
+        tap(s, "buttonYES");
+    }
+
+    testsupport::Snapshot snapshot{platform::Rectangle(0, 0, 357, 640), 1};
+    std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(357, 640);
+    testsupport::SampleSystemGroup group;
+    testsupport::SampleTitleGroup titleGroup;
+    testsupport::LocalPlay local{kContent};
+    platform::HttpClient client{frame->loop, platform::HttpClient::Options{.caFile = local.server->caFile()}};
+    testsupport::LogRecorder log;
+};
+
+// Device A, never signed up, publishes a code (signing up first); device B, signed up on its own,
+// types a wrong code (refused: the message, then the field again with the digits), then A's code:
+// the account moves to B, B's records name A's account, and OK boots again. The code works once.
+TEST_F(MigrationScenesTest, ACodePublishedOnOneDeviceMovesItsAccountToAnotherOnce) {
+    auto a = device("a");
+    ASSERT_FALSE(a->userID());
+    const std::string code = publish(a);
+    ASSERT_EQ(code.size(), 9u) << code;
+    EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << code;
+    EXPECT_EQ(sent("api/game/signup"), 1u) << "a device without a user id signs up first";
+    ASSERT_TRUE(a->userID());
+    const std::string accountA = *a->userID();
+    auto done = shot("takeover-code-published.png");
+    ASSERT_NE(scene<MigrationPublishIDDoneScene>()->codeImage(), nullptr);
+    EXPECT_GT(scene<MigrationPublishIDDoneScene>()->codeImage()->width(), 100) << "the code is drawn";
+
+    // A publish for a device that has its id sends no second sign-up.
+    publish(a);
+    EXPECT_EQ(sent("api/game/signup"), 1u);
+    const std::string latest = scene<MigrationPublishIDDoneScene>()->relationCode();
+    AbstractScene::shutdown();
+
+    auto b = device("b");
+    AbstractScene::launch(std::make_unique<MigrationServiceSelectScene>(b));
+    auto* select = reach<MigrationServiceSelectScene>();
+    ASSERT_NE(select, nullptr);
+    shot("takeover-roads.png");
+    tap(*select, "buttonCode");
+    auto* input = reach<MigrationInputIDScene>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_FALSE(input->layout()->button("buttonYES")->enabled()) << "YES waits for a digit";
+    input->codeField()->insertText("12ab3456789012");
+    EXPECT_EQ(input->codeField()->text(), "123456789") << "digits only, nine at most";
+    EXPECT_TRUE(input->layout()->button("buttonYES")->enabled());
+    shot("takeover-code-typed.png");
+
+    // The first, now replaced code is refused; the digits stay for the player to correct.
+    typeAndTakeOver(*input, code == latest ? "000000001" : code);
+    const std::string refusal = dialogText();
+    EXPECT_FALSE(refusal.empty()) << "the server's message is shown";
+    shot("takeover-code-refused.png");
+    closeDialog();
+    ASSERT_TRUE(until([&] { return scene<MigrationInputIDScene>() && !scene<MigrationInputIDScene>()->isLocked(); }));
+    EXPECT_TRUE(input->codeField()->visible());
+    EXPECT_EQ(input->codeField()->text(), code == latest ? "000000001" : code);
+    EXPECT_FALSE(TakeoverTransaction::isPending(*b));
+    ASSERT_TRUE(b->userID()) << "the code road signed B up first";
+    const std::string accountB = *b->userID();
+    EXPECT_NE(accountB, accountA);
+
+    typeAndTakeOver(*input, latest);
+    auto* complete = reach<MigrationCompleteScene>();
+    ASSERT_NE(complete, nullptr) << dialogText();
+    EXPECT_EQ(b->userID(), accountA);
+    shot("takeover-complete.png");
+    // What the next boot reads on B: A's account, nothing pending.
+    auto reread = device("b");
+    EXPECT_EQ(reread->userID(), accountA);
+    EXPECT_FALSE(TakeoverTransaction::isPending(*reread));
+    tap(*complete, "buttonOK");
+    EXPECT_TRUE(until([&] { return scene<BootScene>() != nullptr; }, 100)) << "OK boots again";
+    AbstractScene::shutdown();
+
+    // The same code on a third device is refused.
+    auto c = device("c");
+    AbstractScene::launch(std::make_unique<MigrationInputIDScene>(c));
+    auto* again = reach<MigrationInputIDScene>();
+    ASSERT_NE(again, nullptr);
+    typeAndTakeOver(*again, latest);
+    EXPECT_FALSE(dialogText().empty());
+    closeDialog();
+    ASSERT_TRUE(until([&] { return scene<MigrationInputIDScene>() && !scene<MigrationInputIDScene>()->isLocked(); }));
+    EXPECT_NE(c->userID(), accountA);
+    EXPECT_EQ(again->codeField()->text(), latest);
+}
+
+// The menu returns to where it was entered, also after the publish screen's cancel and the
+// roads screen's back; the entry is kept for the run by the screens' own back roads.
+TEST_F(MigrationScenesTest, TheBackRoadsReturnToTheTitleStateTheMenuWasOpenedFrom) {
+    struct Case {
+        int from;
+        const char* state;
+    };
+    for (const Case& c : {Case{MigrationScene::FROM_SETTING, TitleScene::SETTING}, Case{MigrationScene::FROM_TITLE, TitleScene::TITLE}}) {
+        SCOPED_TRACE(c.state);
+        auto user = device(std::string("back-") + c.state);
+        AbstractScene::launch(std::make_unique<MigrationScene>(user, c.from));
+        auto* menu = reach<MigrationScene>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(MigrationScene::FROM(), c.from);
+        shot(std::string("takeover-menu-") + c.state + ".png");
+        tap(*menu, "buttonPublish");
+        auto* ask = reach<MigrationPublishIDScene>();
+        ASSERT_NE(ask, nullptr);
+        shot("takeover-publish-question.png");
+        tap(*ask, "buttonCancel");
+        menu = reach<MigrationScene>();
+        ASSERT_NE(menu, nullptr);
+        tap(*menu, "buttonHikitsugu");
+        auto* select = reach<MigrationServiceSelectScene>();
+        ASSERT_NE(select, nullptr);
+        frame->loop.notifyBackKey();
+        menu = reach<MigrationScene>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(MigrationScene::FROM(), c.from) << "the back roads keep the entry";
+        tapIn(*frame->graphics.foreground, *menu->backButton());
+        auto* title = reach<TitleScene>();
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(until([&] { return scene<TitleScene>() && scene<TitleScene>()->currentState() == c.state; }))
+            << scene<TitleScene>()->currentState();
+        EXPECT_EQ(sent("api/tool/json_record"), 0u) << "nothing was published";
+        AbstractScene::shutdown();
+    }
+}
+
+// After a user authorisation error only publishing is offered: the takeover button is faded and
+// takes no touch.
+TEST_F(MigrationScenesTest, AfterAUserAuthorisationErrorTheTakeoverButtonIsDisabled) {
+    for (bool refused : {false, true}) {
+        ApplicationInitializer::setHasUserAuthorizeError(refused);
+        AbstractScene::launch(std::make_unique<MigrationScene>(device("auth"), MigrationScene::FROM_TITLE));
+        auto* menu = reach<MigrationScene>();
+        ASSERT_NE(menu, nullptr);
+        auto takeover = menu->layout()->button("buttonHikitsugu");
+        EXPECT_EQ(takeover->enabled(), !refused);
+        tap(*menu, "buttonHikitsugu");
+        seconds(1);
+        EXPECT_EQ(scene<MigrationServiceSelectScene>() != nullptr, !refused);
+        if (refused) shot("takeover-menu-after-code-20.png");
+        AbstractScene::shutdown();
+    }
+}
+
+// The expiry is the local date and time, plain numbers: a code published at 23:50 for an hour
+// runs out on the next day at hour 0.
+TEST_F(MigrationScenesTest, TheExpiryNamesTheLocalDateAndTime) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;  // March
+    local.tm_mday = 31;
+    local.tm_hour = 23;
+    local.tm_min = 50;
+    local.tm_sec = 5;
+    local.tm_isdst = -1;
+    const auto published = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    const std::string text = MigrationPublishIDDoneScene::expiryText(published + std::chrono::hours(1));
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(text, Locales::text("mig_b2_text", 4, 1, 0, 50, 5));
+    EXPECT_NE(text.find("4月1日 0時50分5秒"), std::string::npos) << text;
+}
+
+}  // namespace
