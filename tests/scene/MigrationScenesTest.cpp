@@ -22,7 +22,14 @@
 #include "platform/display/DisplayEvents.h"
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
+#include "google/GoogleRequest.h"
+#include "platform/display/TextField.h"
 #include "scene/BootScene.h"
+#include "scene/MigrationCandidateScene.h"
+#include "scene/MigrationDataConfirmScene.h"
+#include "scene/MigrationGoogleScene.h"
+#include "scene/MigrationListCellController.h"
+#include "scene/MigrationListTableController.h"
 #include "scene/MigrationCompleteScene.h"
 #include "scene/MigrationInputIDScene.h"
 #include "scene/MigrationPublishIDDoneScene.h"
@@ -38,6 +45,8 @@
 #include "support/kit/SampleTitleGroup.h"
 #include "support/kit/Snapshot.h"
 #include "support/kit/TouchStage.h"
+#include "support/signin/LinkSchemeRoute.h"
+#include "support/signin/ScriptedBrowser.h"
 #include "support/title/TitleRabbitTimeline.h"
 #include "ui/controll/ImageButton.h"
 #include "ui/controll/SpriteButton.h"
@@ -146,6 +155,7 @@ protected:
     }
     // Types `digits` into the code screen's field and taps YES.
     void typeAndTakeOver(MigrationInputIDScene& s, const std::string& digits) {
+        log.clear();
         s.codeField()->setText("");
         s.codeField()->insertText(digits);
         tap(s, "buttonYES");
@@ -219,8 +229,6 @@ TEST_F(MigrationScenesTest, ACodePublishedOnOneDeviceMovesItsAccountToAnotherOnc
     auto reread = device("b");
     EXPECT_EQ(reread->userID(), accountA);
     EXPECT_FALSE(TakeoverTransaction::isPending(*reread));
-    tap(*complete, "buttonOK");
-    EXPECT_TRUE(until([&] { return scene<BootScene>() != nullptr; }, 100)) << "OK boots again";
     AbstractScene::shutdown();
 
     // The same code on a third device is refused.
@@ -234,6 +242,13 @@ TEST_F(MigrationScenesTest, ACodePublishedOnOneDeviceMovesItsAccountToAnotherOnc
     ASSERT_TRUE(until([&] { return scene<MigrationInputIDScene>() && !scene<MigrationInputIDScene>()->isLocked(); }));
     EXPECT_NE(c->userID(), accountA);
     EXPECT_EQ(again->codeField()->text(), latest);
+    AbstractScene::shutdown();
+
+    AbstractScene::launch(std::make_unique<MigrationCompleteScene>(reread));
+    complete = reach<MigrationCompleteScene>();
+    ASSERT_NE(complete, nullptr);
+    tap(*complete, "buttonOK");
+    EXPECT_TRUE(until([&] { return scene<BootScene>() != nullptr; }, 100)) << "OK boots again";
 }
 
 // The menu returns to where it was entered, also after the publish screen's cancel and the
@@ -291,6 +306,115 @@ TEST_F(MigrationScenesTest, AfterAUserAuthorisationErrorTheTakeoverButtonIsDisab
         if (refused) shot("takeover-menu-after-code-20.png");
         AbstractScene::shutdown();
     }
+}
+
+// The platform-account road: the browser's return gives the code and the server is asked for the
+// accounts linked to it, without a sign-up first, and its list is shown; a return without this
+// sign-in's state is refused and sends nothing; the cancel goes back without a request.
+TEST_F(MigrationScenesTest, ThePlatformAccountRoadAsksForTheLinkedAccountsWithoutASignUp) {
+    platform::Settings::set(GoogleRequest::CLIENT_ID_SETTING, "1234567890-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com");
+    platform::Settings::set(GoogleRequest::ACCOUNTS_ORIGIN_SETTING, local.server->origin());
+    testsupport::LinkSchemeRoute link{frame->loop};
+    testsupport::ScriptedBrowser::Installed browser;
+    browser->setScript([&link](const std::string& url) {
+        const std::size_t at = url.rfind("&state=");
+        link.open("zembrola://google_oauth?state=" + url.substr(at + 7) + "&code=4%2Fsigned-in");
+    });
+    // Signed up by a publish: a signed call of a device the server does not know ends the game.
+    auto user = device("google");
+    publish(user);
+    AbstractScene::shutdown();
+    const std::size_t signups = sent("api/game/signup");
+    AbstractScene::launch(std::make_unique<MigrationServiceSelectScene>(user));
+    auto* select = reach<MigrationServiceSelectScene>();
+    ASSERT_NE(select, nullptr);
+    tap(*select, "buttonPlatformService");
+    auto* google = reach<MigrationGoogleScene>();
+    ASSERT_NE(google, nullptr);
+    shot("takeover-platform-account.png");
+    // A return that does not carry the state sent is another program's: refused with its code.
+    browser->setScript([&link](const std::string&) { link.open("zembrola://google_oauth?state=forged&code=4%2Fstolen"); });
+    log.clear();
+    tap(*google, "buttonOK");
+    EXPECT_EQ(dialogText(), Locales::text("mig_e1_fail", GoogleRequest::OAUTH_ERROR));
+    closeDialog();
+    ASSERT_NE(reach<MigrationGoogleScene>(), nullptr) << "the screen stays";
+    EXPECT_EQ(sent("api/tool/candidates"), 0u) << "a failed sign-in asks the game server nothing";
+
+    browser->setScript([&link](const std::string& url) {
+        const std::size_t at = url.rfind("&state=");
+        link.open("zembrola://google_oauth?state=" + url.substr(at + 7) + "&code=4%2Fsigned-in");
+    });
+    tap(*scene<MigrationGoogleScene>(), "buttonOK");
+    auto* candidates = reach<MigrationCandidateScene>();
+    ASSERT_NE(candidates, nullptr);
+    EXPECT_EQ(sent("api/tool/candidates"), 1u);
+    EXPECT_EQ(sent("api/game/signup"), signups) << "no sign-up on this road";
+    EXPECT_EQ(candidates->list()->getCells().size(), 1u);
+    candidates->back();
+    select = reach<MigrationServiceSelectScene>();
+    ASSERT_NE(select, nullptr);
+    tap(*select, "buttonPlatformService");
+    google = reach<MigrationGoogleScene>();
+    ASSERT_NE(google, nullptr);
+    tap(*google, "buttonCancel");
+    EXPECT_NE(reach<MigrationServiceSelectScene>(), nullptr);
+    EXPECT_EQ(sent("api/tool/candidates"), 1u) << "the cancel sends nothing";
+}
+
+// The candidates a sign-in named: the row shows the area number and the confirmation the whole
+// area id, rubies as paid and free together, "mig_h1_row_1_n" without a latest stage; quit goes
+// back to the same list; a start the server refuses says why and writes nothing.
+TEST_F(MigrationScenesTest, TheCandidatesListAndTheirConfirmationShowTheAccountAndARefusedStartWritesNothing) {
+    const auto answer = nlohmann::json::parse(R"({"candidates": [
+        {"user_id": "7654321", "vmoney": 3, "fvmoney": 4, "num_stars": 12,
+         "last_stage": {"area_id": "AREA3", "node_name": "A3_S04"},
+         "num_items": {"ITEM_ICE": 1, "ITEM_TSUKIMI": 2, "ITEM_KINAKO": 3, "ITEM_ISOBE": 4, "ITEM_KASHIWA": 5}},
+        {"user_id": "1234567", "vmoney": 0, "fvmoney": 0, "num_stars": 0, "num_items": {}}]})");
+    const auto list = MigrationCandidate::listOf(answer);
+    auto user = device("candidates");
+    publish(user);
+    AbstractScene::shutdown();
+    const auto before = user->userID();
+    AbstractScene::launch(std::make_unique<MigrationCandidateScene>(user, TakeoverTransaction::PLATFORM_ACCOUNT, list));
+    auto* candidates = reach<MigrationCandidateScene>();
+    ASSERT_NE(candidates, nullptr);
+    seconds(1);
+    const auto& cells = candidates->list()->getCells();
+    ASSERT_EQ(cells.size(), 2u);
+    auto row = [&](std::size_t i) { return std::dynamic_pointer_cast<MigrationListCellController>(cells[i])->row(); };
+    ASSERT_NE(row(0), nullptr);
+    ASSERT_NE(row(1), nullptr);
+    EXPECT_EQ(row(0)->textField("textTitle")->text(), Locales::text("mig_h1_row_1_y", "3", "A3_S04"));
+    EXPECT_EQ(row(0)->textField("textRuby")->text(), Locales::text("mig_h1_row_2", 7));
+    EXPECT_EQ(row(1)->textField("textTitle")->text(), Locales::text("mig_h1_row_1_n"));
+    shot("takeover-candidates.png");
+
+    tapIn(*frame->graphics.background, *row(0)->button("buttonSelect"));
+    auto* confirm = reach<MigrationDataConfirmScene>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->layout()->textField("textStage")->text(), Locales::text("mig_h1_row_1_y", "AREA3", "A3_S04"));
+    EXPECT_EQ(confirm->layout()->textField("textDescription1")->text(), Locales::text("mig_h2_text1", 1, 2, 3, 4, 5));
+    EXPECT_FALSE(frame->loop.notifyBackKey() && scene<MigrationDataConfirmScene>() == nullptr) << "no back key here";
+    shot("takeover-confirm.png");
+    tap(*confirm, "buttonYAMERU");
+    candidates = reach<MigrationCandidateScene>();
+    ASSERT_NE(candidates, nullptr);
+    seconds(1);
+    ASSERT_EQ(candidates->list()->getCells().size(), 2u) << "the same list, without a request";
+    EXPECT_EQ(sent("api/tool/candidates"), 0u);
+
+    auto again = std::dynamic_pointer_cast<MigrationListCellController>(candidates->list()->getCells()[0])->row();
+    tapIn(*frame->graphics.background, *again->button("buttonSelect"));
+    confirm = reach<MigrationDataConfirmScene>();
+    ASSERT_NE(confirm, nullptr);
+    log.clear();
+    tap(*confirm, "buttonOK");
+    EXPECT_FALSE(dialogText().empty()) << "the refusal is said";
+    closeDialog();
+    EXPECT_NE(reach<MigrationDataConfirmScene>(), nullptr);
+    EXPECT_FALSE(TakeoverTransaction::isPending(*device("candidates"))) << "nothing written";
+    EXPECT_EQ(user->userID(), before);
 }
 
 // The expiry is the local date and time, plain numbers: a code published at 23:50 for an hour

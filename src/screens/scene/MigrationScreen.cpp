@@ -7,6 +7,7 @@
 #include "display/Curtain.h"
 #include "platform/display/DisplayEvents.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 #include "scene/MigrationScene.h"
 #include "scene/TitleScene.h"
 #include "ui/controll/ImageButton.h"
@@ -71,6 +72,11 @@ void MigrationScreen::leaveTo(std::function<std::unique_ptr<AbstractScene>()> ma
 void MigrationScreen::leaveToTitle() {
     auto user = userdata_;
     leaveTo([user] { return std::make_unique<TitleScene>(user, returnState(), std::nullopt); });
+}
+
+platform::Promise<void> MigrationScreen::say(const std::string& text) {
+    platform::Log::info("[" + layout_->componentName() + "] says: " + text);
+    return showConfirmSmall(text, true);
 }
 
 void MigrationScreen::setTitle(const std::string& text) {

@@ -43,7 +43,7 @@ protected:
     // The layout's "textTitle", centred in its field (over the title band).
     void setTitle(const std::string& text);
     // A message in the small OK dialog.
-    platform::Promise<void> say(const std::string& text) { return showConfirmSmall(text, true); }
+    platform::Promise<void> say(const std::string& text);
 
     void lockScreen(bool value, double brightness = LOCK_BRIGHTNESS) override;
     void dispose() override;

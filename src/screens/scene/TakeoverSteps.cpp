@@ -5,6 +5,7 @@
 #include "mig/TakeoverTransaction.h"
 #include "net/ResultCode.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 #include "ui/window/SceneHost.h"
 
 namespace rabbit {
@@ -15,8 +16,13 @@ using Result = platform::Promise<bool>;
 
 int codeOf(const Json& answer) { return ResultCode::of(answer).value_or(-1); }
 
+platform::Promise<void> say(SceneHost& scene, const std::string& text) {
+    platform::Log::info("[TakeoverSteps] says: " + text);
+    return scene.showConfirmSmall(text, true);
+}
+
 Result sayThen(SceneHost& scene, const std::string& text, bool value) {
-    return scene.showConfirmSmall(text, true).then([value] { return value; });
+    return say(scene, text).then([value] { return value; });
 }
 }  // namespace
 
@@ -48,7 +54,7 @@ Result TakeoverSteps::commit(SceneHost& scene, std::shared_ptr<UserData> user) {
         },
         [host, user](const platform::Error& e) -> Result {
             // The transaction stays pending: the same commit goes again once the message is closed.
-            return host->showConfirmSmall(Locales::text("connect_failure", e.code()), true).then([host, user] {
+            return say(*host, Locales::text("connect_failure", e.code())).then([host, user] {
                 return commit(*host, user);
             });
         });
