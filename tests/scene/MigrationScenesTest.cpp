@@ -36,6 +36,8 @@
 #include "scene/MigrationPublishIDScene.h"
 #include "scene/MigrationScene.h"
 #include "scene/MigrationServiceSelectScene.h"
+#include "scene/MigrationTwitterScene.h"
+#include "twitter/TwitterRequest.h"
 #include "scene/TitleScene.h"
 #include "support/LogRecorder.h"
 #include "support/TestSupport.h"
@@ -360,6 +362,45 @@ TEST_F(MigrationScenesTest, ThePlatformAccountRoadAsksForTheLinkedAccountsWithou
     tap(*google, "buttonCancel");
     EXPECT_NE(reach<MigrationServiceSelectScene>(), nullptr);
     EXPECT_EQ(sent("api/tool/candidates"), 1u) << "the cancel sends nothing";
+}
+
+// The social-network road: a device without a user id signs up, the server makes a request token,
+// the browser authorises it and the verifier of its return goes with the token to the candidates
+// call, whose list is shown. A browser that cannot open ends the sign-in with the road's text and
+// asks the server for no candidates.
+TEST_F(MigrationScenesTest, TheSocialNetworkRoadSignsUpAndSendsTheVerifierForTheCandidates) {
+    platform::Settings::set(TwitterRequest::API_ORIGIN_SETTING, local.server->origin());
+    testsupport::LinkSchemeRoute link{frame->loop};
+    testsupport::ScriptedBrowser::Installed browser;
+    browser->setSucceed(false);
+    auto user = device("twitter");
+    AbstractScene::launch(std::make_unique<MigrationTwitterScene>(user));
+    auto* twitter = reach<MigrationTwitterScene>();
+    ASSERT_NE(twitter, nullptr);
+    shot("takeover-social-network.png");
+    log.clear();
+    tap(*twitter, "buttonOK");
+    EXPECT_EQ(dialogText(), Locales::text("mig_d1_fail", TwitterRequest::OAUTH_ERROR));
+    closeDialog();
+    ASSERT_NE(reach<MigrationTwitterScene>(), nullptr) << "the screen stays";
+    EXPECT_EQ(sent("api/game/signup"), 1u);
+    EXPECT_EQ(sent("api/tool/generate"), 1u);
+    EXPECT_EQ(sent("api/tool/candidates"), 0u);
+    ASSERT_TRUE(user->userID());
+
+    browser->setSucceed(true);
+    browser->setScript([&link](const std::string& url) {
+        const std::size_t at = url.find("oauth_token=");
+        link.open(std::string(TwitterRequest::OAUTH_CALLBACK) + "?oauth_token=" + url.substr(at + 12) + "&oauth_verifier=v3rifier");
+    });
+    tap(*scene<MigrationTwitterScene>(), "buttonOK");
+    auto* candidates = reach<MigrationCandidateScene>();
+    ASSERT_NE(candidates, nullptr);
+    EXPECT_EQ(browser->opened().back().find(local.server->origin() + "oauth/authorize?oauth_token="), 0u) << browser->opened().back();
+    EXPECT_EQ(sent("api/game/signup"), 1u) << "signed up once";
+    EXPECT_EQ(sent("api/tool/generate"), 2u);
+    EXPECT_EQ(sent("api/tool/candidates"), 1u);
+    EXPECT_EQ(candidates->list()->getCells().size(), 1u);
 }
 
 // The candidates a sign-in named: the row shows the area number and the confirmation the whole
