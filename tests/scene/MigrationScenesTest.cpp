@@ -38,6 +38,7 @@
 #include "scene/MigrationServiceSelectScene.h"
 #include "scene/MigrationTwitterScene.h"
 #include "twitter/TwitterRequest.h"
+#include "scene/TakeoverSteps.h"
 #include "scene/TitleScene.h"
 #include "support/LogRecorder.h"
 #include "support/TestSupport.h"
@@ -251,6 +252,40 @@ TEST_F(MigrationScenesTest, ACodePublishedOnOneDeviceMovesItsAccountToAnotherOnc
     ASSERT_NE(complete, nullptr);
     tap(*complete, "buttonOK");
     EXPECT_TRUE(until([&] { return scene<BootScene>() != nullptr; }, 100)) << "OK boots again";
+}
+
+// A commit whose answer is lost is said and sent again once the message is closed, the
+// transaction kept pending on the device all the while; the next answer adopts the account.
+TEST_F(MigrationScenesTest, ACommitWhoseAnswerIsLostIsSentAgainUntilTheServerAnswers) {
+    auto a = device("lost-a");
+    const std::string code = publish(a);
+    ASSERT_EQ(code.size(), 9u);
+    AbstractScene::shutdown();
+    auto b = device("lost-b");
+    publish(b);  // signs B up
+    AbstractScene::shutdown();
+    auto started = TakeoverTransaction::start(*b, TakeoverTransaction::TAKEOVER_CODE, code);
+    ASSERT_TRUE(until([&] { return !started.isPending(); }));
+    ASSERT_TRUE(TakeoverTransaction::isPending(*b));
+
+    AbstractScene::launch(std::make_unique<MigrationInputIDScene>(b));
+    auto* screen = reach<MigrationInputIDScene>();
+    ASSERT_NE(screen, nullptr);
+    local.server->breakNext(rabbitserver::GameProtocol::Fault::BadJson, 1);
+    log.clear();
+    auto adopted = TakeoverSteps::commit(*screen, b);
+    const std::string failure = dialogText();
+    EXPECT_EQ(failure.rfind(Locales::text("connect_failure", "").substr(0, 6), 0), 0u) << failure;
+    EXPECT_TRUE(TakeoverTransaction::isPending(*device("lost-b"))) << "pending while unanswered";
+    useDevice("lost-b");
+    EXPECT_EQ(sent("api/game/commit_transaction"), 1u);
+    closeDialog();
+    ASSERT_TRUE(until([&] { return !adopted.isPending(); }));
+    ASSERT_TRUE(adopted.isFulfilled());
+    EXPECT_TRUE(adopted.value());
+    EXPECT_EQ(sent("api/game/commit_transaction"), 2u);
+    EXPECT_EQ(b->userID(), a->userID());
+    EXPECT_FALSE(TakeoverTransaction::isPending(*device("lost-b")));
 }
 
 // The menu returns to where it was entered, also after the publish screen's cancel and the
