@@ -29,6 +29,7 @@
 #include "scene/DeveloperStageStart.h"
 #include "scene/MigrationScene.h"
 #include "scene/RabbitGameScene.h"
+#include "scene/NewsScene.h"
 #include "scene/StageSelectScene.h"
 #include "scene/title/AreaMenu.h"
 #include "scene/title/InitializationFailedPanel.h"
@@ -666,9 +667,9 @@ void TitleScene::leaveForMap() {
         postLater([this] {
             const std::string area = selectedAreaId_.value_or("");
             if (ApplicationInitializer::announcement())
-                // The news screen is not in this build: the announcement waits, the map opens.
-                platform::Log::info(TRACE + std::string("news are announced; the news screen is not built, so the map opens"));
-            changeScene(std::make_unique<StageSelectScene>(userdata_, area));
+                changeScene(std::make_unique<NewsScene>(userdata_, area));
+            else
+                changeScene(std::make_unique<StageSelectScene>(userdata_, area));
         });
     });
     whiteFade_.play();

@@ -19,9 +19,11 @@
 #include "platform/display/DisplayEvents.h"
 #include "platform/files/EncryptedLocalStore.h"
 #include "platform/files/Settings.h"
+#include "platform/native/ScriptedWebView.h"
 #include "platform/timeline/Timeline.h"
 #include "scene/BootScene.h"
 #include "scene/MigrationScene.h"
+#include "scene/NewsScene.h"
 #include "scene/RabbitGameScene.h"
 #include "scene/StageSelectScene.h"
 #include "scene/TitleScene.h"
@@ -41,6 +43,7 @@
 #include "ui/controll/ImageButton.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/window/UIWindow.h"
+#include "ui/window/WebViewDialog.h"
 
 using namespace rabbit;
 using Json = nlohmann::json;
@@ -119,6 +122,9 @@ protected:
         ASSERT_NE(b, nullptr) << component;
         b->dispatchEventWith(platform::DisplayEvents::TRIGGERED, b->data, true);
     }
+
+    // The news between the title and the map, the page loading or failing, then the dialog's OK.
+    void newsThenMap(bool pageLoads);
 
     testsupport::ShopScene shop{false};
     testsupport::SampleTitleGroup titleGroup;
@@ -247,16 +253,46 @@ TEST_F(TitleSceneTest, AChosenAreaLeavesForItsMapAfterTheWaitAndTheFade) {
     EXPECT_FALSE(TitleAssets::assets) << "leaving for the map frees the title group";
 }
 
-// Announced news wait for the news screen, which this build lacks: the map opens all the same.
-TEST_F(TitleSceneTest, AnnouncedNewsStillLeadToTheMap) {
+// Announced news come between the title and the map: the back key does nothing there, the
+// dialog's OK (after the page loaded or failed) leads to the chosen area's map, and the news are
+// shown once for each start-up answer that asked for them.
+void TitleSceneTest::newsThenMap(bool pageLoads) {
+    platform::ScriptedWebView* view = nullptr;
+    platform::WebView::setFactory([&view] {
+        auto v = std::make_unique<platform::ScriptedWebView>();
+        view = v.get();
+        return v;
+    });
     handshake.update([](testsupport::HandshakeServer::State& s) { s.announcement = 1; });
     auto& t = atAreaSelect();
     ASSERT_TRUE(ApplicationInitializer::announcement());
     ASSERT_TRUE(until([&] { return t.areaMenu()->state() == AreaMenu::SCROLLABLE; }));
+    const std::string area = t.areaMenu()->boards().front()->id();
     tapOn(*t.areaMenu()->boards().front());
-    ASSERT_TRUE(until([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 200));
-    EXPECT_TRUE(shop.log.contains("news are announced; the news screen is not built, so the map opens"));
+    auto news = [] { return dynamic_cast<NewsScene*>(AbstractScene::current()); };
+    ASSERT_TRUE(until([&] { return news() && news()->dialog() && view && !view->loads.empty(); }, 400));
+    EXPECT_EQ(news()->areaID(), area);
+    EXPECT_FALSE(ApplicationInitializer::announcement()) << "shown once for each answer";
+    EXPECT_NE(view->loads.front().find("web/"), std::string::npos) << view->loads.front();
+    if (pageLoads)
+        view->answerLoaded();
+    else
+        view->answerError();
+    frames(5);
+    shop.frame->loop.notifyBackKey();
+    frames(60);
+    ASSERT_TRUE(news()) << "the back key does not leave the news";
+    auto ok = news()->dialog()->getLayout()->button("buttonOK");
+    ASSERT_NE(ok, nullptr);
+    ok->dispatchEventWith(platform::DisplayEvents::TRIGGERED, ok->data, true);
+    ASSERT_TRUE(until([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 400));
+    EXPECT_EQ(dynamic_cast<StageSelectScene*>(AbstractScene::current())->areaId(), area);
+    AbstractScene::shutdown();
+    platform::WebView::setFactory(nullptr);
 }
+
+TEST_F(TitleSceneTest, AnnouncedNewsComeOnceBeforeTheMapAndOnlyTheirOKLeads) { newsThenMap(true); }
+TEST_F(TitleSceneTest, NewsThatFailToLoadStillLeadToTheMapOnceClosed) { newsThenMap(false); }
 
 // Code table of the failure panel: which background, text and buttons each code draws.
 TEST_F(TitleSceneTest, ThePanelDrawsWhatEachCodeOffers) {
