@@ -201,7 +201,7 @@ void StageSelectScene::initializeView() {
                              return showMessage();
                          })
                          .then([this] { attachBackKeyListener(); }))
-        .done([this] { reportPoint("StageSelectScene_ready"); });
+        .done([] { reportPoint("StageSelectScene_ready"); });
 }
 
 void StageSelectScene::buildView() {
