@@ -79,7 +79,15 @@ Paint parsePaint(const std::string& text) {
     return p;
 }
 
-double number(const std::string& text) { return AssetTree::number(text); }
+// Pictures are at most 8192 on a side: a place, length or width far beyond that is a slip of the
+// description, and the drawing library would cut a circle that size into gigabytes of segments.
+constexpr double MAX_DRAWING_NUMBER = 100000;
+
+double number(const std::string& text) {
+    const double v = AssetTree::number(text);
+    if (std::abs(v) > MAX_DRAWING_NUMBER) throw Failure("a number of a drawing lies within ±100000, not " + text);
+    return v;
+}
 
 // The words of a line: positional arguments, key=value options and bare flags.
 struct Args {
