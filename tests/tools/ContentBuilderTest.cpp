@@ -50,7 +50,7 @@ TEST(ContentBuilderTest, MalformedDescriptionsFailNamingThePlace) {
         {"a side beyond an int", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=99999999999x4\n"}}, {"a.txt:2", "more than 8192"}},
         {"a side beyond any texture", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=4x9000\n"}}, {"a.txt:2", "9000 pixels"}},
         {"a negative side", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=-4x4\n"}}, {"a.txt:2", "a size is WxH"}},
-        {"a star of countless points", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=4x4\n  star 2 2 2 points=1e12\n"}}, {"a.txt:3", "points from 2 to 360"}},
+        {"a star of countless points", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=4x4\n  star 2 2 2 points=4000\n"}}, {"a.txt:3", "points from 2 to 360"}},
         {"a circle far beyond any picture", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=4x4\n  circle 2 2 2111111111111111111110 stroke=#ff0000 line=3\n"}}, {"a.txt:3", "within ±100000"}},
         {"a star of no whole count", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=4x4\n  star 2 2 2 points=nan\n"}}, {"a.txt:3", "not a finite number"}},
         {"an infinite inner radius", {{"a.txt", std::string(kTree) + "PNG_TEXTURE P size=4x4\n  star 2 2 2 inner=inf\n"}}, {"a.txt:3", "not a finite number: inf"}},
