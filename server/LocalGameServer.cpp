@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <iostream>
 #include <stdexcept>
 
@@ -25,10 +26,18 @@ constexpr const char* ERROR_REPORT = "api/game/error_report";
 constexpr const char* COMMIT_TRANSACTION = "api/game/commit_transaction";
 constexpr const char* JSON_RECORD = "api/tool/json_record";
 constexpr const char* TAKEOVER_START = "api/tool/takeover_start";
+constexpr const char* GENERATE = "api/tool/generate";
+constexpr const char* CANDIDATES = "api/tool/candidates";
 constexpr int MIGRATION_ID_NOT_FOUND = 350;
 constexpr int MIGRATION_ID_OWNED = 351;
-// The takeover start's service number of a published code (the only kind this server keeps).
+// The takeover's service numbers: the platform account, the social network, a published code.
+constexpr int PLATFORM_ACCOUNT = 0;
+constexpr int SOCIAL_NETWORK = 1;
 constexpr int TAKEOVER_BY_CODE = 3;
+// A sign-in is good this long: from the request token to the candidates, and from the
+// candidates to the takeover start.
+constexpr double SIGN_IN_TTL_S = 600;
+constexpr const char* SIGN_IN_NOT_FOUND_MESSAGE = "サインイン情報が見つかりません";
 // A published code: this many digits (the code screen takes nine), valid this long.
 constexpr int CODE_DIGITS = 9;
 constexpr double TAKEOVER_CODE_TTL_S = 3600;
@@ -60,6 +69,25 @@ std::string memberText(const Json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end()) return "";
     return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// A member that must be a text with something in it, refused with 9003 otherwise.
+std::string filledText(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string() || it->get<std::string>().empty())
+        throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, std::string("the member ") + key + " must be a text");
+    return it->get<std::string>();
+}
+
+// The service number of a takeover call: one of `allowed`, refused with 9003 otherwise.
+int serviceOf(const Json& object, std::initializer_list<int> allowed) {
+    auto it = object.find("service");
+    if (it != object.end() && it->is_number_integer())
+        for (int s : allowed)
+            if (it->get<long long>() == s) return s;
+    std::string names;
+    for (int s : allowed) names += (names.empty() ? "" : ", ") + std::to_string(s);
+    throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "the member service must be one of " + names);
 }
 
 std::shared_ptr<const rabbit::StageTree> treeOf(const Json& tree) {
@@ -276,27 +304,145 @@ void LocalGameServer::installTakeover() {
     });
     on(TAKEOVER_START, [this](const GameProtocol::Received& r) {
         const Json& j = r.json;
-        if (!j.contains("service") || !j["service"].is_number_integer() || !j.contains("to") || !j["to"].is_string())
-            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "service (a number) and to (a text) are needed");
-        // Social and platform accounts are not linked on this server: only codes lead anywhere.
-        if (j["service"].get<int>() != TAKEOVER_BY_CODE) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
-        const std::string code = j["to"].get<std::string>();
+        const int service = serviceOf(j, {PLATFORM_ACCOUNT, SOCIAL_NETWORK, TAKEOVER_BY_CODE});
+        if (!j.contains("to") || !j["to"].is_string())
+            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "the member to must be a text");
+        const std::string to = j["to"].get<std::string>();
         Json answer;
         transaction([&] {
             const std::optional<Player> me = database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open);
             if (!me) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
-            const std::optional<PlayerDatabase::PublishedCode> c = database_->code(PlayerDatabase::CodeKind::Takeover, code);
-            if (!c || c->used || c->expires < now()) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
-            if (c->userID == me->userID) throw RequestError(MIGRATION_ID_OWNED, "この端末のデータの引き継ぎ番号です");
-            // A code works once, whether or not its commit follows.
-            database_->useCode(PlayerDatabase::CodeKind::Takeover, code);
+            std::string taken;
+            if (service == TAKEOVER_BY_CODE) {
+                const std::optional<PlayerDatabase::PublishedCode> c = database_->code(PlayerDatabase::CodeKind::Takeover, to);
+                if (!c || c->used || c->expires < now()) throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+                if (c->userID == me->userID) throw RequestError(MIGRATION_ID_OWNED, "この端末のデータの引き継ぎ番号です");
+                // A code works once, whether or not its commit follows.
+                database_->useCode(PlayerDatabase::CodeKind::Takeover, to);
+                taken = c->userID;
+            } else {
+                // A candidate of a sign-in this device made: the account it proved must still be
+                // linked to the player asked for.
+                const std::optional<std::string> account = database_->proof(me->userID, service, now());
+                if (!account) throw RequestError(MIGRATION_ID_NOT_FOUND, SIGN_IN_NOT_FOUND_MESSAGE);
+                const std::vector<std::string> linked = database_->linkedPlayers(service, *account);
+                if (std::find(linked.begin(), linked.end(), to) == linked.end())
+                    throw RequestError(MIGRATION_ID_NOT_FOUND, NOT_FOUND_MESSAGE);
+                if (to == me->userID) throw RequestError(MIGRATION_ID_OWNED, "この端末で遊んでいるデータです");
+                taken = to;
+            }
             const std::string id = randomText() + randomText();
-            database_->addTakeover(id, {me->userID, c->userID, me->uuid, false});
+            database_->addTakeover(id, {me->userID, taken, me->uuid, false});
             answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())},
-                      {"transaction_id", id}, {"user_id", c->userID}};
+                      {"transaction_id", id}, {"user_id", taken}};
         });
         return answer;
     });
+    installSignIns();
+}
+
+Json LocalGameServer::candidateOf(const Player& p) const {
+    Json items = Json::object();
+    for (const char* k : PlayerRules::ITEM_KEYS) {
+        auto it = p.items.find(k);
+        items[k] = it == p.items.end() ? 0 : it->second;
+    }
+    Json c = {{"user_id", p.userID}, {"vmoney", p.vmoney}, {"fvmoney", p.fvmoney}, {"num_stars", p.numStars},
+              {"num_items", items}};
+    // The latest stage: the last stage of the progress list (entries keep the order of their
+    // first clear), its area from the tree when the entry does not name it.
+    for (auto e = p.progress.rbegin(); e != p.progress.rend(); ++e) {
+        if (!e->is_object() || e->value("node_kind", "GAME") != "GAME" || !e->contains("node_id")) continue;
+        const std::string node = memberText(*e, "node_id");
+        std::string area = memberText(*e, "area_id");
+        if (area.empty() && rules_->tree())
+            if (auto n = rules_->tree()->getNodeById(node)) area = n->areaId;
+        if (area.empty()) continue;
+        c["last_stage"] = {{"area_id", area}, {"node_name", node}};
+        break;
+    }
+    return c;
+}
+
+// The sign-ins that lead to a takeover, the server standing in for both providers: the social
+// network's request token is made here and signed in by grantSocialSignIn (the person at the
+// network's page), the platform account's code is made by grantPlatformSignIn. The candidates of
+// a sign-in are the players linked to the account it proved: by the social network's id their
+// profile carries ("api/friends/register") or by the platform game service's id they registered
+// ("api/tool/register" with service 0). A sign-in is used once, by the device that asked for it.
+void LocalGameServer::installSignIns() {
+    on(GENERATE, [this](const GameProtocol::Received& r) {
+        serviceOf(r.json, {SOCIAL_NETWORK});
+        Json answer;
+        transaction([&] {
+            if (!database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open))
+                throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+            const std::string token = randomText() + randomText();
+            database_->putSignIn(token, {SOCIAL_NETWORK, *r.userID, "", "", now() + SIGN_IN_TTL_S, false});
+            answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())}, {"oauth_token", token}};
+        });
+        return answer;
+    });
+    on(CANDIDATES, [this](const GameProtocol::Received& r) {
+        const int service = serviceOf(r.json, {PLATFORM_ACCOUNT, SOCIAL_NETWORK});
+        const std::string code = filledText(r.json, "oauth_code");
+        // The social network's verifier proves nothing without the token it was given for.
+        const std::string key = service == SOCIAL_NETWORK ? filledText(r.json, "request_token") : code;
+        Json answer;
+        transaction([&] {
+            const std::optional<Player> me = database_->load(r.userID.value_or(""), PlayerDatabase::Plays::Open);
+            if (!me) throw RequestError(GameProtocol::USER_AUTHORIZE_ERROR, "unknown user");
+            std::optional<PlayerDatabase::SignIn> in = database_->signIn(key);
+            // The game passes the code on as the return's address carried it, escapes and all.
+            std::string used = key;
+            if (!in && service == PLATFORM_ACCOUNT) {
+                used = GameProtocol::percentDecode(key, false);
+                in = database_->signIn(used);
+            }
+            const bool sound = in && in->service == service && !in->used && in->expires >= now() && !in->account.empty() &&
+                               (service != SOCIAL_NETWORK || (in->askedBy == me->userID && in->verifier == code));
+            if (!sound) throw RequestError(MIGRATION_ID_NOT_FOUND, SIGN_IN_NOT_FOUND_MESSAGE);
+            in->used = true;
+            database_->putSignIn(used, *in);
+            database_->putProof(me->userID, service, in->account, now() + SIGN_IN_TTL_S);
+            Json list = Json::array();
+            for (const std::string& id : database_->linkedPlayers(service, in->account)) {
+                if (id == me->userID) continue;  // the account this device already plays
+                if (std::optional<Player> p = database_->load(id, PlayerDatabase::Plays::Open)) list.push_back(candidateOf(*p));
+            }
+            answer = {{"result_code", 0}, {"result_message", ""}, {"server_time", std::floor(now())}, {"candidates", list}};
+        });
+        return answer;
+    });
+}
+
+std::string LocalGameServer::grantSocialSignIn(const std::string& requestToken, const std::string& account) {
+    if (account.empty()) throw std::invalid_argument("[LocalGameServer] a sign-in needs an account");
+    std::lock_guard lock(mutex_);
+    std::string verifier;
+    transaction([&] {
+        std::optional<PlayerDatabase::SignIn> in = database_->signIn(requestToken);
+        if (!in || in->service != SOCIAL_NETWORK || in->used || in->expires < now() || !in->account.empty())
+            throw std::invalid_argument("[LocalGameServer] no request token waits for a sign-in");
+        verifier = randomText();
+        in->verifier = verifier;
+        in->account = account;
+        database_->putSignIn(requestToken, *in);
+    });
+    return verifier;
+}
+
+std::string LocalGameServer::grantPlatformSignIn(const std::string& account) {
+    if (account.empty()) throw std::invalid_argument("[LocalGameServer] a sign-in needs an account");
+    std::lock_guard lock(mutex_);
+    const std::string code = "4/" + randomText() + randomText();
+    transaction([&] { database_->putSignIn(code, {PLATFORM_ACCOUNT, "", "", account, now() + SIGN_IN_TTL_S, false}); });
+    return code;
+}
+
+std::optional<std::string> LocalGameServer::takeoverCodeOf(const std::string& userID) {
+    std::lock_guard lock(mutex_);
+    return database_->codeOf(PlayerDatabase::CodeKind::Takeover, userID, now());
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // certificate made at start, its CA written where the game's CA_FILE setting points) it serves
 // the asset folder as plain downloads below "assets/1_0_7/2/" and the game server's endpoints
 // with the real protocol, for players kept in a SQLite file: sign-up, status check, error
-// reports, the takeover by a published code (its publishing, start and commit), friends made by
+// reports, the takeover by a published code or by a social or platform sign-in (its publishing,
+// the candidates, start and commit), friends made by
 // one-time friend ids with their list, removal and names, and every player
 // endpoint of PlayerRules, each request in one transaction that stores
 // the player only when the call changed it. Error reports are bounded in size, rate per address
@@ -93,6 +94,15 @@ public:
     std::vector<std::string> assetRequests() const;
     // Faults on demand (tests).
     void breakNext(GameProtocol::Fault fault, int count = 1);
+    // The providers' side of a sign-in, which this server stands in for: the person signs in to
+    // the social network as `account` at the page of a request token "api/tool/generate" made
+    // (the verifier the network's return carries), or to the platform account (the code its
+    // return carries). Throw std::invalid_argument for a token that waits for no sign-in.
+    std::string grantSocialSignIn(const std::string& requestToken, const std::string& account);
+    std::string grantPlatformSignIn(const std::string& account);
+    // The takeover code a player published and nobody used yet, while it is valid (the operator
+    // reading it out to its owner; tests).
+    std::optional<std::string> takeoverCodeOf(const std::string& userID);
     // Takes no more connections and returns once the requests under way have been answered.
     void finishInFlight();
     // Connections open now (tests).
@@ -104,6 +114,10 @@ private:
     void install();
     // The takeover calls that reach across players (codes, transactions).
     void installTakeover();
+    // The sign-ins of the social and platform takeover and the candidates they name.
+    void installSignIns();
+    // A player as a candidate of a sign-in: wallet, stars, items and latest stage.
+    nlohmann::json candidateOf(const Player& player) const;
     // Registers the handler of a path, its calls logged when asked.
     void on(const std::string& path, GameProtocol::Handler handler);
     // The friend calls that reach across players (friend ids, both sides of a friendship, the

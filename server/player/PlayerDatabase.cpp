@@ -49,6 +49,10 @@ CREATE TABLE IF NOT EXISTS friend_ids(code TEXT PRIMARY KEY, user_id TEXT NOT NU
   used INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS takeovers(transaction_id TEXT PRIMARY KEY, from_user TEXT NOT NULL, to_user TEXT NOT NULL,
   uuid TEXT NOT NULL, committed INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sign_ins(key TEXT PRIMARY KEY, service INTEGER NOT NULL, asked_by TEXT NOT NULL,
+  verifier TEXT NOT NULL, account TEXT NOT NULL, expires REAL NOT NULL, used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sign_in_proofs(user_id TEXT NOT NULL, service INTEGER NOT NULL, account TEXT NOT NULL,
+  expires REAL NOT NULL, PRIMARY KEY(user_id, service));
 CREATE TABLE IF NOT EXISTS error_reports(id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT, error_code TEXT NOT NULL,
   description TEXT NOT NULL, play_data TEXT NOT NULL, at REAL NOT NULL);
 )";
@@ -249,6 +253,13 @@ void PlayerDatabase::useCode(CodeKind kind, const std::string& code) {
     Statement(db_, ("UPDATE " + codeTable(kind) + " SET used = 1 WHERE code = ?").c_str()).bind(1, code).run();
 }
 
+std::optional<std::string> PlayerDatabase::codeOf(CodeKind kind, const std::string& userID, double now) {
+    Statement s(db_, ("SELECT code FROM " + codeTable(kind) + " WHERE user_id = ? AND used = 0 AND expires >= ?").c_str());
+    s.bind(1, userID).bind(2, now);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
 void PlayerDatabase::addTakeover(const std::string& transactionID, const Takeover& t) {
     Statement(db_, "INSERT INTO takeovers(transaction_id, from_user, to_user, uuid, committed) VALUES(?,?,?,?,?)")
         .bind(1, transactionID)
@@ -271,6 +282,59 @@ void PlayerDatabase::commitTakeover(const std::string& transactionID) {
     if (!t) throw std::logic_error("[PlayerDatabase] no takeover " + transactionID);
     Statement(db_, "UPDATE players SET uuid = ? WHERE user_id = ?").bind(1, t->uuid).bind(2, t->toUser).run();
     Statement(db_, "UPDATE takeovers SET committed = 1 WHERE transaction_id = ?").bind(1, transactionID).run();
+}
+
+void PlayerDatabase::putSignIn(const std::string& key, const SignIn& in) {
+    Statement(db_,
+              "INSERT OR REPLACE INTO sign_ins(key, service, asked_by, verifier, account, expires, used) "
+              "VALUES(?,?,?,?,?,?,?)")
+        .bind(1, key)
+        .bind(2, in.service)
+        .bind(3, in.askedBy)
+        .bind(4, in.verifier)
+        .bind(5, in.account)
+        .bind(6, in.expires)
+        .bind(7, in.used ? 1 : 0)
+        .run();
+}
+
+std::optional<PlayerDatabase::SignIn> PlayerDatabase::signIn(const std::string& key) {
+    Statement s(db_, "SELECT service, asked_by, verifier, account, expires, used FROM sign_ins WHERE key = ?");
+    s.bind(1, key);
+    if (!s.step()) return std::nullopt;
+    return SignIn{s.whole(0), s.text(1), s.text(2), s.text(3), s.real(4), s.integer(5) != 0};
+}
+
+void PlayerDatabase::putProof(const std::string& userID, int service, const std::string& account, double expires) {
+    Statement(db_, "INSERT OR REPLACE INTO sign_in_proofs(user_id, service, account, expires) VALUES(?,?,?,?)")
+        .bind(1, userID)
+        .bind(2, service)
+        .bind(3, account)
+        .bind(4, expires)
+        .run();
+}
+
+std::optional<std::string> PlayerDatabase::proof(const std::string& userID, int service, double now) {
+    Statement s(db_, "SELECT account FROM sign_in_proofs WHERE user_id = ? AND service = ? AND expires >= ?");
+    s.bind(1, userID).bind(2, service).bind(3, now);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+}
+
+std::vector<std::string> PlayerDatabase::linkedPlayers(int service, const std::string& account) {
+    // Service 1 is the social network, linked through the profile; any other through the
+    // services a player registered.
+    Statement s(db_, service == 1
+                         ? "SELECT user_id FROM players WHERE json_valid(profile) AND "
+                           "CAST(json_extract(profile, '$.twitter_id') AS TEXT) = ? ORDER BY user_id"
+                         : "SELECT user_id FROM services WHERE service = ? AND individual = ? ORDER BY user_id");
+    if (service == 1)
+        s.bind(1, account);
+    else
+        s.bind(1, service).bind(2, account);
+    std::vector<std::string> out;
+    while (s.step()) out.push_back(s.text(0));
+    return out;
 }
 
 std::string PlayerDatabase::newUserID() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "server/player/Player.h"
 
@@ -82,10 +83,35 @@ public:
     void putCode(CodeKind kind, const std::string& code, const std::string& userID, double expires);
     std::optional<PublishedCode> code(CodeKind kind, const std::string& code);
     void useCode(CodeKind kind, const std::string& code);
+    // The unused code of that kind a player holds, valid at `now`.
+    std::optional<std::string> codeOf(CodeKind kind, const std::string& userID, double now);
     void addTakeover(const std::string& transactionID, const Takeover& takeover);
     std::optional<Takeover> takeover(const std::string& transactionID);
     // Marks the transaction committed and gives the player it takes over to the receiving device.
     void commitTakeover(const std::string& transactionID);
+
+    // --- Sign-ins to the social network and the platform account that lead to a takeover. ---
+    // One sign-in: a request token the server made (social network, keyed by the token) or an
+    // authorisation code (platform account, keyed by the code), the account it proved once the
+    // person signed in, and whether the game has used it.
+    struct SignIn {
+        int service = 0;
+        std::string askedBy;   // the player whose device asked for it; empty for a code
+        std::string verifier;  // what the return carries beside a request token; empty before
+        std::string account;   // the account's id at the service; empty until signed in
+        double expires = 0;
+        bool used = false;
+    };
+    void putSignIn(const std::string& key, const SignIn& signIn);
+    std::optional<SignIn> signIn(const std::string& key);
+    // A player proved an account of a service: its takeovers of the players linked to it may
+    // start until `expires` (one proof a service, the latest).
+    void putProof(const std::string& userID, int service, const std::string& account, double expires);
+    // The account a player proved at a service and still may use, if any.
+    std::optional<std::string> proof(const std::string& userID, int service, double now);
+    // The players linked to an account: by the social network's id in their profile (service 1)
+    // or by the platform game service's id they registered (service 0); in user id order.
+    std::vector<std::string> linkedPlayers(int service, const std::string& account);
 
     // Keeps a report, and of all reports the newest `kept` only.
     void addErrorReport(const std::optional<std::string>& userID, const std::string& errorCode,

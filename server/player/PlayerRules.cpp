@@ -802,8 +802,9 @@ void mailRules(RuleTable& r) {
 }
 
 // ---- tool/: the takeover of a player by another device ----
-// Stand-ins for one player kept alone; the local server answers the code's publishing and the
-// takeover start over all the players it keeps (LocalGameServer::installTakeover).
+// Stand-ins for one player kept alone; the local server answers the code's publishing, the
+// sign-ins' tokens and candidates and the takeover start over all the players it keeps
+// (LocalGameServer::installTakeover).
 
 void toolRules(RuleTable& r) {
     r["api/tool/json_record"] = [](const Request&, Player&, double now) {

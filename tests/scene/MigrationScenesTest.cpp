@@ -346,17 +346,31 @@ TEST_F(MigrationScenesTest, AfterAUserAuthorisationErrorTheTakeoverButtonIsDisab
 }
 
 // The platform-account road: the browser's return gives the code and the server is asked for the
-// accounts linked to it, without a sign-up first, and its list is shown; a return without this
+// accounts linked to it, without a sign-up first; its list names the account that registered the
+// platform game service's id, and the confirmation takes it over. A return without this
 // sign-in's state is refused and sends nothing; the cancel goes back without a request.
 TEST_F(MigrationScenesTest, ThePlatformAccountRoadAsksForTheLinkedAccountsWithoutASignUp) {
     platform::Settings::set(GoogleRequest::CLIENT_ID_SETTING, "1234567890-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com");
     platform::Settings::set(GoogleRequest::ACCOUNTS_ORIGIN_SETTING, local.server->origin());
+    // The account to take over, linked to the platform account by its game service id.
+    auto linked = device("google-a");
+    publish(linked);
+    AbstractScene::shutdown();
+    auto registered = linked->tool_register(0, "g-7");
+    ASSERT_TRUE(until([&] { return !registered.isPending(); }));
+    ASSERT_TRUE(registered.isFulfilled());
+    ASSERT_EQ(registered.value()["result_code"], 0);
+    const std::string accountA = *linked->userID();
+
     testsupport::LinkSchemeRoute link{frame->loop};
     testsupport::ScriptedBrowser::Installed browser;
-    browser->setScript([&link](const std::string& url) {
+    // The person signs in as the platform account g-7: the provider's code comes back, escaped.
+    auto signIn = [&](const std::string& url) {
         const std::size_t at = url.rfind("&state=");
-        link.open("zembrola://google_oauth?state=" + url.substr(at + 7) + "&code=4%2Fsigned-in");
-    });
+        std::string code = local.server->grantPlatformSignIn("g-7");
+        code.replace(code.find('/'), 1, "%2F");
+        link.open("zembrola://google_oauth?state=" + url.substr(at + 7) + "&code=" + code);
+    };
     // Signed up by a publish: a signed call of a device the server does not know ends the game.
     auto user = device("google");
     publish(user);
@@ -378,16 +392,14 @@ TEST_F(MigrationScenesTest, ThePlatformAccountRoadAsksForTheLinkedAccountsWithou
     ASSERT_NE(reach<MigrationGoogleScene>(), nullptr) << "the screen stays";
     EXPECT_EQ(sent("api/tool/candidates"), 0u) << "a failed sign-in asks the game server nothing";
 
-    browser->setScript([&link](const std::string& url) {
-        const std::size_t at = url.rfind("&state=");
-        link.open("zembrola://google_oauth?state=" + url.substr(at + 7) + "&code=4%2Fsigned-in");
-    });
+    browser->setScript(signIn);
     tap(*scene<MigrationGoogleScene>(), "buttonOK");
     auto* candidates = reach<MigrationCandidateScene>();
-    ASSERT_NE(candidates, nullptr);
+    ASSERT_NE(candidates, nullptr) << dialogText();
     EXPECT_EQ(sent("api/tool/candidates"), 1u);
     EXPECT_EQ(sent("api/game/signup"), signups) << "no sign-up on this road";
-    EXPECT_EQ(candidates->list()->getCells().size(), 1u);
+    seconds(1);
+    ASSERT_EQ(candidates->list()->getCells().size(), 1u);
     candidates->back();
     select = reach<MigrationServiceSelectScene>();
     ASSERT_NE(select, nullptr);
@@ -397,6 +409,26 @@ TEST_F(MigrationScenesTest, ThePlatformAccountRoadAsksForTheLinkedAccountsWithou
     tap(*google, "buttonCancel");
     EXPECT_NE(reach<MigrationServiceSelectScene>(), nullptr);
     EXPECT_EQ(sent("api/tool/candidates"), 1u) << "the cancel sends nothing";
+
+    // Signed in again, the account is chosen, confirmed and taken over.
+    tap(*scene<MigrationServiceSelectScene>(), "buttonPlatformService");
+    google = reach<MigrationGoogleScene>();
+    ASSERT_NE(google, nullptr);
+    tap(*google, "buttonOK");
+    candidates = reach<MigrationCandidateScene>();
+    ASSERT_NE(candidates, nullptr) << dialogText();
+    seconds(1);
+    ASSERT_EQ(candidates->list()->getCells().size(), 1u);
+    auto row = std::dynamic_pointer_cast<MigrationListCellController>(candidates->list()->getCells()[0])->row();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->textField("textRuby")->text(), Locales::text("mig_h1_row_2", local.server->player(accountA)->fvmoney));
+    tapIn(*frame->graphics.background, *row->button("buttonSelect"));
+    auto* confirm = reach<MigrationDataConfirmScene>();
+    ASSERT_NE(confirm, nullptr);
+    tap(*confirm, "buttonOK");
+    ASSERT_NE(reach<MigrationCompleteScene>(), nullptr) << dialogText();
+    EXPECT_EQ(user->userID(), accountA);
+    EXPECT_EQ(device("google")->userID(), accountA) << "the records name the account taken over";
 }
 
 // The social-network road: a device without a user id signs up, the server makes a request token,
@@ -423,19 +455,44 @@ TEST_F(MigrationScenesTest, TheSocialNetworkRoadSignsUpAndSendsTheVerifierForThe
     EXPECT_EQ(sent("api/tool/candidates"), 0u);
     ASSERT_TRUE(user->userID());
 
+    // The account to take over, linked to the social network's account tw-42 by its profile.
+    AbstractScene::shutdown();
+    auto linked = device("twitter-a");
+    publish(linked);
+    AbstractScene::shutdown();
+    auto registered = linked->friends_register({}, std::string("A"), std::string("tw-42"), std::string("a"), std::nullopt);
+    ASSERT_TRUE(until([&] { return !registered.isPending(); }));
+    ASSERT_TRUE(registered.isFulfilled());
+    ASSERT_EQ(registered.value()["result_code"], 0);
+    const std::size_t signups = sent("api/game/signup");
+    useDevice("twitter");
+    AbstractScene::launch(std::make_unique<MigrationTwitterScene>(user));
+    ASSERT_NE(reach<MigrationTwitterScene>(), nullptr);
+
+    // The person signs in to the network as tw-42 at the page of the server's request token.
     browser->setSucceed(true);
-    browser->setScript([&link](const std::string& url) {
-        const std::size_t at = url.find("oauth_token=");
-        link.open(std::string(TwitterRequest::OAUTH_CALLBACK) + "?oauth_token=" + url.substr(at + 12) + "&oauth_verifier=v3rifier");
+    browser->setScript([&](const std::string& url) {
+        const std::string token = url.substr(url.find("oauth_token=") + 12);
+        const std::string verifier = local.server->grantSocialSignIn(token, "tw-42");
+        link.open(std::string(TwitterRequest::OAUTH_CALLBACK) + "?oauth_token=" + token + "&oauth_verifier=" + verifier);
     });
     tap(*scene<MigrationTwitterScene>(), "buttonOK");
     auto* candidates = reach<MigrationCandidateScene>();
-    ASSERT_NE(candidates, nullptr);
+    ASSERT_NE(candidates, nullptr) << dialogText();
     EXPECT_EQ(browser->opened().back().find(local.server->origin() + "oauth/authorize?oauth_token="), 0u) << browser->opened().back();
-    EXPECT_EQ(sent("api/game/signup"), 1u) << "signed up once";
+    EXPECT_EQ(sent("api/game/signup"), signups) << "signed up once";
     EXPECT_EQ(sent("api/tool/generate"), 2u);
     EXPECT_EQ(sent("api/tool/candidates"), 1u);
-    EXPECT_EQ(candidates->list()->getCells().size(), 1u);
+    seconds(1);
+    ASSERT_EQ(candidates->list()->getCells().size(), 1u);
+    auto row = std::dynamic_pointer_cast<MigrationListCellController>(candidates->list()->getCells()[0])->row();
+    ASSERT_NE(row, nullptr);
+    tapIn(*frame->graphics.background, *row->button("buttonSelect"));
+    auto* confirm = reach<MigrationDataConfirmScene>();
+    ASSERT_NE(confirm, nullptr);
+    tap(*confirm, "buttonOK");
+    ASSERT_NE(reach<MigrationCompleteScene>(), nullptr) << dialogText();
+    EXPECT_EQ(user->userID(), linked->userID());
 }
 
 // The candidates a sign-in named: the row shows the area number and the confirmation the whole

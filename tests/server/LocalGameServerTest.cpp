@@ -16,6 +16,7 @@
 #include "data/UserData.h"
 #include "data/GameLog.h"
 #include "locales/Locales.h"
+#include "mig/MigrationCandidate.h"
 #include "mig/TakeoverTransaction.h"
 #include "net/RemoteRequest.h"
 #include "net/RequestHash.h"
@@ -428,6 +429,143 @@ TEST_F(LocalGameServerTest, ATakeoverCodeExpiresAndAKeptCodeOutlivesARestart) {
     EXPECT_EQ(taken["result_code"], 0) << taken.dump();
     EXPECT_EQ(settle(TakeoverTransaction::commit(b)).outcome, TakeoverTransaction::Outcome::Adopted);
     EXPECT_EQ(b.userID(), user.userID());
+}
+
+// The social-network and platform-account takeovers over the players kept here: the accounts are
+// linked as the game links them (the social network's id in the profile, the platform game
+// service's id registered), a sign-in names the players linked to its account with their own
+// counts, it is used once and only by the device that asked for it, and a start takes only a
+// candidate of this device's sign-in.
+TEST_F(LocalGameServerTest, ASignInNamesTheLinkedPlayersWithTheirCountsAndTakesOneOfThemOver) {
+    platform::Settings::set("STORAGE_DIR", (dir / "deviceB").string());
+    // A: linked to both, with a cleared stage and a spent item; A2: linked to the social account only.
+    signUp();
+    const std::string a = *user.userID();
+    ASSERT_EQ(settle(user.friends_register({}, std::string("A"), std::string("tw-42"), std::string("a"), std::nullopt))["result_code"], 0);
+    ASSERT_EQ(settle(user.tool_register(0, "g-7"))["result_code"], 0);
+    settle(user.stage_start("s1"));
+    clock = clock + 20;
+    ASSERT_EQ(settle(user.stage_finish("s1", 20, 0, {{"skate", 2}}, log))["result_code"], 0);
+    UserData a2;
+    signUp(a2);
+    ASSERT_EQ(settle(a2.friends_register({}, std::string("A2"), std::string("tw-42"), std::nullopt, std::nullopt))["result_code"], 0);
+    // Another account's id is no link.
+    UserData other;
+    signUp(other);
+    ASSERT_EQ(settle(other.friends_register({}, std::string("O"), std::string("tw-420"), std::nullopt, std::nullopt))["result_code"], 0);
+
+    UserData b;
+    signUp(b);
+    Json generated = settle(b.tool_generate(1));
+    ASSERT_EQ(generated["result_code"], 0) << generated.dump();
+    const std::string token = generated.value("oauth_token", "");
+    ASSERT_GE(token.size(), 16u);
+    // Before the person signed in, the token proves nothing.
+    EXPECT_EQ(settle(b.tool_candidates(1, "guess", token))["result_code"], 350);
+    const std::string verifier = server->grantSocialSignIn(token, "tw-42");
+    EXPECT_THROW(server->grantSocialSignIn(token, "tw-42"), std::invalid_argument) << "signed in once";
+    EXPECT_THROW(server->grantSocialSignIn("no-such-token", "tw-42"), std::invalid_argument);
+    // Another device cannot use B's sign-in, nor B a wrong verifier.
+    EXPECT_EQ(settle(other.tool_candidates(1, verifier, token))["result_code"], 350);
+    EXPECT_EQ(settle(b.tool_candidates(1, verifier + "x", token))["result_code"], 350);
+    // A start before any sign-in of this device is refused.
+    EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::SOCIAL_NETWORK, a))["result_code"], 350);
+
+    Json named = settle(b.tool_candidates(1, verifier, token));
+    ASSERT_EQ(named["result_code"], 0) << named.dump();
+    ASSERT_EQ(named["candidates"].size(), 2u) << named.dump();
+    const Json& first = named["candidates"][0];
+    const auto stored = server->player(a);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(first["user_id"], a);
+    EXPECT_EQ(first["vmoney"], stored->vmoney);
+    EXPECT_EQ(first["fvmoney"], stored->fvmoney);
+    EXPECT_EQ(first["num_stars"], 3);
+    EXPECT_EQ(first["num_items"]["ITEM_ICE"], 1) << "three, two of them spent";
+    EXPECT_EQ(first["num_items"]["ITEM_KASHIWA"], 3);
+    EXPECT_EQ(first["last_stage"], (Json{{"area_id", "AREA1"}, {"node_name", "s1"}}));
+    EXPECT_EQ(named["candidates"][1]["user_id"], *a2.userID());
+    EXPECT_FALSE(named["candidates"][1].contains("last_stage")) << "A2 never played";
+    // The candidates the game reads.
+    const auto list = MigrationCandidate::listOf(named);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].rubies(), stored->vmoney + stored->fvmoney);
+    // The sign-in is spent.
+    EXPECT_EQ(settle(b.tool_candidates(1, verifier, token))["result_code"], 350);
+
+    // Only a candidate is taken: not the unlinked player, not B itself.
+    EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::SOCIAL_NETWORK, *other.userID()))["result_code"], 350);
+    EXPECT_EQ(settle(TakeoverTransaction::start(b, TakeoverTransaction::PLATFORM_ACCOUNT, a))["result_code"], 350)
+        << "the proof is the social network's, not the platform account's";
+    EXPECT_FALSE(TakeoverTransaction::isPending(b));
+    Json started = settle(TakeoverTransaction::start(b, TakeoverTransaction::SOCIAL_NETWORK, a));
+    ASSERT_EQ(started["result_code"], 0) << started.dump();
+    EXPECT_EQ(started["user_id"], a);
+    EXPECT_EQ(settle(TakeoverTransaction::commit(b)).outcome, TakeoverTransaction::Outcome::Adopted);
+    EXPECT_EQ(b.userID(), a);
+    EXPECT_EQ(server->player(a)->uuid, b.uuid());
+
+    // The platform account: its code names the players that registered its game service id; an
+    // account nobody registered names none; a code is used once.
+    UserData c;
+    signUp(c);
+    const std::string code = server->grantPlatformSignIn("g-7");
+    Json platformNamed = settle(c.tool_candidates(0, code));
+    ASSERT_EQ(platformNamed["result_code"], 0) << platformNamed.dump();
+    ASSERT_EQ(platformNamed["candidates"].size(), 1u);
+    EXPECT_EQ(platformNamed["candidates"][0]["user_id"], a);
+    EXPECT_EQ(settle(c.tool_candidates(0, code))["result_code"], 350);
+    EXPECT_EQ(settle(c.tool_candidates(0, "4/forged"))["result_code"], 350);
+    Json nobody = settle(c.tool_candidates(0, server->grantPlatformSignIn("g-nobody")));
+    EXPECT_EQ(nobody["result_code"], 0);
+    EXPECT_EQ(nobody["candidates"], Json::array());
+    // The latest sign-in is the proof: g-nobody names no one, so A is no candidate any more.
+    EXPECT_EQ(settle(TakeoverTransaction::start(c, TakeoverTransaction::PLATFORM_ACCOUNT, a))["result_code"], 350);
+    // A sign-in runs out.
+    const std::string late = server->grantPlatformSignIn("g-7");
+    clock = clock + 601;
+    EXPECT_EQ(settle(c.tool_candidates(0, late))["result_code"], 350);
+}
+
+// Takeover calls whose members are missing or of the wrong kind are refused with 9003 and change
+// nothing.
+TEST_F(LocalGameServerTest, TakeoverCallsWithoutTheirMembersAreRefused) {
+    signUp();
+    const Json generated = settle(user.tool_generate(1));
+    const std::string token = generated.value("oauth_token", "");
+    const std::string verifier = server->grantSocialSignIn(token, "tw-1");
+    auto with = [&](Json members) {
+        Json j = envelope();
+        j.update(members);
+        return j.dump();
+    };
+    struct Case {
+        const char* name;
+        const char* path;
+        Json members;
+    };
+    const std::vector<Case> cases = {
+        {"generate without service", "api/tool/generate", Json::object()},
+        {"generate for the platform account", "api/tool/generate", {{"service", 0}}},
+        {"candidates without service", "api/tool/candidates", {{"oauth_code", verifier}, {"request_token", token}}},
+        {"candidates of a code", "api/tool/candidates", {{"service", 3}, {"oauth_code", verifier}, {"request_token", token}}},
+        {"candidates with a service as text", "api/tool/candidates", {{"service", "1"}, {"oauth_code", verifier}, {"request_token", token}}},
+        {"candidates without the code", "api/tool/candidates", {{"service", 1}, {"request_token", token}}},
+        {"candidates with an empty code", "api/tool/candidates", {{"service", 1}, {"oauth_code", ""}, {"request_token", token}}},
+        {"social candidates without the token", "api/tool/candidates", {{"service", 1}, {"oauth_code", verifier}}},
+        {"start without service", "api/tool/takeover_start", {{"to", "1000001"}}},
+        {"start of another service", "api/tool/takeover_start", {{"service", 2}, {"to", "1000001"}}},
+        {"start without to", "api/tool/takeover_start", {{"service", 1}}},
+        {"start with to as a number", "api/tool/takeover_start", {{"service", 3}, {"to", 123456789}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json a = signedRaw(c.path, with(c.members));
+        EXPECT_EQ(a["result_code"], 9003) << a.dump();
+        EXPECT_FALSE(a.value("result_message", "").empty());
+    }
+    // None of them used the sign-in.
+    EXPECT_EQ(settle(user.tool_candidates(1, verifier, token))["result_code"], 0);
 }
 
 // The rows of a friend list answer, unpacked as the game does; none when it has no data.
