@@ -308,8 +308,13 @@ void RabbitGameScene::buildHud() {
     foreground->addChild(hud_->layer());
     transitionLayer->setTouchable(false);
     itemShop_ = std::make_unique<StageItemShop>(
-        *this, *economy_, userdata, StageItemShop::Layers{foreground, gameWindowLayer}, userPanel,
-        StageItemShop::Play{[this] { return itemWindow; }, [this] { return spentCounts(); }, [this] { gameBody->resetSpentItems(); }});
+        *this, *economy_, userdata, StageItemShop::Layers{foreground, gameWindowLayer, nullptr}, userPanel,
+        StageItemShop::Play{[this] { return StageItemShop::viewsOf(itemWindow); },
+                            [this] { return std::optional<UserData::ItemCounts>(spentCounts()); },
+                            [this] { gameBody->resetSpentItems(); },
+                            [this] {
+                                if (itemWindow) itemWindow->updateUserData();
+                            }});
 
     // While the status bar's ruby shop or stamina refill is up, the play's windows step aside.
     auto hideWindows = [this](platform::Event&) { UIPromiseUtil::hideAllPromise({gameWindowLayer}); };

@@ -5,7 +5,11 @@
 // the server, and without them the player is taken back to the title's area select.
 //
 // A game node's tap starts the stage (the stamina offer when stamina is short), lets the rabbit
-// run onto the node and closes the iris on it before the stage screen opens.
+// run onto the node and closes the iris on it before the stage screen opens. A present is asked
+// for and opened on its button (a full stock is told by the goods' kind), a gate is opened once
+// the stars reach its threshold, a story node plays its movie (asked for once, replayed freely,
+// and skippable after its first second), the links close the iris onto the neighbouring area's
+// map, and the items button opens the item stock window with the item shop behind it.
 #pragma once
 
 #include <memory>
@@ -17,11 +21,22 @@
 #include "core/BackKeyListener.h"
 #include "scene/AbstractScene.h"
 
+namespace platform {
+class Quad;
+class TimelineClip;
+}
+
 namespace rabbit {
 
 class CurtainWithRunningUsagi;
 class EconomyOperations;
 class GameNode;
+class GiftNode;
+class GoodsKind;
+class LockNode;
+class Node;
+class ProgressIndicator;
+class StageItemShop;
 class IStageSelectBackground;
 class ImageButton;
 class ItemStockWindow;
@@ -42,6 +57,10 @@ public:
     static constexpr double PLAYER_WAITING_ANGLE = 70;
     static constexpr double PLAYER_SCALE = 1;
     static constexpr double PLAYER_OFFSET_X = -120, PLAYER_OFFSET_Y = 50;
+    // A story movie is drawn for this size and fills the view's width.
+    static constexpr double ANIMATION_WIDTH = 540, ANIMATION_HEIGHT = 960;
+    // The first movie frame (counted from 1) at which a touch ends the movie.
+    static constexpr int ANIMATION_SKIPPABLE_FRAME = 60;
 
     // Where the map opens: the area shown, the node the rabbit stands on, the node it walks to
     // (none: it stays) and the story node whose movie plays first (none: no movie).
@@ -58,6 +77,10 @@ public:
     // and become the standing node).
     static StartPosition settleStart(const StageTree& tree, const UserData& userdata, const std::string& areaId,
                                      std::optional<std::string> nodeId, std::optional<std::string> nextNodeId);
+
+    // What a full stock says when a present of that kind cannot be taken: the holdings of the
+    // goods the present would add to.
+    static std::string giftFullText(const GoodsKind& kind, UserData& userdata);
 
     // The scenery's rate for a scroll: 0 with the left end shown, 1 with the right end, slowed
     // to a twentieth beyond the ends.
@@ -82,6 +105,12 @@ public:
     const std::optional<nlohmann::json>& friends() const { return friends_; }
     bool lockedForMenu() const { return lockedByMenuOpen_; }
     const std::shared_ptr<ItemStockWindow>& itemStockWindow() const { return itemStockWindow_; }
+    const std::unique_ptr<StageItemShop>& itemShop() const { return itemShop_; }
+    // The story movie on screen (null when none) and the id of the one last started.
+    const std::shared_ptr<platform::TimelineClip>& miniAnime() const { return miniAnime_; }
+    const std::optional<std::string>& playingAnimationID() const { return playingAnimationID_; }
+    const std::shared_ptr<platform::Sprite>& animationLayer() const { return animationLayer_; }
+    const std::shared_ptr<ProgressIndicator>& progress() const { return progress_; }
 
     // The map view's "select": what a tap on a node does by its kind.
     void onStageSelected(NodeDisplay& button);
@@ -104,6 +133,30 @@ private:
     void lockForMenu(bool value);
     void applyLocks();
     void onGameNodeSelected(const std::shared_ptr<const GameNode>& node);
+    // The small dialog, not closable by back, its text traced for scripted runs.
+    platform::Promise<void> say(const std::string& text, std::optional<std::string> title = std::nullopt);
+    void onGiftNodeSelected(const std::shared_ptr<const GiftNode>& node);
+    // The gift call: the answer, or none when the present was not given (the reason told).
+    platform::Promise<std::optional<nlohmann::json>> stageGift(const std::string& nodeId, const GoodsKind& kind);
+    void onLockNodeSelected(const std::shared_ptr<const LockNode>& node);
+    platform::Promise<std::optional<nlohmann::json>> stageUnlock(const std::string& nodeId, int threshold);
+    // The opening on the node's button, the map rebuilt from the new progress, then the dialog.
+    platform::Promise<void> afterOpening(const std::string& nodeId, const nlohmann::json& answer, const std::string& title,
+                                         const std::string& text);
+    void onEventNodeSelected(const std::shared_ptr<const Node>& node);
+    platform::Promise<void> playingEventMoviePromise(const std::string& nodeId);
+    platform::Promise<std::optional<nlohmann::json>> stageEvent(const std::string& nodeId);
+    // The movie player: white out, load, play until its end or a skip, white in, the music back.
+    platform::Promise<void> startPlayingAnimation(const std::string& miniAnimeID);
+    platform::Promise<void> fadeForStartAnimation();
+    platform::Promise<void> loadAnimation(const std::string& miniAnimeID);
+    platform::Promise<void> playAnimation(const std::string& miniAnimeID);
+    platform::Promise<void> fadeForEndAnimation();
+    void onEndAnimation(bool bgmOff);
+    void endAnimation();
+    void onAreaLinkSelected(const std::shared_ptr<const Node>& node);
+    void setMapTouchable(bool value);
+    void openItemShop();
     // The friends and mail screens are not in this build: a short notice says so.
     void onMissingScreenPressed(const std::string& screen);
     platform::Promise<void> transitionOutNode(double x, double y);
@@ -125,7 +178,14 @@ private:
     std::shared_ptr<ImageButton> backButton_, mailButton_, friendButton_, itemButton_;
     std::shared_ptr<platform::DisplayObject> mailUnreadBadge_;
     std::shared_ptr<ItemStockWindow> itemStockWindow_;
-    std::shared_ptr<platform::Sprite> buttonsLayer_, itemWindowLayer_, shopWindowLayer_;
+    std::shared_ptr<platform::Sprite> buttonsLayer_, itemWindowLayer_, shopWindowLayer_, animationLayer_;
+    std::unique_ptr<StageItemShop> itemShop_;
+    std::shared_ptr<ProgressIndicator> progress_;
+    std::optional<std::string> playingAnimationID_;
+    std::shared_ptr<platform::TimelineClip> miniAnime_;
+    std::shared_ptr<platform::Quad> miniAnimeBackground_;
+    // Settles when the movie on screen has ended (its last frame or a skip).
+    std::optional<platform::Deferred<void>> movieEnded_;
 
     bool lockedByScreenLock_ = false;
     bool lockedByMenuOpen_ = false;

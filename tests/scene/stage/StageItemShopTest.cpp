@@ -99,14 +99,7 @@ struct StageItemShopTest : ::testing::Test {
             p.vmoney = vmoney;
             p.fvmoney = fvmoney;
         });
-        const auto p = player.player();
-        userdata->syncRemoteProperties(Json{{"num_items", p.items},
-                                            {"vmoney", p.vmoney},
-                                            {"fvmoney", p.fvmoney},
-                                            {"current_stamina", p.stamina},
-                                            {"max_stamina", p.maxStamina},
-                                            {"stamina_heal_time", p.healTime},
-                                            {"server_time", p.serverTime}});
+        userdata->syncRemoteProperties(player.holdings());
     }
     int serverSkims() const { return player.player().items.at("ITEM_KASHIWA"); }
     int serverRubies() const {

@@ -39,14 +39,21 @@ public:
     PlayerServer& operator=(const PlayerServer&) = delete;
 
     Player player() const;
+    // What an answer would tell the client of the player now: stock, stars, wallet, stamina and
+    // the server's clock (for the client's syncRemoteProperties).
+    nlohmann::json holdings() const;
     void update(const std::function<void(Player&)>& change);
 
-    // The rules the player is served by: the test shop and store, the player's clock settings.
-    static rabbitserver::PlayerRules rulesFor(const Player& p);
+    // The rules the player is served by: the test shop and store, the player's clock settings,
+    // and the stage tree whose nodes the gift, unlock and event calls check (none: any node).
+    static rabbitserver::PlayerRules rulesFor(const Player& p, std::shared_ptr<const rabbit::StageTree> tree = nullptr);
+    // From now on the calls are judged against that tree.
+    void useTree(std::shared_ptr<const rabbit::StageTree> tree);
 
 private:
     mutable std::mutex mutex_;
     Player player_;
+    std::shared_ptr<const rabbit::StageTree> tree_;
 };
 
 }  // namespace testsupport

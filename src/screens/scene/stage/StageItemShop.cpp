@@ -38,9 +38,8 @@ template <class T> platform::Promise<T> StageItemShop::bound(const platform::Pro
     return promise.bind(scene_.lifetime());
 }
 
-std::vector<std::shared_ptr<platform::DisplayObject>> StageItemShop::itemWindowViews() const {
+std::vector<std::shared_ptr<platform::DisplayObject>> StageItemShop::viewsOf(const std::shared_ptr<ItemWindow>& itemWindow) {
     std::vector<std::shared_ptr<platform::DisplayObject>> views;
-    auto itemWindow = play_.itemWindow();
     if (!itemWindow) return views;
     views.push_back(itemWindow);
     if (itemWindow->backKanbanButton) views.push_back(itemWindow->backKanbanButton);
@@ -57,8 +56,8 @@ void StageItemShop::open() {
     Terminal::attachBackKeyListener(running_);
     dimmer_ = std::make_shared<Dimmer>();
     dimmer_->setBrightness(AbstractScene::LOCK_BRIGHTNESS);
-    layers_.foreground->addChild(dimmer_);
-    const auto itemViews = itemWindowViews();
+    (layers_.menuDimmer ? layers_.menuDimmer : layers_.foreground)->addChild(dimmer_);
+    const auto itemViews = play_.itemWindowViews();
     auto faded = itemViews;
     faded.push_back(dimmer_);
     bound(scene_.connect(userdata_->shop_item_menu(play_.spentCounts())))
@@ -199,7 +198,7 @@ platform::Promise<void> StageItemShop::buy(std::shared_ptr<const Commodity> comm
             [this](const platform::Error& e) { return say(Locales::text("connect_failure", e.code())); }, 1.0)
         .then([this] {
             // Bought or not, the stock shown follows what the server now says the player holds.
-            if (auto itemWindow = play_.itemWindow()) itemWindow->updateUserData();
+            if (play_.updateStock) play_.updateStock();
             return reloadMenu();
         });
 }

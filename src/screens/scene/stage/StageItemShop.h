@@ -1,13 +1,13 @@
-// StageItemShop: the item shop the stage screen opens over its paused play from the item
-// window's shop button. The menu call reports the items spent so far (the play counts anew from
-// zero once it went through); the item window and what belongs to it step aside while the shop is
-// up and come back when it closes. A purchase asks first, tells its outcome, refreshes the item
-// window's stock and reloads the offers; an offer beyond the rubies leads to the ruby offer; a
-// ruby purchase from the status bar reloads the offers of an open shop. The shop's back button and
-// the back key close it.
+// StageItemShop: the item shop opened from an item window's shop button: over the stage screen's
+// paused play (the in-game item window) and over the map (the item stock window). The menu call
+// reports the items spent so far (the play counts anew from zero once it went through); the item
+// window and what belongs to it step aside while the shop is up and come back when it closes. A
+// purchase asks first, tells its outcome, refreshes the item window's stock and reloads the
+// offers; an offer beyond the rubies leads to the ruby offer; a ruby purchase from the status bar
+// reloads the offers of an open shop. The shop's back button and the back key close it.
 //
-// It lives with one set-up of the play (its window layer and status bar); nothing of it calls
-// back once the scene has been disposed.
+// It lives with the screen's layers and status bar; nothing of it calls back once the scene has
+// been disposed.
 #pragma once
 
 #include <any>
@@ -42,21 +42,29 @@ class UserPanel;
 
 class StageItemShop {
 public:
-    // What of the play the shop reads and changes.
+    // What of the screen the shop reads and changes.
     struct Play {
-        // The item window the shop opens from, while it is open; null otherwise.
-        std::function<std::shared_ptr<ItemWindow>()> itemWindow;
-        // The counts of menu items the play has spent so far, as the menu call reports them.
-        std::function<UserData::ItemCounts()> spentCounts;
-        // The server has taken those: the play counts anew from zero.
+        // The item window the shop opens from and what belongs to it on other layers (its back
+        // button, its explanation), while it is open; empty otherwise.
+        std::function<std::vector<std::shared_ptr<platform::DisplayObject>>()> itemWindowViews;
+        // The counts of menu items spent so far, as the menu call reports them (none: every
+        // item's count 0).
+        std::function<std::optional<UserData::ItemCounts>()> spentCounts;
+        // The server has taken those: the screen counts anew from zero.
         std::function<void()> resetSpentItems;
+        // The item window shows the stock the server now says (after a purchase, bought or not).
+        std::function<void()> updateStock;
     };
-    // The layers the shop stands on: the scene's foreground (the dimmer while the first menu is
-    // asked for, and the dialogs' dimmer) and the play's window layer (the shop window).
+    // The layers the shop stands on: the scene's foreground (the dialogs' dimmer), the layer of the
+    // dimmer while the first menu is asked for (the foreground when null) and the window layer of
+    // the shop window.
     struct Layers {
         std::shared_ptr<platform::Sprite> foreground;
         std::shared_ptr<platform::Sprite> windows;
+        std::shared_ptr<platform::Sprite> menuDimmer;
     };
+    // The in-game item window as the shop's item window: it, its back button and its explanation.
+    static std::vector<std::shared_ptr<platform::DisplayObject>> viewsOf(const std::shared_ptr<ItemWindow>& itemWindow);
 
     // `economy` is the scene's: the ruby offer of an offer beyond the rubies.
     StageItemShop(AbstractScene& scene, EconomyOperations& economy, std::shared_ptr<UserData> userdata, Layers layers,
@@ -89,8 +97,6 @@ private:
     platform::Promise<void> buy(std::shared_ptr<const Commodity> commodity);
     platform::Promise<void> reloadMenu();
     platform::Promise<void> say(const std::string& text, bool dimForeground = false);
-    // The item window and what belongs to it on other layers (its back button, its popup).
-    std::vector<std::shared_ptr<platform::DisplayObject>> itemWindowViews() const;
     template <class T> platform::Promise<T> bound(const platform::Promise<T>& promise) const;
 
     AbstractScene& scene_;
