@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gpu/GpuContext.h"
 #include "platform/runtime/Error.h"
 
 namespace platform {
@@ -108,15 +109,17 @@ void ConcreteTexture::uploadBitmapData(const BitmapData& bitmap) {
         throw Error::named("ArgumentError", "[Texture] picture of " + std::to_string(bitmap.width()) + " x " +
                                                 std::to_string(bitmap.height()) + " does not fit a texture of " +
                                                 std::to_string(nativeWidth_) + " x " + std::to_string(nativeHeight_));
+    const bool keep = options_.keepDataForRestore && gpu_->context() && gpu_->context()->contextLossPossible();
     if (bitmap.premultiplied()) {
         gpu_->uploadPixels(bitmap.pixels().data());
-        if (options_.keepDataForRestore) kept_ = bitmap;
+        if (keep) kept_ = bitmap;
     } else {
         BitmapData p = bitmap;
         p.premultiply();
         gpu_->uploadPixels(p.pixels().data());
-        if (options_.keepDataForRestore) kept_ = std::move(p);
+        if (keep) kept_ = std::move(p);
     }
+    if (!keep) kept_.reset();
 }
 
 void ConcreteTexture::clear(std::uint32_t argb) { uploadBitmapData(BitmapData(nativeWidth_, nativeHeight_, argb)); }

@@ -30,7 +30,9 @@ struct TextureOptions {
     bool optimizeForRenderToTexture = false;
     // "bgra" (8 bits a channel) is what every picture becomes here.
     std::string format = "bgra";
-    // Keep the decoded pixels so that the texture fills itself again after a context loss.
+    // Keep the decoded pixels so that the texture fills itself again after a context loss; only
+    // on a context that can be lost (GpuContext::contextLossPossible), otherwise the copy would
+    // only cost memory.
     bool keepDataForRestore = true;
 };
 
@@ -121,6 +123,8 @@ public:
     GpuTexture* gpu() { return gpu_.get(); }
     bool disposed() const { return !gpu_; }
     void dispose() override;
+    // Whether a CPU copy of the pixels is kept for a new context.
+    bool keepsPixels() const { return kept_.has_value(); }
 
     // Runs after a context loss instead of the default restore (which re-uploads the kept data
     // or clears the texture).

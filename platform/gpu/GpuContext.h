@@ -92,6 +92,11 @@ public:
     std::uint64_t generation() const { return generation_; }
     // Destroys the native context and makes a new one, as a real loss would (tests, demo).
     void simulateContextLoss();
+    // Whether this context can be lost while the run goes on. A desktop context (a window or the
+    // headless one) never is, so textures keep no CPU copy of their pixels to fill themselves
+    // again; where a loss can happen (or is simulated), say so before anything is loaded.
+    bool contextLossPossible() const { return contextLossPossible_; }
+    void setContextLossPossible(bool possible) { contextLossPossible_ = possible; }
     // GL_RENDERER and GL_VERSION of the live context.
     std::string renderer() const;
 
@@ -139,6 +144,7 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t presents_ = 0;
     bool available_ = false;
+    bool contextLossPossible_ = false;
     Lifetime lifetime_;
 };
 

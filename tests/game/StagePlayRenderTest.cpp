@@ -61,6 +61,7 @@
 #include "support/level/GamePlay.h"
 #include "utils/MathEx.h"
 #include "support/level/LevelMapBuilder.h"
+#include "support/gpu/LosableContext.h"
 
 namespace rabbit {
 namespace {
@@ -160,7 +161,7 @@ protected:
     std::uniform_real_distribution<double> uniform{0, 1};
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     platform::FrameTweenClock clock{loop};
-    std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(W, H);
+    std::unique_ptr<platform::GpuContext> gpu = testsupport::losableContext(W, H);
     testsupport::SampleContent content{loop};
     std::shared_ptr<AssetProvider> game, system;
     std::shared_ptr<ILevelMedia> previous;

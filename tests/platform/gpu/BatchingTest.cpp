@@ -131,6 +131,40 @@ TEST_F(Batching, TexturesComeBackAfterAContextLossAndRenderTexturesAreEmpty) {
     EXPECT_TRUE(near(at(after, 48, 8), {0, 0, 0})) << "render texture content is lost";
 }
 
+// A loaded texture keeps a CPU copy of its pixels only where the context can be lost: on a
+// desktop context the copy would only cost memory, and the picture is still drawn.
+TEST(TextureCopies, ALoadedTextureKeepsItsPixelsOnlyWhereTheContextCanBeLost) {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    struct Case {
+        bool lossPossible, keepOption, kept;
+    };
+    for (const Case& c : {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
+        SCOPED_TRACE(std::string("loss possible ") + (c.lossPossible ? "yes" : "no") + ", keep option " +
+                     (c.keepOption ? "yes" : "no"));
+        auto gpu = GpuContext::createHeadless(16, 16);
+        gpu->setContextLossPossible(c.lossPossible);
+        TextureOptions options;
+        options.keepDataForRestore = c.keepOption;
+        BitmapData png(8, 8, 0xFF00FF00u);
+        auto loaded = Texture::fromPngBytes(png.encodePng(), options, "green.png");
+        auto* root = loaded->root();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->keepsPixels(), c.kept);
+        auto stage = std::make_shared<Sprite>();
+        DisplayTree tree(gpu.get(), stage, Rectangle(0, 0, 16, 16));
+        tree.start();
+        stage->addChild(std::make_shared<Image>(loaded));
+        gpu->clear(0, 0, 0, 1);
+        tree.nextFrame();
+        EXPECT_EQ(gpu->readBackBuffer().getPixel32(4, 4), 0xFF00FF00u) << "the picture is on the GPU either way";
+        gpu->simulateContextLoss();
+        gpu->clear(0, 0, 0, 1);
+        tree.nextFrame();
+        EXPECT_EQ(gpu->readBackBuffer().getPixel32(4, 4), c.kept ? 0xFF00FF00u : 0xFF000000u)
+            << "only a kept copy fills the texture of a new context";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/gpu/BitmapData.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/gpu/LosableContext.h"
 
 namespace rendertest {
 
@@ -40,7 +41,8 @@ public:
     static constexpr int H = 96;
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(W, H);
+    // Tests here make the context anew: loaded textures keep their pixels.
+    std::unique_ptr<platform::GpuContext> gpu = testsupport::losableContext(W, H);
     std::shared_ptr<platform::Sprite> root = std::make_shared<platform::Sprite>();
     platform::DisplayTree tree{gpu.get(), root, platform::Rectangle(0, 0, W, H)};
 

@@ -39,6 +39,7 @@
 #include "support/level/GamePlay.h"
 #include "support/level/LevelMapBuilder.h"
 #include "support/level/SizedPictureMedia.h"
+#include "support/gpu/LosableContext.h"
 
 namespace rabbit {
 namespace {
@@ -95,7 +96,7 @@ protected:
     }
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
-    std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(64, 64);
+    std::unique_ptr<platform::GpuContext> gpu = testsupport::losableContext(64, 64);
     std::shared_ptr<ILevelMedia> previous;
     std::unique_ptr<testsupport::GamePlay> play;
 };
