@@ -565,4 +565,55 @@ TEST_F(SceneKitTest, TheScenesDialogsDraw) {
     }
 }
 
+// A message longer than a dialog's frame wraps inside it, and one still too tall for the room
+// above the buttons is shrunk to fit; a short one keeps its size. Pictures of each.
+TEST_F(SceneKitTest, ALongMessageStaysInsideItsDialogsFrame) {
+    std::shared_ptr<platform::Sprite> layer = MasterViewport::windowLayer;
+    scene->foreground->addChild(std::make_shared<platform::Quad>(714, 1280, 0x8FD0A0));
+    std::string sentence = "通信に失敗しました。電波の良いところでもう一度お試しください。";
+    std::string many;
+    for (int i = 0; i < 4; ++i) many += sentence;
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::string text;
+        // Too long for the dialog in full-size type.
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"dialog-short.png", PopupWindow::CONFIRM_SMALL, "OK", false},
+        {"dialog-long.png", PopupWindow::CONFIRM_SMALL, sentence, false},
+        {"dialog-longer.png", PopupWindow::CONFIRM_SMALL, sentence + sentence + sentence, true},
+        {"dialog-very-long-small.png", PopupWindow::DECIDE_YES_SMALL, many, true},
+        {"dialog-very-long-large.png", PopupWindow::CONFIRM_LARGE, many + many, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->showAlert(c.kind, std::string("おしらせ"), c.text, true).done();
+        seconds(0.8);
+        ASSERT_EQ(windows().size(), 1u);
+        auto window = std::dynamic_pointer_cast<PopupWindow>(windows().back());
+        ASSERT_NE(window, nullptr);
+        snapshot.take(*frame->graphics.fgRoot, c.name);
+        const auto& layout = window->getLayout();
+        const platform::Rectangle frameBox = layout->part("background")->bounds();
+        const platform::Rectangle text = window->contents()->bounds();
+        EXPECT_GE(text.x, frameBox.x);
+        EXPECT_LE(text.right(), frameBox.right() - PopupWindow::CONTENTS_X + 0.5) << "as far from the right edge as from the left";
+        EXPECT_GE(text.y, window->contentsBox().y - 0.5);
+        for (const char* button : {"buttonOK", "buttonYES", "buttonNO"})
+            if (auto b = layout->getChildByName(button)) {
+                EXPECT_LE(text.bottom(), b->y()) << "above " << button;
+            }
+        if (c.shrunk) {
+            EXPECT_GE(text.width, 0.8 * window->contentsBox().width) << "set again across the frame, not a shrunk stamp";
+        } else {
+            EXPECT_DOUBLE_EQ(window->contents()->scaleX(), 1);
+        }
+        auto children = layer->children();
+        for (auto& child : children) child->removeFromParent(true);
+        seconds(0.3);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ComponentID.h"
@@ -16,6 +17,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Texture.h"
 #include "platform/runtime/Log.h"
 #include "scene/ConfirmPopup.h"
 #include "scene/ProgressIndicator.h"
@@ -62,9 +64,22 @@ bool designLoaded() {
 bool isTerminating(int code) { return code == 20 || code == 100 || (code >= 820 && code <= 822); }
 bool isVersionUp(int code) { return code >= 800 && code <= 802; }
 
-std::shared_ptr<platform::Image> textImage(const std::string& text, bool multiline, bool htmlText) {
-    return std::make_shared<platform::Image>(generateEmbedTextTexture(text, true, AbstractScene::ALERT_TEXT_WIDTH, 0xFFFFFF,
-                                                                      AbstractScene::ALERT_TEXT_SIZE, multiline, htmlText));
+// A dialog of that kind with the text as its contents, wrapped inside the dialog's frame. A
+// message too tall for the room above the buttons is set again in smaller type (down to
+// ALERT_TEXT_MIN_SIZE), and what is still too tall then is shrunk by the window to fit.
+std::shared_ptr<PopupWindow> textPopup(const std::string& windowType, std::optional<std::string> title, const std::string& text,
+                                       bool backable, bool multiline, bool htmlText) {
+    auto window = std::make_shared<PopupWindow>(windowType, std::move(title), nullptr, backable);
+    const platform::Rectangle& box = window->contentsBox();
+    const double width = std::min(AbstractScene::ALERT_TEXT_WIDTH, box.width - EmbedText::PADDING);
+    double size = AbstractScene::ALERT_TEXT_SIZE;
+    std::shared_ptr<platform::Texture> picture = generateEmbedTextTexture(text, true, width, 0xFFFFFF, size, multiline, htmlText);
+    while (picture->height() > box.height && size > AbstractScene::ALERT_TEXT_MIN_SIZE) {
+        size = std::max(AbstractScene::ALERT_TEXT_MIN_SIZE, size * 0.85);
+        picture = generateEmbedTextTexture(text, true, width, 0xFFFFFF, size, multiline, htmlText);
+    }
+    window->setContents(std::make_shared<platform::Image>(picture));
+    return window;
 }
 }  // namespace
 
@@ -228,13 +243,18 @@ std::optional<platform::Promise<void>> AbstractScene::showErrorDialog(const std:
 platform::Promise<std::string> AbstractScene::showAlert(const std::string& windowType, std::optional<std::string> title,
                                                         const std::string& text, bool backable,
                                                         std::shared_ptr<platform::Sprite> dimmerLayer, bool multiline, bool htmlText) {
-    return showPopupWindow(windowType, std::move(title), textImage(text, multiline, htmlText), backable, std::move(dimmerLayer));
+    return showPopup(textPopup(windowType, std::move(title), text, backable, multiline, htmlText), backable, std::move(dimmerLayer));
 }
 
 platform::Promise<std::string> AbstractScene::showPopupWindow(const std::string& windowType, std::optional<std::string> title,
                                                               std::shared_ptr<platform::DisplayObject> content, bool backable,
                                                               std::shared_ptr<platform::Sprite> dimmerLayer) {
-    auto window = std::make_shared<PopupWindow>(windowType, std::move(title), std::move(content), backable);
+    return showPopup(std::make_shared<PopupWindow>(windowType, std::move(title), std::move(content), backable), backable,
+                     std::move(dimmerLayer));
+}
+
+platform::Promise<std::string> AbstractScene::showPopup(std::shared_ptr<PopupWindow> window, bool backable,
+                                                        std::shared_ptr<platform::Sprite> dimmerLayer) {
     if (dimmerLayer) window->setDimmerOn(dimmerLayer);
     return showUIWindow(window, backable).then([](const std::any& result) {
         const auto* s = std::any_cast<std::string>(&result);
@@ -386,7 +406,7 @@ platform::Tween AbstractScene::fadeOutTween(unsigned color, double time, std::sh
 platform::Promise<void> AbstractScene::showConfirmSmall(const std::string& text, bool backable,
                                                        std::optional<std::string> title) {
     if (designLoaded()) {
-        auto window = std::make_shared<PopupWindow>(PopupWindow::CONFIRM_SMALL, std::move(title), textImage(text, false, false), backable);
+        auto window = textPopup(PopupWindow::CONFIRM_SMALL, std::move(title), text, backable, false, false);
         return showUIWindow(window, backable).then([](const std::any&) {});
     }
     // Early in the boot nothing is downloaded yet: the program's own message box.

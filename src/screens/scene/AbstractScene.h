@@ -42,6 +42,7 @@ namespace rabbit {
 
 class ApplicationContext;
 class Dimmer;
+class PopupWindow;
 class UIWindow;
 class UserData;
 
@@ -53,6 +54,8 @@ public:
     // The text of alerts and small dialogs.
     static constexpr double ALERT_TEXT_WIDTH = 550;
     static constexpr double ALERT_TEXT_SIZE = 32;
+    // The smallest type a long message is set in to fit its dialog (it is shrunk beyond that).
+    static constexpr double ALERT_TEXT_MIN_SIZE = 18;
     static constexpr int TAP_LIGHTS = 10;
 
     ~AbstractScene() override;
@@ -105,6 +108,9 @@ public:
     platform::Promise<std::string> showPopupWindow(const std::string& windowType, std::optional<std::string> title,
                                                    std::shared_ptr<platform::DisplayObject> content, bool backable,
                                                    std::shared_ptr<platform::Sprite> dimmerLayer = nullptr);
+    // Shows a dialog made beforehand, as showPopupWindow does.
+    platform::Promise<std::string> showPopup(std::shared_ptr<PopupWindow> window, bool backable,
+                                             std::shared_ptr<platform::Sprite> dimmerLayer = nullptr);
     // Shows the window in the target (the window layer by default): with a back button and the
     // back key when backable. Resolves once: "BUTTON_CLOSE" from the back button or key, else the
     // data of the window's "window_touch".

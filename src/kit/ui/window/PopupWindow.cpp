@@ -1,5 +1,7 @@
 #include "ui/window/PopupWindow.h"
 
+#include <algorithm>
+
 #include "assets/SystemAssets.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Error.h"
@@ -39,21 +41,25 @@ bool isTerminate(const std::string& type) { return type == PopupWindow::TERMINAT
 
 PopupWindow::PopupWindow(const std::string& windowType, std::optional<std::string> title,
                          std::shared_ptr<platform::DisplayObject> contents, bool backable)
-    : UIWindow((buttonsOf(windowType), windowType)), contents_(std::move(contents)) {
+    : UIWindow((buttonsOf(windowType), windowType)) {
     for (const auto& b : buttonsOf(windowType)) {
         if (b.sound)
             registerButtonWithSound(b.name, std::string(b.result), std::string(b.sound));
         else
             registerButton(b.name, std::string(b.result));
     }
-    if (contents_) {
-        contents_->setPosition(CONTENTS_X, CONTENTS_Y);
-        layout->addChild(contents_);
-    }
+    const double top = title ? CONTENTS_Y : CONTENTS_Y - UNTITLED_RAISE;
+    const auto frame = layout->getChildByName("background");
+    const platform::Rectangle f = frame ? frame->bounds() : layout->bounds();
+    double bottom = f.bottom() - CONTENTS_X / 2;
+    for (const auto& b : buttonsOf(windowType))
+        if (auto button = layout->getChildByName(b.name)) bottom = std::min(bottom, button->y());
+    box_ = platform::Rectangle(CONTENTS_X, top, std::max(0.0, f.right() - 2 * CONTENTS_X),
+                               std::max(0.0, bottom - CONTENTS_GAP - top));
+    setContents(std::move(contents));
     if (!title) {
         layout->hide("textTitle");
         layout->hide("titleBackground");
-        if (contents_) contents_->setY(CONTENTS_Y - UNTITLED_RAISE);
     } else {
         auto field = getTextField("textTitle");
         field->setText(*title);
@@ -70,6 +76,20 @@ PopupWindow::PopupWindow(const std::string& windowType, std::optional<std::strin
         registerButtonWithSound("buttonClose", std::string(ButtonType::CLOSE), std::string(SystemAssets::SE_SYS_CANCEL))
             ->setVisible(backable);
     }
+}
+
+void PopupWindow::setContents(std::shared_ptr<platform::DisplayObject> contents) {
+    if (contents_) contents_->removeFromParent();
+    contents_ = std::move(contents);
+    if (!contents_) return;
+    contents_->setScale(1);
+    const platform::Rectangle own = contents_->getBounds(contents_.get());
+    double scale = 1;
+    if (own.width > box_.width && own.width > 0) scale = std::min(scale, box_.width / own.width);
+    if (own.height > box_.height && own.height > 0) scale = std::min(scale, box_.height / own.height);
+    contents_->setScale(scale);
+    contents_->setPosition(box_.x, box_.y);
+    layout->addChild(contents_);
 }
 
 }  // namespace rabbit

@@ -30,15 +30,24 @@ public:
     static constexpr double CONTENTS_Y = 210;
     // Without a title the contents move up into its place.
     static constexpr double UNTITLED_RAISE = 90;
+    // Between the contents and the buttons below them (or the frame's foot without buttons).
+    static constexpr double CONTENTS_GAP = 20;
 
     // A kind that is none of the above is an error naming it.
     PopupWindow(const std::string& windowType, std::optional<std::string> title,
                 std::shared_ptr<platform::DisplayObject> contents, bool backable);
 
     const std::shared_ptr<platform::DisplayObject>& contents() const { return contents_; }
+    // Puts contents in place of the present ones (none: empty), shrunk (never grown) to stay
+    // inside contentsBox().
+    void setContents(std::shared_ptr<platform::DisplayObject> contents);
+    // Where the contents may stand, in the layout's units: from their place, as far from the
+    // frame's right edge as they start from its left, down to the buttons.
+    const platform::Rectangle& contentsBox() const { return box_; }
 
 private:
     std::shared_ptr<platform::DisplayObject> contents_;
+    platform::Rectangle box_;
 };
 
 }  // namespace rabbit
