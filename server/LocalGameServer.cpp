@@ -10,7 +10,9 @@
 #include "platform/codec/Hex.h"
 #include "platform/crypto/SecureRandom.h"
 #include "server/ProtocolBridge.h"
+#include "stage/NodeKind.h"
 #include "stage/Parser.h"
+#include "stage/StageTree.h"
 #include "utils/compress.h"
 
 namespace rabbitserver {
@@ -47,6 +49,8 @@ constexpr const char* FRIENDS_PUBLISH_ID = "api/friends/publish_id";
 constexpr const char* FRIENDS_ADD_FRIEND = "api/friends/add_friend";
 constexpr const char* FRIENDS_GET_LIST = "api/friends/get_list";
 constexpr const char* FRIENDS_BYE = "api/friends/bye";
+constexpr const char* FRIENDS_REGISTER = "api/friends/register";
+constexpr const char* FRIENDS_ASSOCIATION = "api/friends/association";
 constexpr double FRIEND_ID_TTL_S = 10800;
 constexpr int FRIEND_ID_NOT_FOUND = 400;
 constexpr int FRIEND_ID_OWNED = 401;
@@ -482,6 +486,41 @@ void befriend(Player& p, const std::string& id) {
 
 void unfriend(Player& p, const std::string& id) { p.friends.erase(std::remove(p.friends.begin(), p.friends.end(), id), p.friends.end()); }
 
+// Whether the progress entry records a clear.
+bool cleared(const Json* entry) {
+    if (!entry) return false;
+    auto it = entry->find("achievement_clear");
+    if (it == entry->end()) return false;
+    return (it->is_number() && it->get<double>() != 0) || (it->is_boolean() && it->get<bool>());
+}
+
+// The furthest stage of the area the player has cleared: the one most steps along the road from
+// the area's first node (the earlier in the tree's order of two as far); none before a clear there.
+std::optional<std::string> furthestNode(const rabbit::StageTree& tree, const rabbit::Area& area, const Player& p) {
+    std::optional<std::string> best;
+    int bestDepth = -1;
+    for (const auto& node : tree.nodes()) {
+        if (node->areaId != area.areaId || &node->nodeKind != &rabbit::NodeKind::GAME || !cleared(p.progressOf(node->nodeId)))
+            continue;
+        int depth = 0;
+        for (auto at = node; at && at->nodeId != area.begin && at->parentNodeId; at = tree.getNodeById(at->parentNodeId)) ++depth;
+        if (depth > bestDepth) {
+            bestDepth = depth;
+            best = node->nodeId;
+        }
+    }
+    return best;
+}
+
+// A profile as a request gives it: an object of plain values, so storing it never recurses.
+const Json& profileOf(const Json& request) {
+    auto it = request.find("profile");
+    if (it == request.end() || !it->is_object() ||
+        std::any_of(it->begin(), it->end(), [](const Json& v) { return v.is_structured(); }))
+        throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "the member profile must be an object of plain values");
+    return *it;
+}
+
 }  // namespace
 
 // Friendship over the players kept here, in place of the rules' stand-in answers: a player
@@ -549,6 +588,72 @@ void LocalGameServer::installFriends() {
             answer = ok();
             answer["friends"] = p.friends.size();
             if (!rows.empty()) answer["data"] = rabbit::compress(rows.dump());
+        });
+        return answer;
+    });
+    // The link of a social-network account: the player's profile becomes the account's, and
+    // each mutual follower who linked a player here becomes a friend on both sides; one who has
+    // not is kept by its social-network id until that account links a player, and the players
+    // who kept this account's id so get this player in its place. One account may link several
+    // players (a person's old and new data, which the social takeover names as candidates).
+    on(FRIENDS_REGISTER, [this, me, ok](const GameProtocol::Received& r) {
+        const Json profile = profileOf(r.json);
+        const std::vector<std::string> mutual = r.json.contains("data") ? PlayerRules::packedIds(r.json) : std::vector<std::string>();
+        auto linkedIt = profile.find("twitter_id");
+        const std::string account = linkedIt != profile.end() && linkedIt->is_string() ? linkedIt->get<std::string>() : "";
+        Json answer;
+        transaction([&] {
+            Player p = me(r);
+            const Player myBefore = p;
+            p.profile = profile;
+            const auto befriendPlayer = [&](const std::string& id, const std::optional<std::string>& replacing) {
+                std::optional<Player> other = database_->load(id, PlayerDatabase::Plays::Open);
+                if (!other || other->userID == p.userID) return;
+                const Player otherBefore = *other;
+                if (replacing) unfriend(*other, *replacing);
+                befriend(p, other->userID);
+                befriend(*other, p.userID);
+                database_->saveChanges(otherBefore, *other);
+            };
+            for (const auto& id : mutual) {
+                if (id == account) continue;
+                const std::vector<std::string> players = database_->playersLinkedTo(id);
+                if (players.empty()) befriend(p, id);
+                for (const auto& other : players) befriendPlayer(other, std::nullopt);
+            }
+            if (!account.empty())
+                for (const auto& holder : database_->playersBefriending(account)) befriendPlayer(holder, account);
+            database_->saveChanges(myBefore, p);
+            answer = ok();
+            answer["profile"] = p.profile;
+        });
+        return answer;
+    });
+    // The friends on the map of an area: each friend on the furthest stage of the area it has
+    // cleared, with its name and picture; friends without a clear there are not on that map.
+    on(FRIENDS_ASSOCIATION, [this, me, ok](const GameProtocol::Received& r) {
+        const std::string areaId = memberText(r.json, "area_id");
+        const std::shared_ptr<const rabbit::StageTree>& tree = rules_->tree();
+        const rabbit::StageTree::AreaPtr area = tree ? tree->getAreaById(areaId) : nullptr;
+        if (tree && !area) throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "no area " + areaId);
+        Json answer;
+        transaction([&] {
+            const Player p = me(r);
+            Json rows = Json::array();
+            for (const auto& id : area ? p.friends : std::vector<std::string>()) {
+                const std::optional<Player> other = database_->load(id, PlayerDatabase::Plays::Open);
+                if (!other) continue;
+                const std::optional<std::string> node = furthestNode(*tree, *area, *other);
+                if (!node) continue;
+                Json row = friendRow(id, other);
+                row.erase("user_id");
+                row.erase("screen_name");
+                if (!row.contains("name")) row["name"] = "";
+                row["node_id"] = *node;
+                rows.push_back(row);
+            }
+            answer = ok();
+            answer["friends"] = rows;
         });
         return answer;
     });

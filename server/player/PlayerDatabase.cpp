@@ -351,6 +351,22 @@ long long PlayerDatabase::playerCount() {
     return s.integer(0);
 }
 
+std::vector<std::string> PlayerDatabase::playersLinkedTo(const std::string& twitterID) {
+    Statement s(db_, "SELECT user_id FROM players WHERE json_extract(profile, '$.twitter_id') = ? ORDER BY user_id");
+    s.bind(1, twitterID);
+    std::vector<std::string> out;
+    while (s.step()) out.push_back(s.text(0));
+    return out;
+}
+
+std::vector<std::string> PlayerDatabase::playersBefriending(const std::string& friendID) {
+    Statement s(db_, "SELECT DISTINCT user_id FROM friends WHERE friend_id = ? ORDER BY user_id");
+    s.bind(1, friendID);
+    std::vector<std::string> out;
+    while (s.step()) out.push_back(s.text(0));
+    return out;
+}
+
 std::optional<Player> PlayerDatabase::load(const std::string& userID, Plays which) {
     Statement s(db_,
                 "SELECT uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, heal_time, num_stars, "

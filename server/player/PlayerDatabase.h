@@ -63,6 +63,11 @@ public:
     // A user id never handed out before (inside the caller's transaction).
     std::string newUserID();
     long long playerCount();
+    // The players whose profile links the social-network account `twitterID`, and the players
+    // whose friend list holds `friendID` (a player's id, or a social-network id kept until that
+    // account links a player here).
+    std::vector<std::string> playersLinkedTo(const std::string& twitterID);
+    std::vector<std::string> playersBefriending(const std::string& friendID);
 
     // --- Codes published for a player: takeover codes, which move the player to another device,
     // and one-time friend ids, which another player types to befriend it. ---

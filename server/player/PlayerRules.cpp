@@ -685,8 +685,9 @@ void snsRules(RuleTable& r) {
 }
 
 // ---- friends/: the friend list and the profile ----
-// The list, removal, ids and adding are stand-ins for one player kept alone; the local server
-// answers them over all the players it keeps (LocalGameServer::installFriends).
+// The list, removal, ids, adding, the social link and the map's friends are stand-ins for one
+// player kept alone; the local server answers them over all the players it keeps
+// (LocalGameServer::installFriends).
 
 // A friend id as the client sends them: printable ASCII, no blanks.
 bool wellFormedId(const std::string& id) {

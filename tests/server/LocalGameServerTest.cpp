@@ -4,10 +4,12 @@
 // protocol's codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -668,6 +670,102 @@ TEST_F(LocalGameServerTest, WrongExpiredAndReplacedFriendIdsAreRefusedWithAMessa
     }
     EXPECT_EQ(settle(b.friends_get_list(-1))["friends"], 0);
     EXPECT_EQ(settle(b.friends_add_friend(current))["result_code"], 0);
+}
+
+// The social link: a player's profile becomes the account's; a mutual follower who linked a
+// player here is a friend on both sides at once, one who has not is kept by its account id and
+// becomes that player once the account links; one account may link several players; the unlink
+// drops the account from the profile and keeps the name and the friends.
+TEST_F(LocalGameServerTest, TheSocialLinkBefriendsMutualFollowersOnBothSidesOnceTheyLinkHere) {
+    UserData a, b, c;
+    signUp(a);
+    signUp(b);
+    signUp(c);
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const Json linked = settle(a.friends_register({"t-b", "t-9"}, std::string("うさぎA"), std::string("t-a"),
+                                                  std::string("usagi_a"), std::string("https://img.test/a.png")));
+    ASSERT_EQ(linked["result_code"], 0) << linked.dump();
+    EXPECT_EQ(a.twitterID(), "t-a");
+    EXPECT_EQ(a.userName(), "うさぎA");
+    EXPECT_EQ(sorted(server->player(*a.userID())->friends), (std::vector<std::string>{"t-9", "t-b"}))
+        << "accounts that linked no player are kept by their ids";
+
+    // B links the account A follows back: both lists now hold the other player.
+    ASSERT_EQ(settle(b.friends_register({"t-a"}, std::string("かめB"), std::string("t-b"), std::string("kame_b"),
+                                        std::nullopt))["result_code"], 0);
+    EXPECT_EQ(sorted(server->player(*a.userID())->friends), sorted({"t-9", *b.userID()}));
+    EXPECT_EQ(server->player(*b.userID())->friends, std::vector<std::string>{*a.userID()});
+    const Json aRows = friendRows(settle(a.friends_get_list(-1)));
+    bool sawB = false;
+    for (const auto& row : aRows)
+        if (row.value("user_id", "") == *b.userID()) {
+            sawB = true;
+            EXPECT_EQ(row.value("name", ""), "かめB");
+            EXPECT_EQ(row.value("screen_name", ""), "kame_b");
+        }
+    EXPECT_TRUE(sawB) << aRows.dump();
+    EXPECT_EQ(friendRows(settle(b.friends_get_list(-1)))[0].value("name", ""), "うさぎA");
+
+    // Linking again with the same account takes no friend away; the account may link another
+    // player as well, who befriends the linked mutual followers in its turn.
+    const Json again = settle(a.friends_register({}, std::string("うさぎA2"), std::string("t-a"), std::nullopt, std::nullopt));
+    EXPECT_EQ(again["result_code"], 0) << again.dump();
+    EXPECT_EQ(server->player(*a.userID())->friends.size(), 2u) << "an empty follower list takes no friend away";
+    EXPECT_EQ(settle(c.friends_register({"t-b"}, std::string("ねこC"), std::string("t-a"), std::nullopt, std::nullopt))["result_code"], 0);
+    EXPECT_EQ(server->player(*c.userID())->friends, std::vector<std::string>{*b.userID()});
+    EXPECT_EQ(sorted(server->player(*b.userID())->friends), sorted({*a.userID(), *c.userID()}));
+    EXPECT_EQ(sorted(server->player(*a.userID())->friends), sorted({"t-9", *b.userID()})) << "players of one account are not each other's friends";
+
+    // The unlink: the account leaves the profile, the name and the friends stay.
+    const Json dissolved = settle(b.friends_dissolve());
+    ASSERT_EQ(dissolved["result_code"], 0) << dissolved.dump();
+    EXPECT_FALSE(b.twitterID());
+    EXPECT_FALSE(b.screenName());
+    EXPECT_EQ(b.userName(), "かめB");
+    EXPECT_EQ(sorted(server->player(*b.userID())->friends), sorted({*a.userID(), *c.userID()}));
+    EXPECT_FALSE(server->player(*b.userID())->profile.contains("twitter_id"));
+}
+
+// The map's friends: each friend on the furthest stage of the area it has cleared, with its name
+// and picture; a friend without a clear there, and a player who is no friend, are not on it.
+TEST_F(LocalGameServerTest, TheMapShowsEachFriendOnTheFurthestStageItClearedInTheArea) {
+    UserData me, far, near, idle, stranger;
+    for (UserData* u : {&me, &far, &near, &idle, &stranger}) signUp(*u);
+    const auto befriend = [&](UserData& other) {
+        const std::string id = settle(me.friends_publish_id()).value("friend_temp_id", "");
+        ASSERT_EQ(settle(other.friends_add_friend(id))["result_code"], 0);
+    };
+    const auto clear = [&](UserData& u, const std::string& node) {
+        ASSERT_EQ(settle(u.stage_start(node))["result_code"], 0) << node;
+        ASSERT_EQ(settle(u.stage_finish(node, 20, 0, {}, log))["result_code"], 0) << node;
+    };
+    ASSERT_EQ(settle(far.friends_register({}, std::string("とおく"), std::string("t-far"), std::nullopt,
+                                          std::string("https://img.test/far.png")))["result_code"], 0);
+    ASSERT_EQ(settle(near.friends_update_profile("ちかく"))["result_code"], 0);
+    for (UserData* u : {&far, &near, &idle}) befriend(*u);
+    clear(far, "s1");
+    ASSERT_EQ(settle(far.stage_unlock("l1"))["result_code"], 0);
+    clear(far, "s2");
+    clear(far, "s1");  // a later clear of an earlier stage does not move it back
+    clear(near, "s1");
+    clear(stranger, "s1");
+
+    const Json answer = settle(me.friends_association("AREA1"));
+    ASSERT_EQ(answer["result_code"], 0) << answer.dump();
+    std::map<std::string, Json> byNode;
+    for (const auto& row : answer["friends"]) byNode[row.value("node_id", "")] = row;
+    ASSERT_EQ(answer["friends"].size(), 2u) << answer.dump();
+    ASSERT_TRUE(byNode.count("s2") && byNode.count("s1")) << answer.dump();
+    EXPECT_EQ(byNode["s2"]["name"], "とおく");
+    EXPECT_EQ(byNode["s2"]["profile_image_url"], "https://img.test/far.png");
+    EXPECT_EQ(byNode["s1"]["name"], "ちかく");
+    EXPECT_TRUE(byNode["s1"]["profile_image_url"].is_null()) << "no picture: the default one is shown";
+
+    EXPECT_EQ(settle(far.friends_association("AREA1"))["friends"].size(), 0u) << "the one friend of far has cleared nothing";
+    EXPECT_EQ(settle(me.friends_association("AREA9"))["result_code"], 9003) << "an area the tree does not have";
 }
 
 // Pages of five: -1 and 1 are the first page, 2 the rest; past the end a page has no data.
