@@ -30,6 +30,7 @@
 #include "scene/ProgressIndicator.h"
 #include "scene/RabbitGameScene.h"
 #include "scene/TitleScene.h"
+#include "scene/friend/FriendScene.h"
 #include "scene/stageSelect/IStageSelectBackground.h"
 #include "scene/stageSelect/StageSelectBackgroundFactory.h"
 #include "scene/stageSelect/StageSelectPlayer.h"
@@ -293,7 +294,15 @@ void StageSelectScene::buildView() {
     friendButton_ = systemButton("STAGE_SELECT_FRIEND");
     leftBottom(friendButton_, itemButton_->x() - friendButton_->width() - FRIEND_BUTTON_GAP);
     friendButton_->addEventListener(platform::DisplayEvents::TRIGGERED, lifetime(),
-                                    [this](platform::Event&) { onMissingScreenPressed("FriendScene"); });
+                                    [this](platform::Event&) {
+                                        if (leaving_) return;
+                                        leaving_ = true;
+                                        lockScreen(true);
+                                        postLater([this] {
+                                            changeScene(std::make_unique<FriendScene>(
+                                                userdata_, FriendReturnRecord::toMap(start_.areaId, start_.nextNodeId.value_or(start_.nodeId))));
+                                        });
+                                    });
     mailButton_ = systemButton("BTN_MAIL");
     leftBottom(mailButton_, friendButton_->x() - mailButton_->width() - MAIL_BUTTON_GAP);
     mailButton_->addEventListener(platform::DisplayEvents::TRIGGERED, lifetime(),

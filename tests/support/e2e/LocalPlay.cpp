@@ -15,6 +15,13 @@ LocalPlay::LocalPlay(const std::filesystem::path& content) {
     server = std::make_unique<rabbitserver::LocalGameServer>(o);
 }
 
+std::size_t LocalPlay::requestsTo(const std::string& path) const {
+    std::size_t n = 0;
+    for (const auto& r : server->requests())
+        if (r.path == path) ++n;
+    return n;
+}
+
 std::map<std::string, std::string> LocalPlay::environment() const {
     return {{"RABBIT_CONFIG", (work / "config.json").string()},
             {"RABBIT_GAME_SERVER_ORIGIN", server->origin()},

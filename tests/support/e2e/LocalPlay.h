@@ -22,6 +22,9 @@ public:
     // The game's environment for a run against the server.
     std::map<std::string, std::string> environment() const;
 
+    // How many of the recorded requests went to `path` ("api/friends/add_friend").
+    std::size_t requestsTo(const std::string& path) const;
+
     // Where the server reads its orders for the status check (HandshakeControl).
     std::filesystem::path handshakeControl() const { return work / "server" / rabbitserver::HandshakeControl::FILE_NAME; }
 
