@@ -16,6 +16,7 @@
 #include "animation/controller/NormalController.h"
 #include "assets/AnimationMovieAssets.h"
 #include "assets/AssetProvider.h"
+#include "assets/GameAssets.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
 #include "core/MasterViewport.h"
@@ -26,6 +27,7 @@
 #include "data/LockNodeRecordData.h"
 #include "data/UserData.h"
 #include "locales/Locales.h"
+#include "media/MusicPlayer.h"
 #include "media/SoundPlayer.h"
 #include "net/RemoteRequest.h"
 #include "platform/display/DisplayEvents.h"
@@ -34,12 +36,14 @@
 #include "platform/http/HttpClient.h"
 #include "platform/timeline/TimelineClip.h"
 #include "scene/ProgressIndicator.h"
+#include "scene/RabbitGameScene.h"
 #include "scene/StageSelectScene.h"
 #include "scene/stageSelect/StageSelectPlayer.h"
 #include "scene/stagemap/GiftNodeDisplay.h"
 #include "scene/stagemap/LockNodeDisplay.h"
 #include "scene/stagemap/NodeDisplay.h"
 #include "scene/stagemap/StageTreeView.h"
+#include "stage/GameNode.h"
 #include "stage/StageTree.h"
 #include "support/LogRecorder.h"
 #include "support/ModelFixtures.h"
@@ -66,6 +70,7 @@ namespace {
 std::vector<std::string> mapSceneAssets() {
     auto ids = testsupport::stageScreenAssets();
     ids.push_back("SHEET_STAGE_SELECT");
+    ids.push_back("BGM_TITLE");
     return ids;
 }
 
@@ -92,6 +97,11 @@ struct StageSelectTapsTest : ::testing::Test {
     ~StageSelectTapsTest() override {
         AbstractScene::shutdown();
         SoundPlayer::setPlayObserver(nullptr);
+        // The music and the stage screen's group belong to this program: they go with it.
+        MusicPlayer::reset();
+        // A stage screen left while its group was still loading: the load goes with the group.
+        if (GameAssets::assets) GameAssets::assets->dispose();
+        GameAssets::assets.reset();
         StageTree::reset();
         RemoteRequest::setHttpClient(nullptr);
         client.reset();
@@ -438,6 +448,69 @@ TEST_F(StageSelectTapsTest, AnUnseenStoryNodeOnTheWayPlaysBeforeTheMapAndTheRabb
     EXPECT_TRUE(record<EventNodeRecordData>("A1_EVENT")->event);
     EXPECT_EQ(s->miniAnime(), nullptr);
     EXPECT_TRUE(s->stageTreeView()->visible() && MasterViewport::foregroundRoot->visible());
+}
+
+// The map's music goes for a movie that asks for it and comes back afresh; any other movie plays
+// over it.
+TEST_F(StageSelectTapsTest, OnlyAMovieThatAsksForItTakesTheMusicAway) {
+    struct Case {
+        const char* area;
+        const char* node;
+        bool musicGoes;
+    };
+    for (const Case& c : {Case{"AREA1", "A1_EVENT", true}, Case{"AREA2", "A2_EVENT", false}}) {
+        reach(c.node);
+        userdata->updateRecord(c.node, EventNodeRecordData(true));
+        auto& s = open(c.area, c.node);
+        ASSERT_EQ(MusicPlayer::currentName(), std::optional<std::string>(SystemAssets::BGM_TITLE)) << c.node;
+        const auto before = MusicPlayer::controller();
+        tap(c.node);
+        ASSERT_TRUE(until([&] { return s.miniAnime() != nullptr; })) << c.node;
+        EXPECT_EQ(MusicPlayer::currentName().has_value(), !c.musicGoes) << c.node;
+        frames(s.miniAnime()->totalFrames());
+        ASSERT_TRUE(idle()) << c.node;
+        EXPECT_EQ(MusicPlayer::currentName(), std::optional<std::string>(SystemAssets::BGM_TITLE)) << c.node;
+        EXPECT_EQ(MusicPlayer::controller() != before, c.musicGoes) << c.node << ": started again only when it went";
+        AbstractScene::shutdown();
+    }
+}
+
+// --- Stages ---
+
+TEST_F(StageSelectTapsTest, AStageStartRefusedForStaminaWithTheOfferDeclinedLeavesTheMapAsItWas) {
+    player.update([](testsupport::PlayerServer::Player& p) { p.stamina = 0; });
+    userdata->syncRemoteProperties(player.holdings());
+    auto& s = open("AREA1", "A1_S01");
+    tap("A1_S01");
+    EXPECT_TRUE(heard("JINGLE_STAGE_SELECT"));
+    ASSERT_TRUE(until([&] { return !popups().empty() && !popups().back()->currentTween().isActive(); }));
+    EXPECT_EQ(sent("api/stage/start"), 1u);
+    popups().back()->getLayout()->button("buttonNO")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+    ASSERT_TRUE(idle());
+    frames(200);
+    EXPECT_EQ(map(), &s) << "no stage screen";
+    EXPECT_FALSE(userdata->gameProgress()) << "no play recorded";
+    EXPECT_FALSE(heard("SE_SYS_WIPE_IN")) << "no iris";
+    EXPECT_EQ(sent("api/stage/start"), 1u);
+}
+
+// The rabbit's walk to a far stage takes longer than the wait: the iris starts 1.6 s after the
+// answer all the same.
+TEST_F(StageSelectTapsTest, AStartedStageOpensTheStageScreenNoLaterThanTheLongestWaitAfterTheAnswer) {
+    reach("A1_S05");
+    auto& s = open("AREA1", "A1_S01");
+    tap("A1_S05");
+    ASSERT_TRUE(until([&] { return userdata->gameProgress().has_value(); })) << "the start was answered";
+    EXPECT_EQ(userdata->gameProgress()->nodeId, std::optional<std::string>("A1_S05"));
+    frame->loop.advance(StageSelectScene::MOVING_TIMEOUT - 100);
+    EXPECT_EQ(map(), &s);
+    EXPECT_FALSE(heard("SE_SYS_WIPE_IN")) << "the rabbit is still on its way";
+    EXPECT_TRUE(s.stageSelectPlayer()->walking());
+    frame->loop.advance(200);
+    EXPECT_TRUE(heard("SE_SYS_WIPE_IN")) << "the wait is over: the iris closes";
+    EXPECT_FALSE(MusicPlayer::currentName()) << "the music fades";
+    ASSERT_TRUE(until([&] { return dynamic_cast<RabbitGameScene*>(AbstractScene::current()) != nullptr; }));
+    EXPECT_EQ(dynamic_cast<RabbitGameScene*>(AbstractScene::current())->playedNode()->nodeId, "A1_S05");
 }
 
 // --- Links and the rest ---
