@@ -55,8 +55,6 @@ constexpr double FRIEND_ID_TTL_S = 10800;
 constexpr int FRIEND_ID_NOT_FOUND = 400;
 constexpr int FRIEND_ID_OWNED = 401;
 constexpr int FRIEND_ALREADY = 402;
-// The rows one list page may ask for.
-constexpr long long MAX_LIST_AMOUNT = 50;
 constexpr int DATABASE_ERROR = 904;
 // Random bytes of the opaque "system" text and the certification number of a new player.
 constexpr std::size_t TOKEN_BYTES = 8;
@@ -451,23 +449,6 @@ std::optional<std::string> LocalGameServer::takeoverCodeOf(const std::string& us
 
 namespace {
 
-// A whole number member given as a number or as decimal text, or `fallback` when absent.
-long long wholeOr(const Json& object, const char* key, long long fallback) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return fallback;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_string()) {
-        const std::string t = it->get<std::string>();
-        std::size_t used = 0;
-        try {
-            const long long n = std::stoll(t, &used);
-            if (used == t.size()) return n;
-        } catch (const std::exception&) {
-        }
-    }
-    throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, std::string("the member ") + key + " must be a whole number");
-}
-
 // A friend's row of the list as the other player's profile has it now; a friend kept only by a
 // social-network id (no player here) has no name.
 Json friendRow(const std::string& id, const std::optional<Player>& friendPlayer) {
@@ -571,23 +552,13 @@ void LocalGameServer::installFriends() {
         return ok();
     });
     on(FRIENDS_GET_LIST, [this, me, ok](const GameProtocol::Received& r) {
-        const long long page = wholeOr(r.json, "page", 1);
-        const long long amount = wholeOr(r.json, "amount", 5);
-        if (amount < 1 || amount > MAX_LIST_AMOUNT)
-            throw RequestError(GameProtocol::REQUEST_PARAMETER_ERROR, "the member amount is out of range");
         Json answer;
         transaction([&] {
             const Player p = me(r);
-            // -1 (the list as first opened) and 1 are both the first page.
-            const long long first = page <= 1 ? 0 : (page - 1) * amount;
-            Json rows = Json::array();
-            for (long long i = first; i < first + amount && i < static_cast<long long>(p.friends.size()); ++i) {
-                const std::string& id = p.friends[static_cast<std::size_t>(i)];
-                rows.push_back(friendRow(id, database_->load(id, PlayerDatabase::Plays::Open)));
-            }
             answer = ok();
-            answer["friends"] = p.friends.size();
-            if (!rows.empty()) answer["data"] = rabbit::compress(rows.dump());
+            PlayerRules::friendListPage(answer, p.friends, r.json, [this](const std::string& id) {
+                return friendRow(id, database_->load(id, PlayerDatabase::Plays::Open));
+            });
         });
         return answer;
     });

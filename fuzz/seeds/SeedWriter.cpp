@@ -173,6 +173,20 @@ void codecs(const fs::path& root) {
     c.add(5, rabbit::compressZLIB(sample));
 }
 
+void friendlist(const fs::path& root) {
+    Corpus c(root, "friendlist");
+    const json rows = json::array({
+        {{"user_id", "1001"}, {"name", "うさぎ"}, {"screen_name", "usagi"}, {"profile_image_url", "https://img.test/u.png"}},
+        {{"user_id", "1002"}, {"name", nullptr}, {"profile_image_url", "na"}},
+        {{"user_id", "tw-77"}, {"profile_image_url", nullptr}},
+    });
+    c.add(0, rabbit::compress(rows.dump()));
+    c.add(0, rabbit::compress("[]"));
+    c.add(1, rows.dump());
+    c.add(1, std::string_view(R"([{"user_id":"1","name":{"a":1}}])"));
+    c.add(1, nestedJson(40, "{\"user_id\":\"1\"}"));
+}
+
 void catalogue(const fs::path& root) {
     Corpus c(root, "catalogue");
     const auto set = testsupport::AssetGenerator::build(ASSET_DESCRIPTION);
@@ -407,6 +421,7 @@ int main(int argc, char** argv) {
     // The fixtures' generators use the game's front ends, which keep their state in a run.
     rabbit::ApplicationContext run;
     codecs(root);
+    friendlist(root);
     catalogue(root);
     stagetree(root);
     level(root);

@@ -716,13 +716,12 @@ std::vector<std::string> unpackIds(const Json& request) {
 }
 
 void friendsRules(RuleTable& r) {
-    r["api/friends/get_list"] = [](const Request&, Player& p, double now) {
-        Json list = Json::array();
-        for (const auto& id : p.friends)
-            list.push_back({{"user_id", id}, {"name", "friend " + id}, {"screen_name", nullptr}, {"profile_image_url", nullptr}});
+    // One player kept alone knows no other player's profile: the rows carry the ids.
+    r["api/friends/get_list"] = [](const Request& q, Player& p, double now) {
         Json a = ok(now);
-        a["friends"] = p.friends.size();
-        a["data"] = rabbit::compress(list.dump());
+        PlayerRules::friendListPage(a, p.friends, q.json, [](const std::string& id) {
+            return Json{{"user_id", id}, {"profile_image_url", nullptr}};
+        });
         return a;
     };
     r["api/friends/bye"] = [](const Request& q, Player& p, double now) {
@@ -924,6 +923,28 @@ void PlayerRules::heal(Player& p, double now) const {
 }
 
 std::vector<std::string> PlayerRules::packedIds(const Json& request) { return unpackIds(request); }
+
+void PlayerRules::friendListPage(Json& answer, const std::vector<std::string>& friends, const Json& request,
+                                 const std::function<Json(const std::string&)>& rowOf) {
+    const auto wholeOr = [&request](const char* key, long long fallback) {
+        if (!request.is_object()) return fallback;
+        auto it = request.find(key);
+        return it == request.end() || it->is_null() ? fallback : wholeOf(*it, key);
+    };
+    const long long page = wholeOr("page", 1);
+    const long long amount = wholeOr("amount", 5);
+    if (amount < 1 || amount > MAX_LIST_AMOUNT) refuse(BAD_REQUEST, "the member amount is out of range");
+    const auto count = static_cast<long long>(friends.size());
+    Json rows = Json::array();
+    // A page far beyond the end is empty; the test comes first so that no product overflows.
+    if (page <= 1 || page - 1 <= count / amount) {
+        const long long first = page <= 1 ? 0 : (page - 1) * amount;
+        for (long long i = first; i < first + amount && i < count; ++i)
+            rows.push_back(rowOf(friends[static_cast<std::size_t>(i)]));
+    }
+    answer["friends"] = friends.size();
+    if (!rows.empty()) answer["data"] = rabbit::compress(rows.dump());
+}
 
 bool PlayerRules::needsAllPlays(const std::string& path) {
     return path.rfind("api/stage/", 0) == 0 || path.rfind("api/stage_data/", 0) == 0;

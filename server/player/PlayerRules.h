@@ -101,6 +101,16 @@ public:
     // throws RequestError with the protocol's code when it does not unpack so.
     static std::vector<std::string> packedIds(const Json& request);
 
+    // The rows one page of the friend list may ask for.
+    static constexpr long long MAX_LIST_AMOUNT = 50;
+    // One page of a friend list answer, written into `answer`: "friends", how many there are,
+    // and, only when the page has rows, "data": the rows (`rowOf` of each friend id, in the
+    // list's order) as JSON, raw deflate and Base64, as the game reads it. The request's "page"
+    // (-1, 1 and anything below 2 are the first page) and "amount" (rows a page, 1 to
+    // MAX_LIST_AMOUNT; 5 when absent) are whole numbers; anything else is refused.
+    static void friendListPage(Json& answer, const std::vector<std::string>& friends, const Json& request,
+                               const std::function<Json(const std::string&)>& rowOf);
+
     // Whether the rule of a path looks at plays other than the open one (the stage calls do); the
     // others may be given a player loaded with its open play alone.
     static bool needsAllPlays(const std::string& path);

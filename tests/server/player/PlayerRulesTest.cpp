@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
+#include "friend/FriendRow.h"
 #include "server/player/PlayerRules.h"
 #include "stage/Parser.h"
 #include "support/stagetree/StageTreeGenerator.h"
@@ -474,4 +476,52 @@ TEST_F(PlayerRulesTest, ARegisteredGameServiceIdIsKeptPerService) {
         EXPECT_EQ(call("api/tool/register", c.body), c.code) << answer.dump();
         EXPECT_EQ(player.services, c.kept);
     }
+}
+
+// The list comes a page at a time in the game's packed form, read here with the game's own
+// reader: -1, 1 and anything below 2 the first page, a page past the end (however far: no product
+// of page and amount may overflow) without data, page and amount as numbers or decimal text; an
+// amount out of range or a page that is no whole number is refused.
+TEST_F(PlayerRulesTest, TheFriendListComesInPagesTheGameUnpacks) {
+    player.friends = {"f1", "f2", "f3", "f4", "f5", "f6", "f7"};
+    struct Case {
+        const char* name;
+        Json body;
+        int code;
+        std::vector<std::string> rows;
+    };
+    const std::vector<std::string> firstFive{"f1", "f2", "f3", "f4", "f5"};
+    const Case cases[] = {
+        {"the first page as opened", {{"page", -1}, {"amount", 5}}, 0, firstFive},
+        {"the first page", {{"page", 1}, {"amount", 5}}, 0, firstFive},
+        {"page 0 is the first", {{"page", 0}, {"amount", 5}}, 0, firstFive},
+        {"the second page", {{"page", 2}, {"amount", 5}}, 0, {"f6", "f7"}},
+        {"page and amount as text", {{"page", "2"}, {"amount", "3"}}, 0, {"f4", "f5", "f6"}},
+        {"an exact end", {{"page", 7}, {"amount", 1}}, 0, {"f7"}},
+        {"past the end", {{"page", 3}, {"amount", 5}}, 0, {}},
+        {"far past the end", {{"page", std::numeric_limits<long long>::max()}, {"amount", 50}}, 0, {}},
+        {"no page nor amount", Json::object(), 0, firstFive},
+        {"an amount of 0", {{"page", 1}, {"amount", 0}}, 9003, {}},
+        {"an amount beyond the most", {{"page", 1}, {"amount", PlayerRules::MAX_LIST_AMOUNT + 1}}, 9003, {}},
+        {"a page of words", {{"page", "two"}, {"amount", 5}}, 9003, {}},
+        {"a page with a fraction", {{"page", 1.5}, {"amount", 5}}, 9003, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(call("api/friends/get_list", c.body), c.code) << answer.dump();
+        if (c.code != 0) continue;
+        EXPECT_EQ(answer["friends"], 7);
+        ASSERT_EQ(answer.contains("data"), !c.rows.empty()) << "a page without rows has no data";
+        if (c.rows.empty()) continue;
+        std::vector<std::string> ids;
+        for (const rabbit::FriendRow& row : rabbit::FriendRow::listFromData(answer["data"].get<std::string>())) {
+            ids.push_back(row.user_id);
+            EXPECT_FALSE(row.profile_image_url) << "a player kept alone knows no friend's picture";
+        }
+        EXPECT_EQ(ids, c.rows);
+    }
+    player.friends.clear();
+    ASSERT_EQ(call("api/friends/get_list", {{"page", -1}, {"amount", 5}}), 0);
+    EXPECT_EQ(answer["friends"], 0);
+    EXPECT_FALSE(answer.contains("data"));
 }
