@@ -1,7 +1,5 @@
 // The game executable: the whole start-up (billing, 3D scene, camera, both 2D trees, the layer
 // tree and the boot scene) in a window, or with --headless on a GPU context without a display.
-#include <cxxabi.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +28,7 @@
 #include "scene/AbstractScene.h"
 #include "scene/DeveloperStageStart.h"
 #include "scene/stage/FixedStepDrive.h"
+#include "utils/typeName.h"
 
 namespace {
 
@@ -88,15 +87,7 @@ void usage(FILE* out) {
 }
 
 // The live scene's class name without its namespace ("TitleScene"), or "" when there is none.
-std::string sceneName(const rabbit::AbstractScene* scene) {
-    if (!scene) return "";
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> full(abi::__cxa_demangle(typeid(*scene).name(), nullptr, nullptr, &status),
-                                                std::free);
-    std::string name = status == 0 && full ? full.get() : typeid(*scene).name();
-    const auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
+std::string sceneName(const rabbit::AbstractScene* scene) { return scene ? rabbit::typeName(typeid(*scene)) : ""; }
 
 bool parseLong(const char* text, long& out) {
     char* end = nullptr;
@@ -315,12 +306,16 @@ int main(int argc, char** argv) {
         // Before the scenes' updates: the script's input of a frame reaches the scene in that frame.
         std::uint64_t frame = 0;
         std::string scene;
+        const rabbit::AbstractScene* sceneObject = nullptr;
         bool pastBoot = false;
         auto scripted = loop.addFrameListener(platform::FramePhase::Input,
             [&] {
-                const std::string live = sceneName(rabbit::AbstractScene::current());
-                if (live != scene) {
+                // A scene that follows one of its own kind (a retry's new play) is a new arrival too.
+                const rabbit::AbstractScene* current = rabbit::AbstractScene::current();
+                const std::string live = sceneName(current);
+                if (live != scene || current != sceneObject) {
                     scene = live;
+                    sceneObject = current;
                     char elapsed[32];
                     std::snprintf(elapsed, sizeof elapsed, " (%.3f s)",
                                   std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -46,11 +47,20 @@ double coordinate(int line, const std::string& text) {
     return value;
 }
 
-bool isMarkerName(std::string_view name) {
+bool isPlainMarkerName(std::string_view name) {
     if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;
+}
+
+// A name, or a name and the count of its report ("RabbitGameScene@2": the second time).
+bool isMarkerName(std::string_view name) {
+    const auto at = name.find('@');
+    if (at == std::string_view::npos) return isPlainMarkerName(name);
+    const std::string_view count = name.substr(at + 1);
+    if (!isPlainMarkerName(name.substr(0, at)) || count.empty() || count.size() > 6 || count[0] == '0') return false;
+    return std::all_of(count.begin(), count.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -171,7 +181,11 @@ std::vector<std::string> InputScript::markersNeverReached() const {
 
 std::vector<std::string> InputScript::takeShots() { return std::exchange(shots_, {}); }
 
-void InputScript::mark(const std::string& marker, std::uint64_t frame) { marks_.emplace(marker, frame); }
+void InputScript::mark(const std::string& marker, std::uint64_t frame) {
+    const int count = ++reports_[marker];
+    if (count == 1) marks_.emplace(marker, frame);
+    marks_.emplace(marker + "@" + std::to_string(count), frame);
+}
 
 std::optional<std::uint64_t> InputScript::dueAt(const Step& step) const {
     if (step.marker.empty()) return step.frame;

@@ -45,8 +45,9 @@ public:
     // `width` × `height` pixels: such a touch would reach nothing, and the run would wait in vain.
     void checkWithin(int width, int height) const;
 
-    // The program reached the marker at `frame`; its steps fall due from there. Only the first
-    // report of a marker counts.
+    // The program reached the marker at `frame`; its steps fall due from there. The steps of a
+    // plain name count from its first report; "NAME@N" names the N-th report of NAME (a scene
+    // entered again, a window opened again).
     void mark(const std::string& marker, std::uint64_t frame);
     bool reached(const std::string& marker) const { return marks_.count(marker) != 0; }
 
@@ -69,6 +70,7 @@ private:
     std::vector<bool> ran_;
     std::size_t done_ = 0;
     std::map<std::string, std::uint64_t> marks_;
+    std::map<std::string, int> reports_;
     std::vector<std::string> shots_;
 };
 

@@ -1,6 +1,8 @@
 // The main road end to end: the built game, started as its own process from a first start (no
 // records, empty folders), against the local server serving the sample content, driven by an
 // input script. Each later screen adds its stretch to the road's script and its checks here.
+// The road's scripts are in tests/support/e2e/road (`scripts/run-game.sh --script FILE` plays one
+// in a window); every screen is kept as a picture in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,15 +24,50 @@
 #include "support/TestSupport.h"
 #include "support/e2e/GameProcess.h"
 #include "support/e2e/LocalPlay.h"
+#include "support/e2e/ScreenPicture.h"
 
 using namespace rabbit;
 
 namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
+const std::filesystem::path kRoad = RABBIT_E2E_ROAD;
 // A run that has stopped getting on for this long is stuck (GameProcess waits on progress).
 constexpr double RUN_STALL_SECONDS = 120;
 constexpr const char* SCREEN = "360x640";
+
+// The mean colour of a node's tile a little right of its middle, clear of its number, its stars
+// and the tile's highlight; (x, y) is the node's point on the screen.
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+Rgb tileColour(const platform::BitmapData& p, int x, int y) {
+    Rgb sum;
+    int n = 0;
+    for (int py = y + 2; py < y + 8; ++py)
+        for (int px = x + 6; px < x + 18; ++px, ++n) {
+            const std::uint32_t c = p.getPixel32(px, py);
+            sum.r += (c >> 16) & 0xFF;
+            sum.g += (c >> 8) & 0xFF;
+            sum.b += c & 0xFF;
+        }
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+std::string text(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+// A stage open to play shows the tile of its time of day (the first area's morning: green); one
+// not reached yet the grey unexplored tile.
+bool openTile(Rgb c) { return c.g > c.r + 25 && c.g > c.b + 25; }
+bool closedTile(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 24; }
+// Gold pixels of the stars under a node (the unearned ones are grey).
+int goldUnder(const platform::BitmapData& p, int x, int y) {
+    int gold = 0;
+    for (int py = y + 2; py < y + 26; ++py)
+        for (int px = x - 28; px < x + 28; ++px) {
+            const std::uint32_t c = p.getPixel32(px, py);
+            gold += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 140 && (c & 0xFF) < 100;
+        }
+    return gold;
+}
 
 class MainRoad : public ::testing::Test {
 protected:
@@ -45,6 +82,19 @@ protected:
             work.path(), RUN_STALL_SECONDS);
     }
     std::filesystem::path shot() const { return work / "screen.png"; }
+
+    // Plays a script of the road against the same server and folders as every run before it.
+    testsupport::GameProcess::Result playRoad(const std::string& script) { return local.play(kRoad / script); }
+    std::vector<std::string> callsFrom(std::size_t from) const { return local.callsFrom(from); }
+    // The last request to `path`.
+    nlohmann::json lastTo(const std::string& path) const {
+        nlohmann::json found;
+        for (const auto& r : server->requests())
+            if (r.path == path) found = r.json;
+        return found;
+    }
+    // Keeps the picture in the build folder and reads it.
+    platform::BitmapData picture(const std::string& name) { return testsupport::ScreenPicture::keep(work / name, "e2e-" + name); }
 
     // The files of a catalogue family as the server sees them asked for (image and atlas).
     static std::set<std::string> filesOf(const std::string& family) {
@@ -150,6 +200,82 @@ TEST_F(MainRoad, AFirstStartBootsThroughTheSplashToTheTitle) {
         }
     EXPECT_GT(colours.size(), 20u) << "a blank screen";
     EXPECT_GT(dark, 50) << "no text on the title";
+}
+
+TEST_F(MainRoad, AFirstStartClearsTheFirstStageAndTheMapWalksOnToTheStageItOpened) {
+    const auto run = playRoad("first-clear.txt");
+    // The pictures first, so that a failure below still leaves them to be looked at.
+    for (const char* name : {"road-title.png", "road-area.png", "road-map.png", "road-stage.png", "road-tutorial.png",
+                             "road-play.png", "road-result.png", "road-message.png"})
+        picture(name);
+    const auto mapFirst = picture("road-map-first.png"), mapSecond = picture("road-map-second.png");
+    const auto back = picture("road-return.png"), onward = picture("road-next-node.png");
+
+    EXPECT_TRUE(run.printed("[StageSelectScene] AREA1 at A1_START")) << run.output;
+    EXPECT_TRUE(run.printed("[RabbitGameScene] A1_S01")) << run.output;
+    EXPECT_TRUE(run.printed("rabbit: point RabbitGameScene_WithImageWindow")) << "the stage opens with its tutorial: " << run.output;
+    EXPECT_TRUE(run.printed("[StageSelectScene] AREA1 at A1_S01 walking to A1_S02")) << run.output;
+    // The server's log: the start-up exchange, the map's friends, the play's start and finish, the
+    // map's friends again, in this order and nothing else.
+    EXPECT_EQ(callsFrom(0), (std::vector<std::string>{"api/game/signup", "api/player/load", "api/player/progress",
+                                                      "api/friends/association", "api/stage/start", "api/stage/finish",
+                                                      "api/friends/association"}));
+    const auto start = lastTo("api/stage/start"), finish = lastTo("api/stage/finish");
+    EXPECT_EQ(start["player"]["node_id"], "A1_S01");
+    EXPECT_EQ(finish["player"]["node_id"], "A1_S01");
+    EXPECT_EQ(finish["player"]["play_id"], start["player"]["play_id"]);
+    ASSERT_TRUE(finish["player"]["clear_time"].is_number_integer()) << finish.dump();
+    const int clearTime = finish["player"]["clear_time"].get<int>();
+    EXPECT_GE(clearTime, 2) << "four jumps take some seconds";
+    EXPECT_LT(clearTime, 55) << "within the stage's target time";
+    EXPECT_EQ(finish["player"]["num_miss"], 0);
+    for (const char* key : {"ITEM_KASHIWA", "ITEM_ISOBE", "ITEM_ICE", "ITEM_TSUKIMI", "ITEM_KINAKO"})
+        EXPECT_EQ(finish["spend_items"][key], 0) << key;
+
+    // What the server kept: the play closed with its time, the stage cleared with all three stars.
+    const std::string userID = server->requests().back().userID.value_or("");
+    auto player = server->player(userID);
+    ASSERT_TRUE(player.has_value()) << userID;
+    ASSERT_EQ(player->plays.size(), 1u);
+    EXPECT_EQ(player->plays[0].state, "finished");
+    EXPECT_EQ(player->plays[0].nodeId, "A1_S01");
+    EXPECT_EQ(player->plays[0].clearTime, clearTime);
+    const nlohmann::json* cleared = player->progressOf("A1_S01");
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared->value("clear_time", -1), clearTime);
+    EXPECT_EQ(cleared->value("achievement_clear", 0), 1);
+    EXPECT_EQ(cleared->value("achievement_no_miss", 0), 1);
+    EXPECT_EQ(cleared->value("achievement_target_time", 0), 1);
+    EXPECT_EQ(player->numStars, 3);
+    EXPECT_EQ(player->stamina, player->maxStamina - 1) << "one start paid";
+
+    // What the device kept: its identity, the revisions of the stage's downloads, no suspended play.
+    platform::Settings::set("STORAGE_DIR", (work / "storage").string());
+    UserData stored;
+    stored.initializeEncryptedStorage();
+    stored.initializeDeviceStorage();
+    stored.initializeGameProgressSaveData();
+    EXPECT_EQ(stored.userID(), userID);
+    EXPECT_GE(stored.getRevision("A1_S01"), 0) << "the stage's level was downloaded and kept";
+    EXPECT_FALSE(stored.gameProgress().has_value());
+    EXPECT_FALSE(std::filesystem::exists(work / "storage" / AppInfo::GPSD_NAME()));
+
+    // The map before the play: the first stage open and without stars, the second still closed.
+    EXPECT_TRUE(openTile(tileColour(mapFirst, 245, 390))) << text(tileColour(mapFirst, 245, 390));
+    EXPECT_EQ(goldUnder(mapFirst, 245, 390), 0);
+    EXPECT_TRUE(closedTile(tileColour(mapSecond, 240, 515))) << text(tileColour(mapSecond, 240, 515));
+    // Back on the map: the cleared stage with its three stars; dragged on, the next stage open.
+    EXPECT_GT(goldUnder(back, 180, 390), 40) << "the cleared stage's stars";
+    EXPECT_TRUE(openTile(tileColour(onward, 285, 515))) << text(tileColour(onward, 285, 515));
+
+    // A later start against the same server and records opens the map with the stage cleared.
+    const std::size_t before = server->requests().size();
+    const auto later = playRoad("later-start.txt");
+    EXPECT_EQ(callsFrom(before), (std::vector<std::string>{"api/game/status_check", "api/player/load", "api/player/progress",
+                                                           "api/friends/association"}));
+    const auto laterFirst = picture("road-later-first.png"), laterSecond = picture("road-later-second.png");
+    EXPECT_GT(goldUnder(laterFirst, 245, 390), 40) << "the cleared stage's stars";
+    EXPECT_TRUE(openTile(tileColour(laterSecond, 240, 515))) << text(tileColour(laterSecond, 240, 515));
 }
 
 // What run-game.sh asks before it starts a local server, and how a bad script is refused.

@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 #include "support/e2e/GameProcess.h"
 #include "support/e2e/LocalPlay.h"
+#include "support/e2e/ScreenPicture.h"
 
 using namespace rabbit;
 
@@ -24,43 +25,17 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
 const std::filesystem::path kScripts = RABBIT_E2E_SCRIPTS;
-constexpr double RUN_STALL_SECONDS = 120;
 
 class TitleRoad : public ::testing::Test {
 protected:
     void TearDown() override { platform::Settings::reset(); }
 
     testsupport::GameProcess::Result play(const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--headless", "--size", "360x640", "--script", (kScripts / script).string(),
-                                      "--screenshot", (work / "last.png").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        auto run = testsupport::GameProcess::run(args, local.environment(), work.path(), RUN_STALL_SECONDS);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_FALSE(run.printed("uncaught error")) << run.output;
-        EXPECT_FALSE(run.printed("a placeholder stands in")) << "a screen lacks a picture: " << run.output;
-        return run;
+        return local.play(kScripts / script, extra);
     }
-    // The game server calls since `from`, by path.
-    std::vector<std::string> callsFrom(std::size_t from) const {
-        std::vector<std::string> out;
-        const auto all = server->requests();
-        for (std::size_t i = from; i < all.size(); ++i) out.push_back(all[i].path);
-        return out;
-    }
-    // Keeps the picture in the build folder and reads it; a picture of a screen is far from blank.
-    platform::BitmapData picture(const std::string& name) {
-        const auto file = work / name;
-        EXPECT_TRUE(std::filesystem::exists(file)) << name;
-        if (!std::filesystem::exists(file)) return platform::BitmapData(1, 1);
-        testsupport::writeFile(std::filesystem::current_path() / ("e2e-" + name), testsupport::readFile(file));
-        auto p = platform::BitmapData::decodePng(testsupport::readFile(file), name);
-        std::set<std::uint32_t> colours;
-        for (int y = 0; y < p.height(); y += 4)
-            for (int x = 0; x < p.width(); x += 4) colours.insert(p.getPixel32(x, y) & 0xF0F0F0);
-        EXPECT_GT(colours.size(), 12u) << name << " is nearly blank";
-        return p;
-    }
+    std::vector<std::string> callsFrom(std::size_t from) const { return local.callsFrom(from); }
+    // Keeps the picture in the build folder and reads it.
+    platform::BitmapData picture(const std::string& name) { return testsupport::ScreenPicture::keep(work / name, "e2e-" + name); }
     static std::uint32_t rgb(const platform::BitmapData& p, int x, int y) { return p.getPixel32(x, y) & 0xFFFFFF; }
 
     testsupport::LocalPlay local{kContent};

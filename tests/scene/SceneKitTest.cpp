@@ -391,6 +391,22 @@ TEST_F(SceneKitTest, ABackableWindowGetsABackButtonAndTheBackKeyFromTheNextTurn)
     EXPECT_TRUE(frame->loop.notifyBackKey()) << "its listener went with it";
 }
 
+// Scripted runs wait for a window by the scene's and the window's names, once it has dropped in;
+// a window whose scene left first reports nothing.
+TEST_F(SceneKitTest, AWindowReportsItsPointOnceItHasDroppedIn) {
+    AbstractScene::takeReportedPoints();
+    scene->showUIWindow(std::make_shared<PopupWindow>(PopupWindow::CONFIRM_SMALL, std::nullopt, nullptr, false), false).done();
+    seconds(UIWindow::DROP_SECONDS / 2);
+    EXPECT_TRUE(AbstractScene::takeReportedPoints().empty()) << "still dropping";
+    seconds(UIWindow::DROP_SECONDS);
+    EXPECT_EQ(AbstractScene::takeReportedPoints(), std::vector<std::string>{"KitScene_PopupWindow"});
+
+    scene->showUIWindow(std::make_shared<PopupWindow>(PopupWindow::CONFIRM_SMALL, std::nullopt, nullptr, false), false).done();
+    AbstractScene::launch(std::make_unique<KitScene>());
+    seconds(UIWindow::DROP_SECONDS * 2);
+    EXPECT_TRUE(AbstractScene::takeReportedPoints().empty());
+}
+
 TEST_F(SceneKitTest, TheWindowOfASceneThatLeavesInTheSameTurnTakesNoBackKey) {
     auto w = std::make_shared<PopupWindow>(PopupWindow::DECIDE_YES_SMALL, std::nullopt, nullptr, true);
     bool answered = false;

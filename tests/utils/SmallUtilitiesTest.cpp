@@ -9,10 +9,25 @@
 #include "utils/parseURLParameter.h"
 #include "utils/sha1.h"
 #include "utils/timeToString.h"
+#include "utils/typeName.h"
 
 using namespace rabbit;
 
+namespace outer::inner {
+struct Window {};
+template <class T> struct Holder {};
+}  // namespace outer::inner
+
 namespace {
+
+struct Local {};
+
+TEST(TypeNameTest, NamesTheClassWithoutItsNamespaces) {
+    EXPECT_EQ(typeName(typeid(outer::inner::Window)), "Window");
+    EXPECT_EQ(typeName(typeid(Local)), "Local");
+    EXPECT_EQ(typeName(typeid(int)), "int");
+    EXPECT_EQ(typeName(typeid(outer::inner::Holder<outer::inner::Window>)), "Holder<outer::inner::Window>");
+}
 
 TEST(NumberTextTest, WholeNumbersHaveNoFraction) {
     EXPECT_EQ(numberText(7), "7");

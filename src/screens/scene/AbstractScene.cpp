@@ -32,6 +32,7 @@
 #include "ui/window/PopupWindow.h"
 #include "ui/window/WindowEvent.h"
 #include "utils/generateEmbedTextTexture.h"
+#include "utils/typeName.h"
 
 namespace rabbit {
 
@@ -339,6 +340,13 @@ platform::Promise<std::any> AbstractScene::showUIWindow(std::shared_ptr<UIWindow
     });
     window->show();
     target->addChild(window);
+    // A scripted run waits for a window by name ("RabbitGameScene_ResultWindow") once it has
+    // dropped in.
+    if (auto drop = window->currentTween()) {
+        const UIWindow& shownWindow = *window;
+        drop.completion().bind(lifetime()).done(
+            [point = typeName(typeid(*this)) + "_" + typeName(typeid(shownWindow))] { reportPoint(point); });
+    }
     return bound(shown->result.promise());
 }
 

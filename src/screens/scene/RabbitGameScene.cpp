@@ -289,6 +289,8 @@ void RabbitGameScene::initialize() {
     hudTween_.owner(lifetime()).play();
     transitionIn(player->x(), player->y(), transitionLayer);
     setUpDone_ = true;
+    // From here a scripted run's frames are the play's steps.
+    reportPoint("RabbitGameScene_play");
 }
 
 void RabbitGameScene::buildHud() {
@@ -666,6 +668,8 @@ void RabbitGameScene::openResultWindow() {
     resultWindow->addEventListener(WindowEvent::NEXT, [this](platform::Event&) { gotoNextStage(); });
     gameWindowLayer->addChild(resultWindow);
     resultWindow->show();
+    // A scripted run taps next or retry once the stars have landed and the buttons woke.
+    bound(resultWindow->sequence().completion()).done([] { reportPoint("RabbitGameScene_result"); });
     userPanel->show();
     userdata->updateRecord(node->nodeId, record);
     keepRecord("the device settings", [&] { userdata->writeDeviceStorage(); });

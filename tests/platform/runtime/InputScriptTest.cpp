@@ -72,6 +72,21 @@ TEST(InputScriptTest, MarkedStepsCountFromTheFrameTheProgramReportsAndWaitForIt)
     EXPECT_TRUE(script.finished());
 }
 
+// A scene entered again, or a window opened again: its later reports are named by their count.
+TEST(InputScriptTest, ALaterReportOfAMarkerIsNamedByItsCount) {
+    auto script = InputScript::parse("Map+1 back\nMap@1+2 back\nMap@2+3 back\nMap@3+1 quit\n");
+    Recorder r;
+    script.mark("Map", 10);
+    script.mark("Other", 12);
+    script.mark("Map", 20);
+    for (r.frame = 10; r.frame < 40; ++r.frame) EXPECT_FALSE(script.runFrame(r.loop, r.frame));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"11 back", "12 back", "23 back"}));
+    EXPECT_EQ(script.markersNeverReached(), std::vector<std::string>{"Map@3 (line 4)"});
+    script.mark("Map", 40);
+    EXPECT_TRUE(script.runFrame(r.loop, 41));
+    EXPECT_TRUE(script.finished());
+}
+
 TEST(InputScriptTest, ScreenshotsAreHandedOverOnceInTheFrameTheyWereAskedIn) {
     auto script = InputScript::parse("2 shot first.png\n2 shot second-2.png\n4 shot third_3.png\n");
     Recorder r;
@@ -111,6 +126,11 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
                           Case{"5 down 1e9 2", "a position must be a number"},
                           Case{"9Scene+1 back", "is not a marker name"},
                           Case{"Scene+ back", "the frame after the marker"},
+                          Case{"Scene@0+1 back", "is not a marker name"},
+                          Case{"Scene@+1 back", "is not a marker name"},
+                          Case{"Scene@2x+1 back", "is not a marker name"},
+                          Case{"@2+1 back", "is not a marker name"},
+                          Case{"Scene@2@3+1 back", "is not a marker name"},
                           Case{"99999999999 back", "the frame must be"},
                           Case{"5 shot", "\"shot\" takes 1 values"},
                           Case{"5 shot ../up.png", "a plain file name"},

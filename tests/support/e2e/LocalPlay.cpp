@@ -1,5 +1,7 @@
 #include "support/e2e/LocalPlay.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 LocalPlay::LocalPlay(const std::filesystem::path& content) {
@@ -32,6 +34,27 @@ std::map<std::string, std::string> LocalPlay::environment() const {
             {"SDL_AUDIODRIVER", "dummy"},
             // The game's GPU driver leaks a little at exit; that is not the game's.
             {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+GameProcess::Result LocalPlay::play(const std::filesystem::path& script, const std::vector<std::string>& extra) const {
+    // A run that has stopped getting on for this long is stuck (GameProcess waits on progress).
+    constexpr double STALL_SECONDS = 120;
+    std::vector<std::string> args{"--headless", "--size", "360x640", "--script", script.string(),
+                                  "--screenshot", (work / "last.png").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto run = GameProcess::run(args, environment(), work.path(), STALL_SECONDS);
+    EXPECT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(run.printed("uncaught error")) << run.output;
+    EXPECT_FALSE(run.printed("a placeholder stands in")) << "a screen lacks a picture: " << run.output;
+    return run;
+}
+
+std::vector<std::string> LocalPlay::callsFrom(std::size_t from) const {
+    std::vector<std::string> out;
+    const auto all = server->requests();
+    for (std::size_t i = from; i < all.size(); ++i) out.push_back(all[i].path);
+    return out;
 }
 
 }  // namespace testsupport

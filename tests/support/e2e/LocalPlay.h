@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/LocalGameServer.h"
 #include "support/TestSupport.h"
+#include "support/e2e/GameProcess.h"
 
 namespace testsupport {
 
@@ -24,6 +26,13 @@ public:
 
     // How many of the recorded requests went to `path` ("api/friends/add_friend").
     std::size_t requestsTo(const std::string& path) const;
+    // One headless run of the game on a 360 × 640 screen driven by `script`, its last frame in
+    // last.png of the work folder, against the server and folders of every run before it. A run
+    // that did not end cleanly (stalled, another status, an uncaught error, a placeholder drawn
+    // for a missing picture) is a test failure.
+    GameProcess::Result play(const std::filesystem::path& script, const std::vector<std::string>& extra = {}) const;
+    // The game server calls since the `from`-th, by path.
+    std::vector<std::string> callsFrom(std::size_t from) const;
 
     // Where the server reads its orders for the status check (HandshakeControl).
     std::filesystem::path handshakeControl() const { return work / "server" / rabbitserver::HandshakeControl::FILE_NAME; }
