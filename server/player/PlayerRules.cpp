@@ -894,6 +894,11 @@ Player PlayerRules::newPlayer(const std::string& userID, const std::string& uuid
     for (const char* k : ITEM_KEYS) p.items[k] = economy_.startItems;
     p.profile = {{"name", "うさぎ"}};
     p.mailUnread = 1;
+    // Cleared within the stage's target time and without a miss.
+    for (const auto& nodeId : economy_.startCleared) {
+        auto node = gameNode(tree_, nodeId);
+        recordClear(economy_, tree_, p, nodeId, node ? node->targetTime : economy_.fallbackTargetTime, 0);
+    }
     return p;
 }
 

@@ -67,6 +67,9 @@ public:
         int startStamina = 5;
         int maxStamina = 5;
         int startItems = 3;
+        // Stages a new player has cleared already, each with all three stars (a demonstration or
+        // a test that begins further along the map); none by default.
+        std::vector<std::string> startCleared;
         // Whether the closing calls must name the open play (721 otherwise). Off, any play id
         // names a play of its node (scripted tests that call endpoints out of a play's order).
         bool checkPlays = true;

@@ -168,6 +168,31 @@ TEST_F(PlayerRulesTest, PresentsComeOnceAndTheGateOpensWithEnoughStars) {
     EXPECT_EQ(player.numStars, 3);
 }
 
+// A new player may start further along the map: the stages the economy names are cleared within
+// their target time and without a miss, their stars count for the gates, and a later clear keeps
+// the better values.
+TEST_F(PlayerRulesTest, ANewPlayerStartsWithTheStagesTheEconomyNamesClearedWithEveryStar) {
+    PlayerRules::Economy economy;
+    economy.startCleared = {"s1"};
+    rules = std::make_unique<PlayerRules>(economy, rules->tree());
+    player = rules->newPlayer("1000002", "uuid", T0);
+    EXPECT_EQ(player.numStars, 3);
+    ASSERT_EQ(call("api/player/progress", Json::object()), 0);
+    ASSERT_EQ(answer["progress"].size(), 1u) << answer.dump();
+    const Json& cleared = answer["progress"][0];
+    EXPECT_EQ(cleared["node_id"], "s1");
+    EXPECT_EQ(cleared["clear_time"], 30) << "the stage's target time";
+    EXPECT_EQ(cleared["num_miss"], 0);
+    for (const char* star : {"achievement_clear", "achievement_no_miss", "achievement_target_time"}) EXPECT_EQ(cleared[star], 1) << star;
+    EXPECT_EQ(call("api/stage/unlock", {{"player", {{"node_id", "l1"}}}}), 0) << "the gate of three stars opens";
+    ASSERT_EQ(start("s1", "p1"), 0);
+    ASSERT_EQ(call("api/stage/finish", {{"player", {{"node_id", "s1"}, {"play_id", "p1"}, {"clear_time", 40}, {"num_miss", 1}}}}), 0);
+    EXPECT_EQ(answer["progress"][0]["clear_time"], 30);
+    EXPECT_EQ(player.numStars, 3);
+    // Without the option a new player has cleared nothing.
+    EXPECT_TRUE(PlayerRules(PlayerRules::Economy{}, rules->tree()).newPlayer("1000003", "uuid", T0).progress.empty());
+}
+
 TEST_F(PlayerRulesTest, PurchasesNeedABirthdayAndAreCreditedOnce) {
     EXPECT_EQ(call("api/payment_android/menu", Json::object()), 0);
     EXPECT_EQ(answer["product_status"]["ruby_10"], "AGE_AUTH");

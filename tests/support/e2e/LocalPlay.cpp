@@ -4,13 +4,14 @@
 
 namespace testsupport {
 
-LocalPlay::LocalPlay(const std::filesystem::path& content) {
+LocalPlay::LocalPlay(const std::filesystem::path& content, rabbitserver::PlayerRules::Economy economy) {
     writeFile(work / "config.json", "{}");
     rabbitserver::LocalGameServer::Options o;
     o.assets = content;
     o.database = work / "server" / "players.sqlite";
     o.caFile = work / "server" / "ca.pem";
     o.recordRequests = true;
+    o.economy = std::move(economy);
     // The operator's orders for the status check, written by a test that wants another answer.
     o.handshakeControl = work / "server" / rabbitserver::HandshakeControl::FILE_NAME;
     std::filesystem::create_directories(work / "server");

@@ -18,8 +18,9 @@ namespace testsupport {
 
 class LocalPlay {
 public:
-    // `content`: the asset tree the server serves.
-    explicit LocalPlay(const std::filesystem::path& content);
+    // `content`: the asset tree the server serves; `economy`: the server's numbers and what its
+    // new players start with.
+    explicit LocalPlay(const std::filesystem::path& content, rabbitserver::PlayerRules::Economy economy = {});
 
     // The game's environment for a run against the server.
     std::map<std::string, std::string> environment() const;
