@@ -9,18 +9,14 @@
 #include <chrono>
 #include <filesystem>
 
-#include "assets/AssetProvider.h"
-#include "core/ApplicationInitializer.h"
 #include "core/MasterViewport.h"
 #include "data/UserData.h"
 #include "friend/InvitationID.h"
 #include "locales/Locales.h"
-#include "net/RemoteRequest.h"
 #include "net/URLDefines.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextInputField.h"
 #include "platform/files/Settings.h"
-#include "platform/http/HttpClient.h"
 #include "scene/StageSelectScene.h"
 #include "scene/TitleScene.h"
 #include "scene/friend/FriendExchangeIDScene.h"
@@ -29,19 +25,10 @@
 #include "scene/friend/GetIDDialog.h"
 #include "scene/friend/InputFriendIDDialog.h"
 #include "scene/friend/InputNameDialog.h"
-#include "stage/StageTree.h"
-#include "support/LogRecorder.h"
-#include "support/TestSupport.h"
-#include "support/e2e/LocalPlay.h"
-#include "support/frame/SceneSteps.h"
-#include "support/frame/TreeOnlyGraphics.h"
-#include "support/kit/SampleSystemGroup.h"
-#include "support/kit/Snapshot.h"
-#include "support/kit/TouchStage.h"
+#include "support/friend/FriendScreensRig.h"
 #include "support/signin/FakeTwitterServer.h"
 #include "support/signin/LinkSchemeRoute.h"
 #include "support/signin/ScriptedBrowser.h"
-#include "support/stagetree/StageTreeGenerator.h"
 #include "twitter/TwitterRequest.h"
 #include "ui/controll/ImageButton.h"
 #include "ui/controll/SpriteButton.h"
@@ -52,64 +39,12 @@ using namespace rabbit;
 
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
 constexpr const char* KEY = "a1B2c3D4e5F6g7H8i9J0k1L2m";
 constexpr const char* SECRET = "Zy9Xw8Vu7Ts6Rq5Po4Nm3Lk2Ji1Hg0FeDcBaZy9Xw8Vu7Ts6Rq";
 const FriendReturnRecord kMap = FriendReturnRecord::toMap("AREA1", "A1_S02");
 
-class FriendScenesTest : public ::testing::Test {
+class FriendScenesTest : public ::testing::Test, public testsupport::FriendScreensRig {
 protected:
-    FriendScenesTest() {
-        // The program's own first scene would boot against servers of its own: these screens
-        // are launched by hand.
-        AbstractScene::shutdown();
-        ApplicationInitializer::reset();
-        platform::Settings::set("GAME_SERVER_ORIGIN", local.server->origin());
-        RemoteRequest::setHttpClient(&client);
-        // The map draws a stage's number from its name.
-        nlohmann::json tree = testsupport::StageTreeGenerator::build("AREA1: A1_S01 > A1_S02 > A1_S03");
-        for (const char* n : {"1", "2", "3"}) tree["tree"][std::string("A1_S0") + n]["node_name"] = n;
-        StageTree::init(tree);
-    }
-    ~FriendScenesTest() override {
-        AbstractScene::shutdown();
-        RemoteRequest::setHttpClient(nullptr);
-        ApplicationInitializer::reset();
-        StageTree::reset();
-    }
-
-    // A device of its own records folder, signed up with the local server.
-    std::shared_ptr<UserData> device(const std::string& name) {
-        const auto dir = frame->storage.path() / name;
-        std::filesystem::create_directories(dir);
-        platform::Settings::set("STORAGE_DIR", dir.string());
-        auto user = std::make_shared<UserData>();
-        user->initializeEncryptedStorage();
-        user->initializeDeviceStorage();
-        ApplicationInitializer initializer(nullptr, *user);
-        auto signedUp = initializer.game_signup();
-        EXPECT_TRUE(steps.until([&] { return !signedUp.isPending(); }));
-        EXPECT_TRUE(signedUp.isFulfilled() && user->userID()) << "the device signed up";
-        return user;
-    }
-    template <class T> T settle(platform::Promise<T> p) {
-        EXPECT_TRUE(steps.until([&] { return !p.isPending(); }));
-        return p.isFulfilled() ? p.value() : T();
-    }
-
-    void seconds(double s) { frame->loop.advance(s * 1000); }
-    void tap(FriendScreen& s, const std::string& button) { steps.tapIn(*frame->graphics.background, *s.layout()->button(button)); }
-
-    // The window on the window layer once it has dropped in, of that type; null when none came.
-    template <class W = UIWindow> std::shared_ptr<W> window(int frameLimit = 600) {
-        std::shared_ptr<W> open;
-        steps.until([&] {
-            for (const auto& c : MasterViewport::windowLayer->children())
-                if (auto w = std::dynamic_pointer_cast<W>(c); w && !w->currentTween().isActive() && w->touchable()) open = w;
-            return open != nullptr;
-        }, frameLimit);
-        return open;
-    }
     // The component of the open dialog ("COMPONENTS/DG_DECIDE_N_L", ...), or "" when none came.
     std::string dialogKind() {
         auto w = window();
@@ -123,26 +58,7 @@ protected:
             if (auto at = t.find("] says: "); at != std::string::npos) text = t.substr(at + 8);
         return text;
     }
-    void press(const std::string& button) {
-        auto w = window();
-        ASSERT_NE(w, nullptr) << "no dialog for " << button;
-        auto b = std::dynamic_pointer_cast<platform::DisplayObject>(w->getLayout()->getChildByName(button));
-        ASSERT_NE(b, nullptr) << w->getLayout()->componentName() << " has no " << button;
-        steps.tapIn(*frame->graphics.foreground, *b);
-        steps.until([&] { return w->parent() == nullptr; }, 120);
-    }
-    // Types into the open input dialog's native field.
-    template <class D> void type(const std::string& text) {
-        auto d = window<D>();
-        ASSERT_NE(d, nullptr);
-        d->field()->setFocus();
-        d->field()->insertText(text);
-        d->field()->clearFocus();
-    }
     std::size_t sent(const std::string& path) const { return local.requestsTo(path); }
-    void shot(const std::string& name) {
-        EXPECT_EQ(testsupport::Snapshot::placeholderPixels(steps.picture(snapshot, name)), 0) << name << ": every picture is there";
-    }
     FriendScene* menu(std::shared_ptr<UserData> user, const FriendReturnRecord& record = kMap) {
         AbstractScene::launch(std::make_unique<FriendScene>(std::move(user), record));
         return steps.reach<FriendScene>();
@@ -158,19 +74,7 @@ protected:
         platform::Settings::set(TwitterRequest::API_ORIGIN_SETTING, twitter.origin());
     }
 
-    testsupport::Snapshot snapshot{platform::Rectangle(0, 0, 357, 640), 1};
-    std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(357, 640);
-    testsupport::SampleSystemGroup group{[] {
-        std::vector<std::string> ids = testsupport::SampleSystemGroup::kitAssets();
-        ids.push_back("SHEET_FRIEND_MENU");
-        ids.push_back("SHEET_GAME_WINDOW");
-        return ids;
-    }()};
-    testsupport::LocalPlay local{kContent};
-    platform::HttpClient client{frame->loop, platform::HttpClient::Options{.caFile = local.server->caFile()}};
-    testsupport::LogRecorder log{platform::Log::Level::Info};
     testsupport::FakeTwitterServer twitter{{KEY, SECRET}};
-    testsupport::SceneSteps steps{*frame};
 };
 
 // The profile button only with a name, the unlink button only while linked; the rest always.
