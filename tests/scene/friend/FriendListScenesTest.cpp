@@ -24,13 +24,12 @@
 #include "platform/display/TextInputField.h"
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
-#include "scene/StageSelectScene.h"
+#include "scene/friend/FriendScene.h"
 #include "scene/friend/FriendListCellController.h"
 #include "scene/friend/FriendListController.h"
 #include "scene/friend/FriendListScene.h"
 #include "scene/friend/FriendProfileScene.h"
 #include "scene/friend/InputNameDialog.h"
-#include "stage/StageTree.h"
 #include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/e2e/LocalPlay.h"
@@ -40,7 +39,6 @@
 #include "support/kit/SampleSystemGroup.h"
 #include "support/kit/Snapshot.h"
 #include "support/kit/TouchStage.h"
-#include "support/stagetree/StageTreeGenerator.h"
 #include "ui/controll/ImageButton.h"
 #include "ui/controll/SpriteButton.h"
 #include "ui/window/UIWindow.h"
@@ -53,7 +51,7 @@ using Json = nlohmann::json;
 namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(RABBIT_CONTENT_DIR) / AssetProvider::ASSETS_PATH;
-const MapReturnRecord kMap{"StageSelectScene", "AREA1", std::string("s1")};
+const FriendReturnRecord kMap = FriendReturnRecord::toMap("AREA1", "s1");
 
 class FriendListScenesTest : public ::testing::Test {
 protected:
@@ -63,8 +61,6 @@ protected:
         // The boot screen the application starts with would ask the sample asset server for its
         // group while the players sign up; these screens need none of it.
         AbstractScene::shutdown();
-        // The back road's map needs its tree.
-        StageTree::init(testsupport::StageTreeGenerator::build("AREA1: s1 > s2"));
     }
     ~FriendListScenesTest() override {
         AbstractScene::shutdown();
@@ -123,8 +119,8 @@ protected:
     static void tapIn(platform::DisplayTree& root, const platform::DisplayObject& object) {
         testsupport::SceneSteps::tapIn(root, object);
     }
-    void tap(FriendSubScreen& s, const std::string& button) { tapIn(*frame->graphics.background, *s.layout()->button(button)); }
-    bool shown(FriendSubScreen& s, const std::string& part) { return s.layout()->part(part)->visible(); }
+    void tap(FriendScreen& s, const std::string& button) { tapIn(*frame->graphics.background, *s.layout()->button(button)); }
+    bool shown(FriendScreen& s, const std::string& part) { return s.layout()->part(part)->visible(); }
     // The window shown now (not closing), once it has dropped in.
     std::shared_ptr<UIWindow> openWindow() {
         std::shared_ptr<UIWindow> open;
@@ -190,13 +186,10 @@ protected:
     testsupport::LogRecorder log;
 };
 
-// A player without friends: the no-friends text, neither Prev nor Next, and the back key (which
-// does nothing before the page has been asked for) leads out with the map's record.
-TEST_F(FriendListScenesTest, AnEmptyListSaysSoAndBackLeadsOut) {
+// A player without friends: the no-friends text, neither Prev nor Next, and the back key leads
+// to the friend menu with the map's record.
+TEST_F(FriendListScenesTest, AnEmptyListSaysSoAndBackLeadsToTheMenu) {
     auto me = player("うさぎ");
-    AbstractScene::launch(std::make_unique<FriendListScene>(me, -1, kMap));
-    frame->loop.notifyBackKey();
-    EXPECT_NE(scene<FriendListScene>(), nullptr) << "the back key waits for the page";
     auto* list = openList(me, -1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->list(), nullptr);
@@ -212,9 +205,9 @@ TEST_F(FriendListScenesTest, AnEmptyListSaysSoAndBackLeadsOut) {
     shot("friend-list-empty.png");
 
     frame->loop.notifyBackKey();
-    auto* map = reach<StageSelectScene>(200);
-    ASSERT_NE(map, nullptr) << "back leads out of the friend screens";
-    EXPECT_EQ(map->areaId(), kMap.areaId);
+    auto* menu = reach<FriendScene>(200);
+    ASSERT_NE(menu, nullptr) << "back leads to the friend menu";
+    EXPECT_EQ(menu->prevScene(), kMap);
 }
 
 // One page: rows in the server's order with each friend's current name, cut with ".." when wider
@@ -350,7 +343,7 @@ TEST_F(FriendListScenesTest, ARemovalAsksFirstAndLoadsThePageAgain) {
 }
 
 // A list request that fails says so with its error number and, once the message is closed, leads
-// out of the list; a refused one shows the server's message and the page stays without rows.
+// back to the friend menu.
 TEST_F(FriendListScenesTest, AFailedListRequestLeadsOutAfterItsMessage) {
     auto me = player("うさぎ");
     local.server->breakNext(rabbitserver::GameProtocol::Fault::Close);
@@ -361,7 +354,8 @@ TEST_F(FriendListScenesTest, AFailedListRequestLeadsOutAfterItsMessage) {
     ASSERT_NE(scene<FriendListScene>(), nullptr) << "the message comes first";
     EXPECT_EQ(scene<FriendListScene>()->list(), nullptr);
     press("buttonOK");
-    EXPECT_NE(reach<StageSelectScene>(200), nullptr);
+    ASSERT_NE(reach<FriendScene>(200), nullptr);
+    EXPECT_EQ(scene<FriendScene>()->prevScene(), kMap);
 }
 
 // A list answer whose rows cannot be read (a bomb, not deflate, not a list, a row without its id)
@@ -556,9 +550,9 @@ TEST_F(FriendProfileSceneTest, AnUnlinkedPlayerChangesTheName) {
     press("buttonOK");
 
     tapIn(*frame->graphics.background, *profile->backButton());
-    auto* map = reach<StageSelectScene>(200);
-    ASSERT_NE(map, nullptr) << "back leads out of the friend screens";
-    EXPECT_EQ(map->areaId(), kMap.areaId);
+    auto* menu = reach<FriendScene>(200);
+    ASSERT_NE(menu, nullptr) << "back leads to the friend menu";
+    EXPECT_EQ(menu->prevScene(), kMap);
 }
 
 // A linked player: the screen name in place of the note, and the change button only says that a

@@ -21,7 +21,8 @@
 #include "scene/TitleScene.h"
 #include "scene/friend/FriendExchangeIDScene.h"
 #include "scene/friend/FriendScene.h"
-#include "scene/friend/FriendStandInScene.h"
+#include "scene/friend/FriendListScene.h"
+#include "scene/friend/FriendProfileScene.h"
 #include "scene/friend/GetIDDialog.h"
 #include "scene/friend/InputFriendIDDialog.h"
 #include "scene/friend/InputNameDialog.h"
@@ -135,9 +136,15 @@ TEST_F(FriendScenesTest, EveryBackRoadLeadsToTheMenuAndTheMenusToTheMapItCameFro
         m = menu(user);
         ASSERT_NE(m, nullptr);
         tap(*m, button);
-        ASSERT_TRUE(steps.until([&] { return steps.scene<FriendStandInScene>() != nullptr; }, 30));
-        EXPECT_EQ(steps.scene<FriendStandInScene>()->text(), std::string(button) == "buttonFriendList" ? "FriendListScene" : "FriendProfileScene");
-        EXPECT_EQ(steps.scene<FriendStandInScene>()->prevScene(), kMap);
+        // The screen is up (its first request answered) before the back key.
+        const bool list = std::string(button) == "buttonFriendList";
+        FriendScreen* shown = list ? static_cast<FriendScreen*>(steps.reach<FriendListScene>())
+                                   : static_cast<FriendScreen*>(steps.reach<FriendProfileScene>());
+        ASSERT_NE(shown, nullptr);
+        if (list) {
+            EXPECT_EQ(steps.scene<FriendListScene>()->page(), -1) << "the first page";
+        }
+        EXPECT_EQ(shown->prevScene(), kMap);
         frame->loop.notifyBackKey();
         ASSERT_NE(steps.reach<FriendScene>(), nullptr);
         EXPECT_EQ(steps.scene<FriendScene>()->prevScene(), kMap);
@@ -293,9 +300,9 @@ TEST_F(FriendScenesTest, AFriendIsAddedByTheIdAnotherDevicePublished) {
     press("buttonOK");
     EXPECT_EQ(said(), Locales::text("add_friend_success"));
     press("buttonOK");
-    ASSERT_TRUE(steps.until([&] { return steps.scene<FriendStandInScene>() != nullptr; }, 60));
-    EXPECT_EQ(steps.scene<FriendStandInScene>()->text(), "FriendListScene");
-    EXPECT_EQ(steps.scene<FriendStandInScene>()->prevScene(), kMap);
+    ASSERT_NE(steps.reach<FriendListScene>(), nullptr);
+    EXPECT_EQ(steps.scene<FriendListScene>()->page(), -1) << "the first page";
+    EXPECT_EQ(steps.scene<FriendListScene>()->prevScene(), kMap);
     EXPECT_EQ(local.server->player(*a->userID())->friends, std::vector<std::string>{*b->userID()});
     EXPECT_EQ(local.server->player(*b->userID())->friends, std::vector<std::string>{*a->userID()});
 }
@@ -364,8 +371,8 @@ TEST_F(FriendScenesTest, TheSocialLinkRegistersTheAccountAndTheUnlinkDropsIt) {
     const auto stored = local.server->player(*user->userID());
     EXPECT_EQ(stored->friends, (std::vector<std::string>{*other->userID(), "556"})) << "the mutual followers in followed order";
     press("buttonOK");
-    ASSERT_TRUE(steps.until([&] { return steps.scene<FriendStandInScene>() != nullptr; }, 60));
-    EXPECT_EQ(steps.scene<FriendStandInScene>()->text(), "FriendListScene");
+    ASSERT_NE(steps.reach<FriendListScene>(), nullptr);
+    EXPECT_EQ(steps.scene<FriendListScene>()->page(), -1) << "the first page";
     AbstractScene::shutdown();
 
     // The unlink: its quit sends nothing; OK drops the account and hides the button in place.

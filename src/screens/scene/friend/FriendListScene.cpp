@@ -9,6 +9,7 @@
 #include "platform/runtime/Log.h"
 #include "scene/AbstractScene.h"
 #include "scene/friend/FriendListController.h"
+#include "scene/friend/FriendScene.h"
 #include "ui/window/ButtonType.h"
 #include "utils/ValueConversion.h"
 #include "utils/generateEmbedTextTexture.h"
@@ -19,10 +20,10 @@ namespace {
 bool isFirstPage(int page) { return page == -1 || page == 1; }
 }  // namespace
 
-FriendListScene::FriendListScene(std::shared_ptr<UserData> userdata, int page, MapReturnRecord prevScene)
-    : FriendSubScreen(std::move(userdata), std::move(prevScene)), page_(page) {
-    buildLayout(LAYOUT);
-    addBackButton(*foreground);
+FriendListScene::FriendListScene(std::shared_ptr<UserData> userdata, int page, FriendReturnRecord prevScene)
+    : FriendScreen(std::move(userdata), std::move(prevScene), LAYOUT, "friend_list_title",
+                   [this] { return std::make_unique<FriendScene>(userdata_, prevScene_); }),
+      page_(page) {
     layout_->hide("buttonPrev");
     layout_->hide("buttonNext");
     if (!isFirstPage(page_)) layout_->part("buttonPrev")->setVisible(true);
@@ -37,20 +38,24 @@ FriendListScene::~FriendListScene() {
 }
 
 void FriendListScene::load() {
-    enableBackKey();
-    startPictureGroup();
+    pictures_.start();
     using Json = nlohmann::json;
     using Done = platform::Promise<void>;
     auto command = bound(connect(userdata_->friends_get_list(page_)))
                        .then(
                            [this](const Json& answer) -> Done {
-                               if (ResultCode::of(answer).value_or(-1) != ResultCode::OK)
-                                   return say(ResultCode::messageOf(answer));
-                               showPage(answer);
-                               return Done::resolved();
+                               const std::optional<int> code = ResultCode::of(answer);
+                               if (code == ResultCode::OK) {
+                                   showPage(answer);
+                                   return Done::resolved();
+                               }
+                               const std::string message = ResultCode::messageOf(answer);
+                               return say(message.empty() ? Locales::text("connect_failure", code.value_or(ResultCode::SERVER_ERROR))
+                                                          : message);
                            },
                            [this](const platform::Error& e) -> Done {
-                               return sayConnectFailure(e).then([this] { back(); });
+                               if (platform::CancelToken::isCancellation(e)) return Done::rejected(e);
+                               return say(Locales::text("connect_failure", e.code())).then([this] { back(); });
                            });
     exclusiveCommand(command).done();
 }
@@ -98,13 +103,9 @@ void FriendListScene::remove(const FriendRow& row) {
     const std::string id = row.user_id;
     auto command = bound(showAlert(DELETE_DIALOG, std::nullopt, question, true)).then([this, id](const std::string& button) -> Done {
         if (button != ButtonType::OK) return Done::resolved();
-        return bound(connect(userdata_->friends_bye({id})))
-            .then(
-                [this](const Json& answer) -> Done {
-                    if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return say(ResultCode::messageOf(answer));
-                    return say(Locales::text("friend_list_delete_success")).then([this] { changePage(page_); });
-                },
-                [this](const platform::Error& e) -> Done { return sayConnectFailure(e); });
+        return answered(userdata_->friends_bye({id}), [this](const Json&) {
+            return say(Locales::text("friend_list_delete_success")).then([this] { changePage(page_); });
+        });
     });
     exclusiveCommand(command).done();
 }
@@ -118,7 +119,8 @@ void FriendListScene::onUpdate() {
 void FriendListScene::dispose() {
     if (isDisposed()) return;
     if (list_) list_->dispose();
-    FriendSubScreen::dispose();
+    pictures_.dispose();
+    FriendScreen::dispose();
 }
 
 }  // namespace rabbit

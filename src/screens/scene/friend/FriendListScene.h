@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "friend/FriendRow.h"
-#include "scene/friend/FriendSubScreen.h"
+#include "scene/friend/FriendScreen.h"
+#include "scene/friend/ProfilePictureGroup.h"
 
 namespace platform {
 class Image;
@@ -20,7 +21,7 @@ namespace rabbit {
 
 class FriendListController;
 
-class FriendListScene : public FriendSubScreen {
+class FriendListScene : public FriendScreen {
 public:
     static constexpr const char* LAYOUT = "COMPONENTS/FR_LIST";
     static constexpr const char* DELETE_DIALOG = "COMPONENTS/DG_DECIDE_Y_S";
@@ -29,7 +30,7 @@ public:
 
     // `page`: -1 the first page as opened from the menu, 1 the first page reached with Prev, 2 and
     // on the later pages.
-    FriendListScene(std::shared_ptr<UserData> userdata, int page, MapReturnRecord prevScene);
+    FriendListScene(std::shared_ptr<UserData> userdata, int page, FriendReturnRecord prevScene);
     ~FriendListScene() override;
 
     int page() const { return page_; }
@@ -56,6 +57,7 @@ private:
     int page_;
     std::shared_ptr<FriendListController> list_;
     std::shared_ptr<platform::Image> noFriends_;
+    ProfilePictureGroup pictures_;
 };
 
 }  // namespace rabbit

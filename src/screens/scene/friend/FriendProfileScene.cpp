@@ -7,13 +7,15 @@
 #include "locales/Locales.h"
 #include "net/ResultCode.h"
 #include "platform/display/TextField.h"
-#include "platform/runtime/Log.h"
+#include "scene/friend/FriendScene.h"
 #include "scene/friend/InputNameDialog.h"
 #include "ui/window/ButtonType.h"
 
 namespace rabbit {
 
 namespace {
+constexpr const char* FONT = "RocknRollStd";
+
 // The length in bytes of the last UTF-8 character of a non-empty text.
 std::size_t lastCharacterBytes(const std::string& text) {
     std::size_t n = 1;
@@ -22,24 +24,26 @@ std::size_t lastCharacterBytes(const std::string& text) {
 }
 }  // namespace
 
-FriendProfileScene::FriendProfileScene(std::shared_ptr<UserData> userdata, MapReturnRecord prevScene)
-    : FriendSubScreen(std::move(userdata), std::move(prevScene)) {
-    startPictureGroup();
+FriendProfileScene::FriendProfileScene(std::shared_ptr<UserData> userdata, FriendReturnRecord prevScene)
+    : FriendScreen(std::move(userdata), std::move(prevScene), LAYOUT, "profile_title",
+                   [this] { return std::make_unique<FriendScene>(userdata_, prevScene_); }) {
+    pictures_.start();
     postLater([this] { setUp(); });
 }
 
 FriendProfileScene::~FriendProfileScene() {
-    if (!isDisposed()) FriendSubScreen::dispose();
+    if (!isDisposed()) FriendProfileScene::dispose();
+}
+
+void FriendProfileScene::dispose() {
+    if (isDisposed()) return;
+    pictures_.dispose();
+    FriendScreen::dispose();
 }
 
 void FriendProfileScene::setUp() {
-    buildLayout(LAYOUT);
-    layout_->setText("textTitle", Locales::text("profile_title"));
-    layout_->setTextAlign("textTitle", "center", "center");
     fillTexts(userdata_->userName().value_or(""));
     layout_->addButtonEvent("buttonChange", [this](platform::Event&) { changeName(); });
-    addBackButton(*background);
-    enableBackKey();
     picture_ = std::make_shared<ProfileImageLoader>(ICON_SIZE);
     if (const platform::Point* icon = layout_->getGuidePointByName("guideIcon")) picture_->setPosition(icon->x, icon->y);
     layout_->addChild(picture_);
@@ -47,7 +51,7 @@ void FriendProfileScene::setUp() {
 }
 
 void FriendProfileScene::cutToWidth(platform::TextField& field, const std::string& text, double maxWidth) {
-    field.setFont(DEFAULT_FONT);
+    field.setFont(FONT);
     field.setWordWrap(false);
     field.setAutoSize(platform::TextField::AUTO_SIZE_HORIZONTAL);
     field.setAlign("left", "top");
@@ -68,7 +72,7 @@ void FriendProfileScene::fillTexts(const std::string& name) {
     cutToWidth(*layout_->textField("textTwitterID"), screenName ? *screenName : Locales::text("profile_not_link_twitter"),
                TEXTFIELD_MAX_WIDTH);
     auto description = layout_->textField("textDescription");
-    description->setFont(DEFAULT_FONT);
+    description->setFont(FONT);
     description->setWordWrap(false);
     description->setAutoSize(platform::TextField::AUTO_SIZE_HORIZONTAL);
     description->setAlign("left", "top");
@@ -79,8 +83,7 @@ void FriendProfileScene::changeName() {
     using Json = nlohmann::json;
     using Done = platform::Promise<void>;
     if (userdata_->twitterID()) {
-        platform::Log::info(std::string("[") + LAYOUT + "] says: " + Locales::text("profile_already_auth"));
-        exclusiveCommand(showConfirmSmall(Locales::text("profile_already_auth"), false)).done();
+        exclusiveCommand(say(Locales::text("profile_already_auth"))).done();
         return;
     }
     auto dialog = std::make_shared<InputNameDialog>(nativeContainer, userdata_->userName().value_or(""));
@@ -89,14 +92,10 @@ void FriendProfileScene::changeName() {
         const auto* button = std::any_cast<std::string>(&result);
         if (!button || *button != ButtonType::OK) return Done::resolved();
         const std::string name = dialog->userName();
-        return bound(connect(userdata_->friends_update_profile(name)))
-            .then(
-                [this, name](const Json& answer) -> Done {
-                    if (ResultCode::of(answer).value_or(-1) != ResultCode::OK) return say(ResultCode::messageOf(answer));
-                    fillTexts(name);
-                    return say(Locales::text("profile_update_profile_success"));
-                },
-                [this](const platform::Error& e) -> Done { return sayConnectFailure(e); });
+        return answered(userdata_->friends_update_profile(name), [this, name](const Json&) {
+            fillTexts(name);
+            return say(Locales::text("profile_update_profile_success"));
+        });
     });
     exclusiveCommand(command).done();
 }

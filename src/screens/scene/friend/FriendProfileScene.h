@@ -7,20 +7,25 @@
 #include <memory>
 #include <string>
 
-#include "scene/friend/FriendSubScreen.h"
+#include "scene/friend/FriendScreen.h"
+#include "scene/friend/ProfilePictureGroup.h"
+
+namespace platform {
+class TextField;
+}
 
 namespace rabbit {
 
 class ProfileImageLoader;
 
-class FriendProfileScene : public FriendSubScreen {
+class FriendProfileScene : public FriendScreen {
 public:
     static constexpr const char* LAYOUT = "COMPONENTS/FR_PROFILE";
     // The widest a name or screen name is shown.
     static constexpr double TEXTFIELD_MAX_WIDTH = 260;
     static constexpr double ICON_SIZE = 100;
 
-    FriendProfileScene(std::shared_ptr<UserData> userdata, MapReturnRecord prevScene);
+    FriendProfileScene(std::shared_ptr<UserData> userdata, FriendReturnRecord prevScene);
     ~FriendProfileScene() override;
 
     // The picture once the layout is up, else null.
@@ -33,11 +38,15 @@ public:
     // off; "..." follows when any was taken. The field grows with its text.
     static void cutToWidth(platform::TextField& field, const std::string& text, double maxWidth);
 
+protected:
+    void dispose() override;
+
 private:
     void setUp();
     void fillTexts(const std::string& name);
 
     std::shared_ptr<ProfileImageLoader> picture_;
+    ProfilePictureGroup pictures_;
 };
 
 }  // namespace rabbit

@@ -8,7 +8,8 @@
 #include "scene/StageSelectScene.h"
 #include "scene/TitleScene.h"
 #include "scene/friend/FriendExchangeIDScene.h"
-#include "scene/friend/FriendStandInScene.h"
+#include "scene/friend/FriendListScene.h"
+#include "scene/friend/FriendProfileScene.h"
 #include "scene/friend/InputNameDialog.h"
 #include "twitter/TwitterRequest.h"
 #include "ui/controll/SpriteButton.h"
@@ -33,12 +34,12 @@ FriendScene::FriendScene(std::shared_ptr<UserData> userdata, FriendReturnRecord 
 }
 
 std::unique_ptr<AbstractScene> FriendScene::friendList(std::shared_ptr<UserData> userdata, const FriendReturnRecord& prevScene) {
-    return std::make_unique<FriendStandInScene>(std::move(userdata), "FriendListScene", prevScene);
+    return std::make_unique<FriendListScene>(std::move(userdata), -1, prevScene);
 }
 
 std::unique_ptr<AbstractScene> FriendScene::friendProfile(std::shared_ptr<UserData> userdata,
                                                          const FriendReturnRecord& prevScene) {
-    return std::make_unique<FriendStandInScene>(std::move(userdata), "FriendProfileScene", prevScene);
+    return std::make_unique<FriendProfileScene>(std::move(userdata), prevScene);
 }
 
 std::unique_ptr<AbstractScene> FriendScene::backTo(std::shared_ptr<UserData> userdata, const FriendReturnRecord& prevScene) {
