@@ -51,7 +51,6 @@
 #include "ui/controll/SpriteButton.h"
 #include "ui/utils/UIPromiseUtil.h"
 #include "ui/utils/playSystemSound.h"
-#include "ui/window/Dimmer.h"
 #include "ui/window/ItemStockWindow.h"
 
 namespace rabbit {

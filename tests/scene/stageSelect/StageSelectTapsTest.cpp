@@ -16,6 +16,7 @@
 #include "animation/controller/NormalController.h"
 #include "assets/AnimationMovieAssets.h"
 #include "assets/AssetProvider.h"
+#include "assets/Assets.h"
 #include "assets/GameAssets.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
@@ -47,6 +48,7 @@
 #include "stage/StageTree.h"
 #include "support/LogRecorder.h"
 #include "support/ModelFixtures.h"
+#include "support/assets/AssetServer.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "support/gameserver/PlayerServer.h"
@@ -141,6 +143,7 @@ struct StageSelectTapsTest : ::testing::Test {
         return until([&] { return map() && map()->stageTreeView() && map()->exclusiveCommandsRunning() == 0 && !map()->isLocked(); });
     }
     void tap(const std::string& nodeId) {
+        ASSERT_TRUE(map() && map()->stageTreeView()) << "no map to tap on";
         auto button = map()->stageTreeView()->buttonOf(nodeId);
         ASSERT_NE(button, nullptr) << nodeId;
         map()->onStageSelected(*button);
@@ -448,6 +451,30 @@ TEST_F(StageSelectTapsTest, AnUnseenStoryNodeOnTheWayPlaysBeforeTheMapAndTheRabb
     EXPECT_TRUE(record<EventNodeRecordData>("A1_EVENT")->event);
     EXPECT_EQ(s->miniAnime(), nullptr);
     EXPECT_TRUE(s->stageTreeView()->visible() && MasterViewport::foregroundRoot->visible());
+}
+
+TEST_F(StageSelectTapsTest, AMovieThatCannotLoadIsToldAndTheMapComesBack) {
+    reach("A2_EVENT");
+    userdata->updateRecord("A2_EVENT", EventNodeRecordData(true));
+    const std::string remote = Assets::getByName("MINI_ANIME::A2_EVENT").getRemote().value_or("");
+    group.server().setFault(remote.substr(std::string(AssetProvider::REMOTE_PREFIX_FS).size()), testsupport::AssetServer::Fault::Fail);
+    auto& s = open("AREA2", "A2_EVENT");
+    tap("A2_EVENT");
+    ASSERT_TRUE(until([&] { return !popups().empty(); }));
+    const std::string failure = Locales::text("connect_failure", "");
+    ASSERT_EQ(said().size(), 1u);
+    EXPECT_EQ(said()[0].substr(0, failure.find("Error")), failure.substr(0, failure.find("Error")));
+    EXPECT_EQ(s.miniAnime(), nullptr);
+    EXPECT_FALSE(s.progress()->visible()) << "the spinner stops with the failure";
+    ASSERT_TRUE(ok());
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(s.animationLayer()->children().empty()) << "the white backdrop is gone";
+    EXPECT_TRUE(MasterViewport::backgroundRoot->visible());
+    for (auto* layer : {s.stageTreeView()->parent(), s.buttonsLayer()->parent()}) {
+        EXPECT_TRUE(layer->visible());
+        EXPECT_TRUE(layer->touchable()) << "the map takes touches again";
+    }
+    EXPECT_EQ(MusicPlayer::currentName(), std::optional<std::string>(SystemAssets::BGM_TITLE));
 }
 
 // The map's music goes for a movie that asks for it and comes back afresh; any other movie plays
