@@ -22,8 +22,10 @@ bool SoundChannel::mixInto(float* out, std::size_t frames) {
 bool SoundChannel::mixClip(float* out, std::size_t frames) {
     const float l = static_cast<float>(transform_.leftGain());
     const float r = static_cast<float>(transform_.rightGain());
-    const std::vector<float>& s = clip_->samples();
     const std::size_t total = clip_->frames();
+    // Read through the clip (a streamed one decodes as it goes) a block at a time.
+    constexpr std::size_t BLOCK = 1024;
+    float block[BLOCK * 2];
     std::size_t done = 0;
     while (done < frames) {
         if (frame_ >= total) {
@@ -35,8 +37,13 @@ bool SoundChannel::mixClip(float* out, std::size_t frames) {
                 return true;
             }
         }
-        std::size_t n = std::min(frames - done, total - frame_);
-        const float* src = s.data() + frame_ * 2;
+        std::size_t n = clip_->extract(block, std::min({frames - done, total - frame_, BLOCK}), frame_);
+        if (n == 0) {
+            // A streamed clip whose data ended early (damaged): it ends here.
+            playing_ = false;
+            return true;
+        }
+        const float* src = block;
         float* dst = out + done * 2;
         for (std::size_t i = 0; i < n; ++i) {
             dst[i * 2] += src[i * 2] * l;

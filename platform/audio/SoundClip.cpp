@@ -6,6 +6,7 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#include "platform/audio/MemoryReader.h"
 #include "platform/runtime/Error.h"
 
 namespace platform {
@@ -19,28 +20,6 @@ constexpr std::size_t READ_CHUNK = 64 * 1024;
 Error audioError(const std::string& name, const std::string& what) {
     return Error::named("AudioError", "[SoundClip] cannot decode '" + name + "': " + what);
 }
-
-// A read cursor over the caller's bytes, for the decoders' reader callbacks.
-struct MemoryReader {
-    std::span<const std::uint8_t> bytes;
-    std::size_t pos = 0;
-
-    std::size_t read(void* out, std::size_t n) {
-        n = std::min(n, bytes.size() - pos);
-        if (n == 0) return 0;
-        std::memcpy(out, bytes.data() + pos, n);
-        pos += n;
-        return n;
-    }
-    long long seek(long long offset, int whence) {
-        long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long long>(pos)
-                                                                       : static_cast<long long>(bytes.size());
-        long long to = base + offset;
-        if (to < 0 || to > static_cast<long long>(bytes.size())) return -1;
-        pos = static_cast<std::size_t>(to);
-        return to;
-    }
-};
 
 // Linear resampling of interleaved stereo to SAMPLE_RATE; good enough for short effects whose
 // source rate differs (the game's assets are 44,100 Hz already).
@@ -61,23 +40,6 @@ std::vector<float> resampleStereo(const std::vector<float>& in, long rate) {
     return out;
 }
 
-// mpg123 handle reader callbacks.
-mpg123_ssize_t mpgRead(void* handle, void* buf, size_t n) {
-    return static_cast<mpg123_ssize_t>(static_cast<MemoryReader*>(handle)->read(buf, n));
-}
-off_t mpgSeek(void* handle, off_t offset, int whence) {
-    return static_cast<off_t>(static_cast<MemoryReader*>(handle)->seek(offset, whence));
-}
-
-// vorbisfile reader callbacks.
-size_t oggRead(void* out, size_t size, size_t count, void* src) {
-    if (size == 0) return 0;
-    return static_cast<MemoryReader*>(src)->read(out, size * count) / size;
-}
-int oggSeek(void* src, ogg_int64_t offset, int whence) {
-    return static_cast<MemoryReader*>(src)->seek(offset, whence) < 0 ? -1 : 0;
-}
-long oggTell(void* src) { return static_cast<long>(static_cast<MemoryReader*>(src)->pos); }
 
 bool looksLikeOgg(std::span<const std::uint8_t> b) { return b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0; }
 
@@ -94,7 +56,11 @@ SoundClip::SoundClip(std::vector<float> interleaved, std::string name)
     if (samples_.size() % CHANNELS != 0) samples_.push_back(0.0f);
 }
 
+SoundClip::SoundClip(std::unique_ptr<AudioStreamDecoder> stream, std::string name)
+    : stream_(std::move(stream)), name_(std::move(name)) {}
+
 std::size_t SoundClip::extract(float* out, std::size_t count, std::size_t start) const {
+    if (stream_) return stream_->read(out, count, start);
     std::size_t total = frames();
     if (start >= total) return 0;
     std::size_t n = std::min(count, total - start);
@@ -103,9 +69,26 @@ std::size_t SoundClip::extract(float* out, std::size_t count, std::size_t start)
 }
 
 std::shared_ptr<const SoundClip> SoundClip::decode(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (!bytes.empty() && (looksLikeOgg(bytes) || looksLikeMp3(bytes))) {
+        // Long enough to stream? The decoder knows the length without decoding the sound.
+        std::unique_ptr<AudioStreamDecoder> stream;
+        try {
+            stream = AudioStreamDecoder::open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), name);
+        } catch (const Error&) {
+            // Damaged data: decoding it whole says what is wrong with it.
+        }
+        if (stream && static_cast<double>(stream->frames()) >= STREAM_FROM_SECONDS * SAMPLE_RATE)
+            return std::make_shared<const SoundClip>(std::move(stream), name);
+    }
     if (looksLikeOgg(bytes)) return decodeOgg(bytes, name);
     if (looksLikeMp3(bytes)) return decodeMp3(bytes, name);
     throw audioError(name, bytes.empty() ? "no data" : "neither MP3 nor OGG Vorbis data");
+}
+
+std::shared_ptr<const SoundClip> SoundClip::stream(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (auto stream = AudioStreamDecoder::open(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), name))
+        return std::make_shared<const SoundClip>(std::move(stream), name);
+    return decode(bytes, name);
 }
 
 std::shared_ptr<const SoundClip> SoundClip::decodeMp3(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -119,7 +102,7 @@ std::shared_ptr<const SoundClip> SoundClip::decodeMp3(std::span<const std::uint8
     mpg123_format_none(mh.get());
     mpg123_format(mh.get(), SAMPLE_RATE, MPG123_STEREO, MPG123_ENC_FLOAT_32);
     MemoryReader reader{bytes};
-    mpg123_replace_reader_handle(mh.get(), mpgRead, mpgSeek, nullptr);
+    MemoryReader::installOn(mh.get());
     if (mpg123_open_handle(mh.get(), &reader) != MPG123_OK) throw audioError(name, mpg123_strerror(mh.get()));
 
     std::vector<float> samples;
@@ -147,7 +130,7 @@ std::shared_ptr<const SoundClip> SoundClip::decodeMp3(std::span<const std::uint8
 
 std::shared_ptr<const SoundClip> SoundClip::decodeOgg(std::span<const std::uint8_t> bytes, const std::string& name) {
     MemoryReader reader{bytes};
-    ov_callbacks callbacks{oggRead, oggSeek, nullptr, oggTell};
+    ov_callbacks callbacks = MemoryReader::oggCallbacks();
     OggVorbis_File vf;
     if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0) throw audioError(name, "not an OGG Vorbis stream");
     vorbis_info* info = ov_info(&vf, -1);

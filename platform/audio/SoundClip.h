@@ -1,7 +1,10 @@
-// SoundClip: a decoded sound (MP3 or OGG) held as interleaved stereo floats at 44,100 frames/s.
+// SoundClip: a decoded sound (MP3 or OGG) read as interleaved stereo floats at 44,100 frames/s.
 //
-// Every clip the game plays is decoded once, whole, when its asset loads; channels and the music
-// player then read frames out of it without further work. Clips are immutable and shared.
+// A short clip (an effect) is decoded once, whole, when its asset loads; a long one (music) keeps
+// only its compressed bytes and is decoded a piece at a time as it plays (held whole, a track of
+// three minutes would take 60 MB). Channels and the music player read frames out of either kind
+// with extract(). Clips are shared; a streamed clip's decoder moves on as it is read, on the
+// application thread only.
 #pragma once
 
 #include <cstddef>
@@ -11,27 +14,40 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioStreamDecoder.h"
+
 namespace platform {
 
 class SoundClip {
 public:
     static constexpr int SAMPLE_RATE = 44100;
     static constexpr int CHANNELS = 2;
+    // Sounds at least this long are streamed instead of decoded whole.
+    static constexpr double STREAM_FROM_SECONDS = 15;
 
     // Takes interleaved stereo samples (left, right, left, ...) at SAMPLE_RATE.
     SoundClip(std::vector<float> interleaved, std::string name);
+    // A clip read out of a decoder as it plays.
+    SoundClip(std::unique_ptr<AudioStreamDecoder> stream, std::string name);
 
     // Decodes compressed data, telling MP3 from OGG Vorbis by its first bytes. Other rates are
     // resampled to 44,100 Hz and mono becomes stereo. Fails with platform::Error (name
-    // "AudioError") whose message names the asset; never crashes on corrupt input.
+    // "AudioError") whose message names the asset; never crashes on corrupt input. A sound of
+    // STREAM_FROM_SECONDS or more comes back streamed (an OGG stream of another rate excepted).
     static std::shared_ptr<const SoundClip> decode(std::span<const std::uint8_t> bytes, const std::string& name);
+    // Always streamed (when the data allows it, else decoded whole).
+    static std::shared_ptr<const SoundClip> stream(std::span<const std::uint8_t> bytes, const std::string& name);
     static std::shared_ptr<const SoundClip> decodeMp3(std::span<const std::uint8_t> bytes, const std::string& name);
     static std::shared_ptr<const SoundClip> decodeOgg(std::span<const std::uint8_t> bytes, const std::string& name);
 
     const std::string& name() const { return name_; }
-    std::size_t frames() const { return samples_.size() / CHANNELS; }
+    std::size_t frames() const { return stream_ ? stream_->frames() : samples_.size() / CHANNELS; }
     double lengthMs() const { return frames() * 1000.0 / SAMPLE_RATE; }
+    // The decoded samples of a clip decoded whole; empty for a streamed one (read it with extract).
     const std::vector<float>& samples() const { return samples_; }
+    bool streamed() const { return stream_ != nullptr; }
+    // What the clip holds in memory: its samples, or a streamed clip's compressed bytes.
+    std::size_t bytesHeld() const { return stream_ ? stream_->bytesHeld() : samples_.size() * sizeof(float); }
 
     // Copies up to `count` frames starting at frame `start` into out (2 floats per frame);
     // returns how many were copied (fewer near the end, 0 past it).
@@ -39,6 +55,7 @@ public:
 
 private:
     std::vector<float> samples_;
+    std::unique_ptr<AudioStreamDecoder> stream_;
     std::string name_;
 };
 

@@ -82,4 +82,48 @@ TEST(SoundClipTest, ExtractCopiesFramesAndStopsAtTheEnd) {
     EXPECT_EQ(clip.extract(out, 4, 3), 0u);
 }
 
+// A streamed clip gives the frames a whole decode gives, read on in pieces and after a jump back
+// (a loop's restart) or forward, and holds only its compressed bytes.
+TEST(SoundClipTest, AStreamedClipReadsTheFramesOfAWholeDecodeAndHoldsOnlyItsBytes) {
+    for (SoundFormat format : {SoundFormat::Mp3, SoundFormat::Ogg}) {
+        SCOPED_TRACE(format == SoundFormat::Mp3 ? "mp3" : "ogg");
+        auto bytes = testsupport::encodeSound(testsupport::sineWave(330, 2.0, 0.5), 44100, 2, format);
+        auto whole = format == SoundFormat::Mp3 ? SoundClip::decodeMp3(bytes, "BGM_TEST") : SoundClip::decodeOgg(bytes, "BGM_TEST");
+        auto streamed = SoundClip::stream(bytes, "BGM_TEST");
+        ASSERT_TRUE(streamed->streamed());
+        EXPECT_FALSE(whole->streamed());
+        ASSERT_EQ(streamed->frames(), whole->frames());
+        EXPECT_TRUE(streamed->samples().empty());
+        EXPECT_LT(streamed->bytesHeld(), whole->bytesHeld() / 4);
+        auto same = [&](std::size_t start, std::size_t count) {
+            std::vector<float> got(count * 2), want(count * 2);
+            const std::size_t n = streamed->extract(got.data(), count, start);
+            EXPECT_EQ(n, whole->extract(want.data(), count, start)) << "at " << start;
+            for (std::size_t i = 0; i < n * 2; ++i)
+                if (std::abs(got[i] - want[i]) > 1e-5f) {
+                    ADD_FAILURE() << "sample " << i << " of the piece at frame " << start << ": " << got[i] << " vs " << want[i];
+                    return;
+                }
+        };
+        for (std::size_t at = 0; at < whole->frames(); at += 1000) same(at, 1000);
+        same(12345, 777);                 // back to a loop's start
+        same(whole->frames() - 300, 1000);  // forward, past the end: only what is left
+        std::vector<float> none(8);
+        EXPECT_EQ(streamed->extract(none.data(), 4, whole->frames()), 0u);
+    }
+}
+
+TEST(SoundClipTest, OnlySoundsOfMusicsLengthAreStreamed) {
+    struct Case {
+        double seconds;
+        bool streamed;
+    };
+    for (const Case& c : {Case{1.0, false}, Case{SoundClip::STREAM_FROM_SECONDS + 0.5, true}}) {
+        auto bytes = testsupport::encodeSound(testsupport::sineWave(440, c.seconds, 0.5, 22050, 1), 22050, 1, SoundFormat::Mp3);
+        auto clip = SoundClip::decode(bytes, "SOUND");
+        EXPECT_EQ(clip->streamed(), c.streamed) << c.seconds << " s";
+        EXPECT_NEAR(clip->lengthMs(), c.seconds * 1000, 5);
+    }
+}
+
 }  // namespace
