@@ -301,6 +301,43 @@ TEST_F(BootChain, AnAssetThatDoesNotDecipherIsNamedOnTheConsoleAndItsDialogDoesN
     ASSERT_TRUE(reachesSplash());
 }
 
+// A catalogue that came but is damaged (it does not decipher, or its entries are malformed) is
+// asked about in the same native dialog as a failed download, which says it is a failure with
+// its code instead of blaming the signal; the console names it. Mended on the server, OK fetches
+// it again and the start goes on.
+struct DamagedCatalogueCase {
+    const char* name;
+    bool deciphers;  // the file deciphers, but its entries are malformed
+};
+
+class DamagedCatalogue : public BootChain, public ::testing::WithParamInterface<DamagedCatalogueCase> {};
+
+TEST_P(DamagedCatalogue, IsAskedAboutInTheNetworkDialogWithoutBlamingTheSignal) {
+    std::filesystem::path catalogue;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(assetDir.path()))
+        if (f.path().filename() == "assets-android.json") catalogue = f.path();
+    ASSERT_FALSE(catalogue.empty());
+    const std::string good = testsupport::readFile(catalogue);
+    testsupport::writeFile(catalogue, GetParam().deciphers ? platform::toString(testsupport::AssetGenerator::enciphered(R"({"ids": [7]})"))
+                                                           : std::string("damaged on the server"));
+    testsupport::LogRecorder errors{platform::Log::Level::Error};
+    start();
+    ASSERT_TRUE(until([&] { return !popups().empty(); }));
+    const Shown shown = popups().back();
+    EXPECT_NE(std::dynamic_pointer_cast<NativeErrorDialog>(shown.self), nullptr) << "the boot's network dialog";
+    EXPECT_NE(shown.message, BootScene::CONNECT_FAILED_MESSAGE);
+    EXPECT_EQ(shown.message.find("通信に失敗"), std::string::npos) << shown.message;
+    EXPECT_EQ(shown.message.find("["), std::string::npos) << "no internal words: " << shown.message;
+    EXPECT_TRUE(errors.contains("assets-android.json") || errors.contains("CatalogueError")) << "named at error level";
+    testsupport::writeFile(catalogue, good);
+    answerPopup(shown.message);
+    ASSERT_TRUE(reachesSplash());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, DamagedCatalogue,
+                         ::testing::Values(DamagedCatalogueCase{"NotDeciphered", false}, DamagedCatalogueCase{"EntriesMalformed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Each download step fails once; only that step is repeated after the dialog's OK.
 struct StepFailure {
     const char* name;

@@ -121,7 +121,11 @@ BootScene::BootScene() {
     installErrorReporter();
 
     auto noNetwork = [this](const platform::Error& e) { return askNoNetwork(e); };
-    auto connectFailure = [this](const platform::Error& e) { return askConnectFailure(e.code()); };
+    auto connectFailure = [this](const platform::Error& e) {
+        // A file that came but does not decipher or parse: named on the console, and the dialog
+        // asks to try again without blaming the signal.
+        return isDamagedFile(e) ? bound(showConfirmSmall(PlayerMessage::of(e, "BootScene"), false)) : askConnectFailure(e.code());
+    };
     // Every step is the scene's: once it has gone none of them runs and the chain ends.
     auto steps = bound(Promise<void>::resolved())
                      .then([this] { disposeAssetGroups(); })
@@ -168,6 +172,11 @@ BootScene::BootScene() {
 
 BootScene::~BootScene() = default;
 
+bool BootScene::isDamagedFile(const platform::Error& error) {
+    return error.name() == "CryptoError" || error.name() == "ParseError" || error.name() == "DecodeError" ||
+           error.name() == "CatalogueError";
+}
+
 Promise<void> BootScene::untilDone(Step step, std::function<Promise<void>(const platform::Error&)> ask) {
     // A step that throws before it has a promise fails like one that rejects.
     return bound(Promise<void>::resolved()).then(step).otherwise([this, step, ask](const platform::Error& e) {
@@ -181,11 +190,6 @@ Promise<void> BootScene::untilDone(Step step, std::function<Promise<void>(const 
         if (e.code() == ErrorCode::ASSET_DOWNLOAD_FIALED_2) {
             // The cache folder took no file: the download's error says so with the system's reason.
             return bound(showConfirmSmall(e.message(), false)).then(again);
-        }
-        if (e.name() == "CryptoError" || e.name() == "ParseError" || e.name() == "DecodeError") {
-            // A file that came but does not decipher or parse: named on the console, and the
-            // dialog asks to try again without blaming the signal.
-            return bound(showConfirmSmall(PlayerMessage::of(e, "BootScene"), false)).then(again);
         }
         platform::Log::warning("[BootScene] " + e.message() + " (" + std::to_string(e.code()) + "): asking to repeat");
         return bound(ask(e)).then([this, step, ask] { return untilDone(step, ask); });
@@ -356,7 +360,13 @@ void BootScene::goToSplash() {
     changeScene(std::make_unique<SplashScene>(userdata()));
 }
 
-Promise<void> BootScene::askNoNetwork(const platform::Error&) { return nativeErrorDialog(CONNECT_FAILED_MESSAGE, false); }
+Promise<void> BootScene::askNoNetwork(const platform::Error& error) {
+    // The rule file, the catalogue and the first groups ask in the native dialog; a file that came
+    // but is damaged (it does not decipher or parse, or the catalogue's entries are malformed)
+    // says so there instead of blaming the signal.
+    if (isDamagedFile(error)) return nativeErrorDialog(PlayerMessage::of(error, "BootScene"), false);
+    return nativeErrorDialog(CONNECT_FAILED_MESSAGE, false);
+}
 
 Promise<void> BootScene::askConnectFailure(int code) {
     std::string text = Locales::text(CONNECT_FAILURE_LABEL, code);

@@ -93,6 +93,9 @@ private:
     // Runs the step; after a failure shows what `ask` shows and, once the player has answered,
     // runs the step again (only that step), for as long as it fails.
     platform::Promise<void> untilDone(Step step, std::function<platform::Promise<void>(const platform::Error&)> ask);
+    // A file that came but is damaged: it does not decipher or parse, or the catalogue's entries
+    // are malformed.
+    static bool isDamagedFile(const platform::Error& error);
     platform::Promise<void> askNoNetwork(const platform::Error& error);
     platform::Promise<void> askConnectFailure(int code);
     platform::Promise<void> nativeErrorDialog(const std::string& message, bool fatal);

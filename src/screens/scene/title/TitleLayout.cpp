@@ -9,6 +9,7 @@
 #include "core/GameService.h"
 #include "data/UserData.h"
 #include "locales/Locales.h"
+#include "locales/PlayerMessage.h"
 #include "net/ResultCode.h"
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/FragmentFilter.h"
@@ -135,7 +136,7 @@ platform::Promise<void> TitleLayout::signIn() {
         // One second chance: the first failure is shown, then the registration runs again and a
         // second failure ends the sign-in with its own message.
         return registerPlayer(playerId).bind(lifetime()).otherwise([this, playerId](const platform::Error& e) {
-            return scene_.showConfirmSmall(e.message(), false).bind(lifetime()).then([this, playerId] {
+            return scene_.showConfirmSmall(PlayerMessage::of(e, "TitleLayout"), false).bind(lifetime()).then([this, playerId] {
                 return registerPlayer(playerId);
             });
         });
