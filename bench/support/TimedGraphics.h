@@ -1,6 +1,7 @@
-// TimedGraphics: the real graphics of a run, drawing exactly as they do, with the drawing timed
-// apart from the trees' enter-frame notices and a glFinish after the foreground tree's last
-// call, so that the software driver's own work is split off. The render step's start is marked
+// TimedGraphics: the real graphics of a run, drawing exactly as they do (a still picture under a
+// paused play included), with the drawing timed apart from the trees' enter-frame notices and a
+// glFinish after the foreground tree's last call, so that the software driver's own work is
+// split off. The render step's start is marked
 // by renderStepStarts(), called by a frame listener that runs just before the render step.
 #pragma once
 
@@ -30,17 +31,15 @@ public:
     std::function<void(const Frame&)> afterFinish;
 
     void renderStepStarts();
-    void drawBackgroundTree() override;
     void drawScene3D() override;
     void drawForegroundTree() override;
 
-private:
-    // The tree's own frame (its time since the last one, then its drawing), in two parts.
-    void timeTree(platform::DisplayTree* tree, double& last);
+protected:
+    void advanceTree(platform::DisplayTree& tree) override;
 
+private:
     FrameClock render_;
     Span notices_;
-    double backgroundLast_ = -1, foregroundLast_ = -1;
 };
 
 }  // namespace benchsupport

@@ -181,7 +181,10 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool for
 
 void DisplayObjectContainer::render(Painter& painter) {
     for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (painter.drawRangeEnded()) return;
         DisplayObject& child = *children_[i];
+        // Outside the painter's draw range a child is skipped, or entered only on the way to it.
+        if (painter.drawRangeStep(child) == 0) continue;
         if (child.visible() && child.alpha() != 0 && child.scaleX() != 0 && child.scaleY() != 0)
             renderChild(painter, child);
     }

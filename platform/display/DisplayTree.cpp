@@ -63,11 +63,16 @@ void DisplayTree::stop() {
 
 void DisplayTree::nextFrame() {
     if (!started_) return;
+    advanceFrameTime();
+    render();
+}
+
+void DisplayTree::advanceFrameTime() {
+    if (!started_) return;
     double now = loop_ ? loop_->now() / 1000.0 : 0;
     double passed = lastFrameTime_ < 0 ? FIRST_FRAME_SECONDS : std::max(0.0, now - lastFrameTime_);
     lastFrameTime_ = now;
     advanceTime(passed);
-    render();
 }
 
 void DisplayTree::advanceTime(double seconds) {
@@ -88,7 +93,9 @@ void DisplayTree::advanceTime(double seconds) {
     }
 }
 
-void DisplayTree::render() {
+void DisplayTree::render() { render(nullptr, nullptr); }
+
+void DisplayTree::render(const DisplayObject* from, const DisplayObject* until) {
     if (!started_ || !context_ || contextLifetime_.isCancelled() || !context_->available()) return;
     Painter& painter = Painter::forContext(*context_);
     int x = static_cast<int>(std::lround(viewport_.x)), y = static_cast<int>(std::lround(viewport_.y));
@@ -100,7 +107,9 @@ void DisplayTree::render() {
     }
     painter.resetFrameStats();
     painter.beginFrame(x, y, w, h);
+    painter.setDrawRange(from, until);
     stage_->render(painter);
+    painter.setDrawRange(nullptr, nullptr);
     painter.endFrame();
     stats_ = painter.frameStats();
     if (!shareContext_) context_->present();

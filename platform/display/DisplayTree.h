@@ -48,10 +48,15 @@ public:
 
     // One frame: time since the previous frame (the loop's clock), then drawing.
     void nextFrame();
+    // The time part of nextFrame alone: the enter-frame notices for the time since the previous
+    // frame, nothing drawn.
+    void advanceFrameTime();
     // Enter-frame notices to every object of the stage that listens.
     void advanceTime(double seconds);
     // Draws the stage into the viewport (clearing and presenting only without a shared context).
     void render();
+    // Draws part of the stage (see Painter::setDrawRange): from `from` on, until `until`.
+    void render(const DisplayObject* from, const DisplayObject* until);
     // What the last render cost.
     const FrameStats& frameStats() const { return stats_; }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Texture.h"
 #include "platform/runtime/Error.h"
 
@@ -142,6 +143,20 @@ void Painter::invalidateCaches() {
     currentBlendSource_ = currentBlendDestination_ = -1;
     currentSpaceUniform_ = -1;
     currentAlphaTest_ = -2;
+}
+
+int Painter::drawRangeStep(const DisplayObject& child) {
+    if (&child == rangeUntil_) {
+        rangeEnded_ = true;
+        return 0;
+    }
+    if (!rangeFrom_) return 1;
+    if (&child == rangeFrom_) {
+        rangeFrom_ = nullptr;  // reached: everything after it is drawn
+        return 1;
+    }
+    const auto* container = dynamic_cast<const DisplayObjectContainer*>(&child);
+    return container && container->contains(rangeFrom_) ? 2 : 0;
 }
 
 void Painter::beginFrame(int viewportX, int viewportY, int width, int height) {

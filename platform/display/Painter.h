@@ -130,6 +130,19 @@ public:
     void push3DSpace(const std::array<float, 16>& local3D, double focalLength);
     void pop3DSpace();
 
+    // A part of a tree in drawing order: objects before `from` (when given) are not drawn (the
+    // containers that hold it are entered for their transforms), and drawing ends where `until`
+    // (when given) would be drawn. Both null: everything, as usual.
+    void setDrawRange(const DisplayObject* from, const DisplayObject* until) {
+        rangeFrom_ = from;
+        rangeUntil_ = until;
+        rangeEnded_ = false;
+    }
+    // For containers walking their children: whether the range has ended, and what to do with a
+    // child (0: skip it, 1: draw it, 2: enter it only to reach the range's start).
+    bool drawRangeEnded() const { return rangeEnded_; }
+    int drawRangeStep(const DisplayObject& child);
+
     // Drawing a mask's shape: fragments below this alpha are dropped (0 otherwise).
     bool drawingMask() const { return maskDrawing_ > 0; }
 
@@ -220,6 +233,9 @@ private:
     float currentAlphaTest_ = -1;
     int maskDrawing_ = 0;
     bool dryRun_ = false;
+    const DisplayObject* rangeFrom_ = nullptr;
+    const DisplayObject* rangeUntil_ = nullptr;
+    bool rangeEnded_ = false;
     FrameStats stats_;
 };
 

@@ -157,6 +157,7 @@ void Rabbit::onEnterFrame() {
     using platform::BlendFactor;
     using platform::CompareMode;
     using platform::Culling;
+    graphics_->setStillUnder(MasterViewport::stillUnder.value().lock());
     gpu->clear(0, 0, 0, 1, 1, 0);
     gpu->setCulling(Culling::None);
     gpu->setDepthTest(false);

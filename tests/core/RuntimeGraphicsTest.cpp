@@ -10,6 +10,7 @@
 #include "core/RuntimeGraphics.h"
 #include "payment/PaymentService.h"
 #include "core/Terminal.h"
+#include "platform/display/BlendMode.h"
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/Quad.h"
 #include "platform/files/Settings.h"
@@ -41,6 +42,22 @@ std::shared_ptr<platform::Quad> logicalQuad(double x, double w, unsigned color) 
     q->setX(x);
     return q;
 }
+
+// The program on a 64 × 64 headless screen with its boot scene gone (it would go on to its
+// downloads): the whole widest view green behind the 3D scene, its left half red over it.
+struct HalvesProgram {
+    std::unique_ptr<platform::GpuContext> gpu = platform::GpuContext::createHeadless(64, 64);
+    RuntimeGraphics graphics{*gpu};
+    Rabbit rabbit{graphics};
+
+    bool start(platform::EventLoop& loop) {
+        if (!loop.runUntil([&] { return rabbit.running(); })) return false;
+        AbstractScene::shutdown();
+        MasterViewport::backgroundRoot->addChild(logicalQuad(-123, 960, 0x00FF00));
+        MasterViewport::foregroundRoot->addChild(logicalQuad(-123, 480, 0xFF0000));
+        return true;
+    }
+};
 
 TEST_F(RuntimeGraphicsTest, AFrameShowsTheBackgroundUnderTheForegroundAndTheBarsOverBoth) {
     auto gpu = platform::GpuContext::createHeadless(64, 64);  // a square screen: side bars of 8 pixels
@@ -81,14 +98,11 @@ TEST_F(RuntimeGraphicsTest, AFrameShowsTheBackgroundUnderTheForegroundAndTheBars
 }
 
 TEST_F(RuntimeGraphicsTest, AResizedScreenIsFittedAgainOnTheNextFrameWithItsBarsAndTouchesWhereThePictureIs) {
-    auto gpu = platform::GpuContext::createHeadless(64, 64);
-    RuntimeGraphics graphics(*gpu);
-    Rabbit rabbit(graphics);
-    ASSERT_TRUE(loop.runUntil([&] { return rabbit.running(); }));
-    AbstractScene::shutdown();
-    MasterViewport::backgroundRoot->addChild(logicalQuad(-123, 960, 0x00FF00));
-    // The left half of the view red; a button over the right half, in the same layers as the picture.
-    MasterViewport::foregroundRoot->addChild(logicalQuad(-123, 480, 0xFF0000));
+    HalvesProgram program;
+    ASSERT_TRUE(program.start(loop));
+    auto& gpu = program.gpu;
+    auto& graphics = program.graphics;
+    // A button over the right half, in the same layers as the picture.
     auto button = logicalQuad(357, 480, 0x0000FF);
     button->setAlpha(0.01);
     MasterViewport::windowLayer->addChild(button);
@@ -147,6 +161,79 @@ TEST_F(RuntimeGraphicsTest, AResizedScreenIsFittedAgainOnTheNextFrameWithItsBars
         EXPECT_NEAR(touchedX, expectedX, 1 / c.scale);
     }
     EXPECT_NEAR(Terminal::contentScaleFactor, scale, 1e-12);
+}
+
+// While a marker of the foreground tree is set (a play paused under its window), the frame under
+// it is drawn once, taken as a picture and shown again: neither the background tree, nor the 3D
+// scene, nor the foreground up to the marker is drawn, and the frames look the same. A new size
+// takes the picture anew; without the marker, or with one that left the tree, every layer is
+// drawn again.
+TEST_F(RuntimeGraphicsTest, UnderAStillMarkerThePictureIsDrawnOnceAndShownAgain) {
+    HalvesProgram program;
+    ASSERT_TRUE(program.start(loop));
+    auto& gpu = program.gpu;
+    auto& graphics = program.graphics;
+    // The play: the two halves and a blue strip over them in another blend mode (another call).
+    auto blue = MasterViewport::foregroundRoot->addChild(logicalQuad(357, 100, 0x0000FF));
+    blue->setBlendMode(platform::BlendMode::ADD);
+    // A yellow band at the top only, so that a picture upside down would show.
+    auto band = MasterViewport::backgroundRoot->addChild(std::make_shared<platform::Quad>(960, 300, 0xFFFF00));
+    band->setX(-123);
+    // Over it: a half-dark dimmer, the marker, and a window after it.
+    auto dimmer = logicalQuad(-123, 960, 0x000000);
+    dimmer->setAlpha(0.5);
+    MasterViewport::foregroundRoot->addChild(dimmer);
+    auto window = MasterViewport::foregroundRoot->addChild(logicalQuad(100, 200, 0xFFFFFF));
+    loop.advanceFrames(1);
+    const int drawnWhole = graphics.drawCounts().total();
+    EXPECT_GE(graphics.drawCounts().background, 1);
+    const platform::BitmapData whole = gpu->readBackBuffer();
+    ASSERT_NE(whole.getPixel32(48, 4), whole.getPixel32(48, 60)) << "the top differs from the bottom";
+
+    MasterViewport::stillUnder = dimmer;
+    loop.advanceFrames(1);
+    EXPECT_FALSE(graphics.showedStillPicture()) << "the first frame draws everything and takes the picture";
+    EXPECT_TRUE(gpu->readBackBuffer().pixels() == whole.pixels());
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        loop.advanceFrames(1);
+        EXPECT_TRUE(graphics.showedStillPicture());
+        EXPECT_EQ(graphics.drawCounts().background, 0);
+        EXPECT_EQ(graphics.drawCounts().scene3d, 0);
+        // The picture, the dimmer and the window (and the layers' own bars over them).
+        EXPECT_LT(graphics.drawCounts().total(), drawnWhole);
+        EXPECT_TRUE(gpu->readBackBuffer().pixels() == whole.pixels()) << "the picture is the frame as it was drawn";
+    }
+    // What follows the marker is still drawn every frame.
+    window->setColor(0x00FFFF);
+    loop.advanceFrames(1);
+    EXPECT_TRUE(graphics.showedStillPicture());
+    EXPECT_FALSE(gpu->readBackBuffer().pixels() == whole.pixels());
+    window->setColor(0xFFFFFF);
+
+    // A new size: the picture is taken anew, then shown.
+    gpu->resizeBackBuffer(128, 64);
+    loop.advanceFrames(1);
+    EXPECT_FALSE(graphics.showedStillPicture());
+    const platform::BitmapData wide = gpu->readBackBuffer();
+    loop.advanceFrames(1);
+    EXPECT_TRUE(graphics.showedStillPicture());
+    EXPECT_TRUE(gpu->readBackBuffer().pixels() == wide.pixels());
+
+    // Cleared, or gone from the tree: every layer is drawn again.
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "marker removed" : "marker cleared");
+        if (removed) {
+            MasterViewport::stillUnder = dimmer;
+            loop.advanceFrames(2);
+            dimmer->removeFromParent();
+        } else {
+            MasterViewport::stillUnder = std::weak_ptr<platform::DisplayObject>();
+        }
+        loop.advanceFrames(1);
+        EXPECT_FALSE(graphics.showedStillPicture());
+        EXPECT_GE(graphics.drawCounts().background, 1);
+    }
 }
 
 }  // namespace

@@ -283,12 +283,14 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 0.5);
     EXPECT_TRUE(s.statusBar()->visible()) << "the status bar slides in";
     ASSERT_NE(s.pauseDimmer(), nullptr);
+    EXPECT_EQ(MasterViewport::stillUnder.value().lock(), s.pauseDimmer()) << "the play under the dimmer stands still";
     const int count = s.body()->count();
     seconds(3);
     EXPECT_DOUBLE_EQ(s.pauseDimmer()->brightness(), 0.6);
     EXPECT_EQ(s.lastFrameSteps(), 0) << "the body is drawn, not stepped";
     EXPECT_EQ(s.body()->count(), count);
     s.resume();
+    EXPECT_EQ(MasterViewport::stillUnder.value().lock(), nullptr) << "drawn every frame again";
     frames(1);
     EXPECT_LE(s.lastFrameSteps(), 1) << "no catch-up for the pause";
     EXPECT_TRUE(s.hud()->layer()->visible());

@@ -39,6 +39,7 @@ private:
         std::shared_ptr<platform::Sprite> nativeLayer;
         std::shared_ptr<platform::Sprite> nativeOverlay;
         std::vector<std::shared_ptr<platform::Quad>> bars;
+        std::weak_ptr<platform::DisplayObject> stillUnder;
     };
     template <class T> using Layer = RunValue<Layers, T>;
 
@@ -59,6 +60,10 @@ public:
     // The native overlay: over everything, in screen pixels from the screen's top-left corner
     // (the program's own error dialog lives here).
     static inline const Layer<std::shared_ptr<platform::Sprite>> nativeOverlay{&Layers::nativeOverlay};
+    // While set (a scene paused under a window), what is drawn before this object of the
+    // foreground tree does not change: the render step may show it as a picture taken once
+    // instead of drawing it every frame. Empty: everything is drawn every frame.
+    static inline const Layer<std::weak_ptr<platform::DisplayObject>> stillUnder{&Layers::stillUnder};
     // The black bars where the used area is narrower or lower than the screen.
     static inline const Layer<std::vector<std::shared_ptr<platform::Quad>>> bars{&Layers::bars};
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/Promise.h"
 
 namespace platform {
+class DisplayObject;
 class GpuContext;
 class Scene3D;
 class Sprite;
@@ -56,6 +57,10 @@ public:
     // Set the scene up for the game camera, render it and end its frame.
     virtual void drawScene3D() = 0;
     virtual void drawForegroundTree() = 0;
+    // While a marker is given, what is drawn before it (the background tree, the 3D scene and the
+    // foreground tree up to the marker) does not change; it may be drawn once and shown again as
+    // a picture under the marker and what follows it. Null: everything is drawn every frame.
+    virtual void setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) { (void)marker; }
 
     // What the layer tree is built on, once the start-up steps above have run.
     virtual platform::Scene3D* scene3d() = 0;

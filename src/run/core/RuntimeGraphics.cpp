@@ -1,6 +1,12 @@
 #include "core/RuntimeGraphics.h"
 
+#include <epoxy/gl.h>
 #include <glm/vec3.hpp>
+
+#include "platform/display/BlendMode.h"
+#include "platform/display/Image.h"
+#include "platform/display/Painter.h"
+#include "platform/gpu/RenderTarget.h"
 
 namespace rabbit {
 
@@ -75,17 +81,92 @@ void RuntimeGraphics::resizeTrees(const Viewport& v) {
 
 platform::GpuContext* RuntimeGraphics::context() { return gpu_->available() ? gpu_ : nullptr; }
 
+void RuntimeGraphics::setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) {
+    // Another marker (even a new one where a gone one lived) needs a picture of its own.
+    if (marker.get() != stillMarker_.lock().get()) pictureMarker_ = nullptr;
+    stillMarker_ = marker;
+}
+
+void RuntimeGraphics::countTree(platform::DisplayTree& tree, int& calls) {
+    calls += tree.frameStats().drawCalls;
+    counts_.quads += tree.frameStats().quads;
+}
+
 void RuntimeGraphics::drawBackgroundTree() {
-    if (background_) background_->nextFrame();
+    // The frame's decision, kept for its three layers: a marker counts only while it is in the
+    // foreground tree, and its picture only while it is of this marker, size and context.
+    counts_ = {};
+    auto marker = stillMarker_.lock();
+    frameMarker_ = marker && foreground_ && foreground_->stage()->contains(marker.get()) ? marker.get() : nullptr;
+    frameUsesPicture_ = frameMarker_ && picture_ && pictureMarker_ == frameMarker_ && pictureGeneration_ == gpu_->generation() &&
+                        pictureWidth_ == gpu_->backBufferWidth() && pictureHeight_ == gpu_->backBufferHeight();
+    if (!background_ || !background_->isStarted()) return;
+    advanceTree(*background_);
+    if (frameUsesPicture_) return;
+    background_->render();
+    countTree(*background_, counts_.background);
 }
 
 void RuntimeGraphics::drawScene3D() {
-    if (scene_) scene_->render(*gpu_, camera_);
+    if (!scene_ || frameUsesPicture_) return;
+    scene_->render(*gpu_, camera_);
+    counts_.scene3d = static_cast<int>(scene_->drawCalls());
 }
 
 void RuntimeGraphics::drawForegroundTree() {
-    if (foreground_) foreground_->nextFrame();
+    if (foreground_ && foreground_->isStarted()) {
+        advanceTree(*foreground_);
+        if (!frameMarker_) {
+            foreground_->render();
+            countTree(*foreground_, counts_.foreground);
+        } else {
+            if (frameUsesPicture_) {
+                drawStillPicture();
+            } else {
+                foreground_->render(nullptr, frameMarker_);
+                countTree(*foreground_, counts_.foreground);
+                takeStillPicture(frameMarker_);
+            }
+            foreground_->render(frameMarker_, nullptr);
+            countTree(*foreground_, counts_.foreground);
+        }
+    }
     if (beforePresent) beforePresent();
+}
+
+void RuntimeGraphics::takeStillPicture(const platform::DisplayObject* marker) {
+    const int w = gpu_->backBufferWidth(), h = gpu_->backBufferHeight();
+    if (w <= 0 || h <= 0 || !gpu_->available()) return;
+    if (!picture_ || pictureWidth_ != w || pictureHeight_ != h || pictureGeneration_ != gpu_->generation()) {
+        picture_ = std::make_shared<platform::RenderTexture>(w, h, true, 1.0);
+        pictureRoot_ = std::make_shared<platform::Sprite>();
+        auto image = std::make_shared<platform::Image>(picture_);
+        // A copy of the back buffer as it was: nothing blends, and the rows of a render texture
+        // run from the top where the back buffer's run from the bottom.
+        image->setBlendMode(platform::BlendMode::NONE);
+        image->setScaleY(-1);
+        image->setY(h);
+        pictureRoot_->addChild(image);
+        pictureTree_ = std::make_unique<platform::DisplayTree>(gpu_, pictureRoot_, platform::Rectangle(0, 0, w, h), true);
+        pictureTree_->start();
+    }
+    platform::Painter::forContext(*gpu_).finishMeshBatch();
+    picture_->target()->bind();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    platform::RenderTarget::bindBackBuffer();
+    platform::Painter::forContext(*gpu_).invalidateCaches();
+    pictureMarker_ = marker;
+    pictureGeneration_ = gpu_->generation();
+    pictureWidth_ = w;
+    pictureHeight_ = h;
+}
+
+void RuntimeGraphics::drawStillPicture() {
+    if (!pictureTree_) return;
+    pictureTree_->render();
+    countTree(*pictureTree_, counts_.foreground);
 }
 
 }  // namespace rabbit

@@ -8,6 +8,7 @@
 
 #include "core/GraphicsProvider.h"
 #include "platform/display/DisplayTree.h"
+#include "platform/display/RenderTexture.h"
 #include "platform/display/Sprite.h"
 #include "platform/gpu/GpuContext.h"
 #include "platform/scene3d/Camera3D.h"
@@ -33,6 +34,20 @@ public:
     void drawBackgroundTree() override;
     void drawScene3D() override;
     void drawForegroundTree() override;
+    // Below the marker the picture is taken from the back buffer once (when the marker, the
+    // screen's size or the GPU context changed) and shown again: the trees still get their time,
+    // but neither the background tree, nor the 3D scene, nor the foreground tree up to the marker
+    // is drawn again.
+    void setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) override;
+
+    // What the last frame drew, by layer (a still picture counts with the foreground).
+    struct DrawCounts {
+        int background = 0, scene3d = 0, foreground = 0, quads = 0;
+        int total() const { return background + scene3d + foreground; }
+    };
+    const DrawCounts& drawCounts() const { return counts_; }
+    // Whether the last frame showed the still picture instead of drawing what it holds.
+    bool showedStillPicture() const { return frameUsesPicture_; }
     platform::Scene3D* scene3d() override { return scene_.get(); }
     std::shared_ptr<platform::Sprite> backgroundRoot() override { return backgroundRoot_; }
     std::shared_ptr<platform::Sprite> foregroundRoot() override { return foregroundRoot_; }
@@ -45,7 +60,15 @@ public:
     platform::DisplayTree* foregroundTree() { return foreground_.get(); }
     const platform::Camera3D& camera() const { return camera_; }
 
+protected:
+    // A tree's time step (its enter-frame notices); a benchmark times it apart from the drawing.
+    virtual void advanceTree(platform::DisplayTree& tree) { tree.advanceFrameTime(); }
+
 private:
+    void countTree(platform::DisplayTree& tree, int& calls);
+    void takeStillPicture(const platform::DisplayObject* marker);
+    void drawStillPicture();
+
     platform::Promise<void> createTree(const Viewport& viewport, std::unique_ptr<platform::DisplayTree>& tree,
                                        std::shared_ptr<platform::Sprite>& root);
 
@@ -57,6 +80,18 @@ private:
     std::shared_ptr<platform::Sprite> backgroundRoot_;
     std::shared_ptr<platform::Sprite> foregroundRoot_;
     platform::EventDispatcher::ListenerId contextListener_ = 0;
+    DrawCounts counts_;
+    // The still picture: the marker it was taken under, the back buffer it was taken of and the
+    // context it lives on; shown by a tree of its own.
+    std::weak_ptr<platform::DisplayObject> stillMarker_;
+    const platform::DisplayObject* frameMarker_ = nullptr;
+    bool frameUsesPicture_ = false;
+    const platform::DisplayObject* pictureMarker_ = nullptr;
+    std::uint64_t pictureGeneration_ = 0;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    std::shared_ptr<platform::RenderTexture> picture_;
+    std::shared_ptr<platform::Sprite> pictureRoot_;
+    std::unique_ptr<platform::DisplayTree> pictureTree_;
     platform::Lifetime lifetime_;
 };
 

@@ -534,11 +534,15 @@ void RabbitGameScene::pause(bool hideUserPanel) {
     gameWindowLayer->addChild(gameDimmer);
     gameDimmerTween = Tween::seconds(PAUSE_DIMMER_SECONDS, Easing::cubicOut).to(Dimmer::brightnessOf(gameDimmer), LOCK_BRIGHTNESS);
     gameDimmerTween.owner(lifetime()).play();
+    // The play stands still under the dimmer: it is drawn once and shown as that picture until
+    // the play resumes (redrawing it under a full-screen dimmer cost more than playing).
+    MasterViewport::stillUnder = gameDimmer;
     _isPaused = true;
 }
 
 void RabbitGameScene::resume() {
     if (!gameBody) return;
+    MasterViewport::stillUnder = std::weak_ptr<platform::DisplayObject>();
     if (hud_->tutorialHand()) hud_->tutorialHand()->show();
     hud_->pauseButton()->setVisible(true);
     hud_->layer()->setVisible(true);
