@@ -19,93 +19,16 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "FrameReport.h"
-#include "ScreenRun.h"
-#include "assets/AssetProvider.h"
-#include "assets/GameAssets.h"
-#include "assets/SystemAssets.h"
-#include "data/UserData.h"
-#include "game/RabbitGameBody.h"
-#include "game/actor/player/IPlayer.h"
-#include "media/MusicPlayer.h"
-#include "platform/runtime/RuntimeEvents.h"
-#include "scene/AbstractScene.h"
-#include "scene/RabbitGameScene.h"
-#include "stage/GameKind.h"
-#include "stage/GameNode.h"
-#include "stage/StageTree.h"
-#include "stage/TimeZone.h"
-#include "support/kit/SampleSystemGroup.h"
+#include "StageScreen.h"
 
 using namespace rabbit;
 
 namespace {
 
-std::vector<std::string> stageScreenAssets() {
-    auto ids = testsupport::SampleSystemGroup::kitAssets();
-    for (const char* id : {"SHEET_HUD", "SHEET_ITEM_ICON", "STAGE_TREE", "SHEET_GAME_WINDOW", "DESIGN_GAME_UI", "USAGI_0001",
-                           "USAGI_0011", "USAGI_0012", "USAGI_0021", "USAGI_0031", "USAGI_0041", "USAGI_0051"})
-        ids.push_back(id);
-    return ids;
-}
-
-// The whole program on the manual clock with the stage screen of the sample stage A1_S02 set up
-// and the rabbit standing on the start step.
-struct StageScreen : benchsupport::ScreenRun {
-    StageScreen() : ScreenRun(WIDTH, HEIGHT) {
-        group = std::make_unique<testsupport::SampleSystemGroup>(stageScreenAssets());
-        StageTree::init(*SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE));
-    }
-    ~StageScreen() override {
-        AbstractScene::shutdown();
-        MusicPlayer::reset();
-        GameAssets::assets.reset();
-        StageTree::reset();
-        group.reset();
-    }
-
-    // Opens the stage screen and plays until the rabbit has run in and stood a moment on the
-    // start step; what went wrong otherwise.
-    std::optional<std::string> play() {
-        auto node =
-            std::make_shared<GameNode>("A1_S02", "AREA1", "A1_S01", TimeZone::MORNING, 500, 1020, "2", GameKind::NORMAL, 55, 5);
-        AbstractScene::launch(std::make_unique<RabbitGameScene>(userdata, node));
-        scene = dynamic_cast<RabbitGameScene*>(AbstractScene::current());
-        if (!loop.advanceWhenIdleUntil([this] { return !scene->isLoading(); }) || !scene->body())
-            return "the stage screen did not set up";
-        // The entry run, the HUD's fade and the stage name's flight.
-        for (int i = 0; i < 600 && scene->body() && scene->body()->state() != GameBodyState::Neutral; ++i)
-            loop.advanceFrames(1);
-        if (!scene->body() || scene->body()->state() != GameBodyState::Neutral) return "the rabbit never stood still";
-        loop.advanceFrames(90);
-        quiet();
-        return std::nullopt;
-    }
-
-    // Pulls the rabbit straight down by `pull` logical units as a finger would, a frame a move,
-    // and lets go; the touches come in screen pixels (half the logical units).
-    void pullAndRelease(double pull) {
-        using Phase = platform::RuntimeEvents::TouchPhase;
-        const double x = (scene->body()->player()->x() + RabbitGameScene::GAME_ORIGIN_X) / 2;
-        const double y = scene->body()->player()->y() / 2;
-        auto touch = [&](Phase phase, double dy) { loop.notifyTouch({0, phase, x, y + dy / 2}); };
-        touch(Phase::Began, 0);
-        loop.advanceFrames(2);
-        touch(Phase::Moved, pull / 2);
-        loop.advanceFrames(1);
-        touch(Phase::Moved, pull);
-        loop.advanceFrames(1);
-        touch(Phase::Ended, pull);
-    }
-
-    static constexpr int WIDTH = 357, HEIGHT = 640;
-    std::unique_ptr<testsupport::SampleSystemGroup> group;
-    std::shared_ptr<UserData> userdata = std::make_shared<UserData>();
-    RabbitGameScene* scene = nullptr;
-};
+using benchsupport::StageScreen;
 
 // What is done to the play before the measured frames.
 enum class Play { Pull, Rest, Paused };
@@ -130,11 +53,8 @@ void BM_StageScreenFrame(benchmark::State& state, Play play, double pull, const 
         case Play::Pull: screen->pullAndRelease(pull); break;
         case Play::Rest: break;
         case Play::Paused:
-            screen->scene->openPauseWindow();
-            // The dimmer's fall and the window's entrance are over before the frames measured.
-            screen->loop.advanceFrames(90);
-            if (!screen->scene->isPaused()) {
-                state.SkipWithError("the play did not pause");
+            if (auto problem = screen->pause()) {
+                state.SkipWithError(problem->c_str());
                 return;
             }
             break;

@@ -54,10 +54,15 @@ bool looksLikeMp3(std::span<const std::uint8_t> b) {
 SoundClip::SoundClip(std::vector<float> interleaved, std::string name)
     : samples_(std::move(interleaved)), name_(std::move(name)) {
     if (samples_.size() % CHANNELS != 0) samples_.push_back(0.0f);
+    bytesInUse_ += bytesHeld();
 }
 
+SoundClip::~SoundClip() { bytesInUse_ -= bytesHeld(); }
+
 SoundClip::SoundClip(std::unique_ptr<AudioStreamDecoder> stream, std::string name)
-    : stream_(std::move(stream)), name_(std::move(name)) {}
+    : stream_(std::move(stream)), name_(std::move(name)) {
+    bytesInUse_ += bytesHeld();
+}
 
 std::size_t SoundClip::extract(float* out, std::size_t count, std::size_t start) const {
     if (stream_) return stream_->read(out, count, start);

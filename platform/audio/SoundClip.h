@@ -48,6 +48,11 @@ public:
     bool streamed() const { return stream_ != nullptr; }
     // What the clip holds in memory: its samples, or a streamed clip's compressed bytes.
     std::size_t bytesHeld() const { return stream_ ? stream_->bytesHeld() : samples_.size() * sizeof(float); }
+    // What every clip alive holds together (for the memory benchmarks).
+    static std::size_t bytesInUse() { return bytesInUse_; }
+    ~SoundClip();
+    SoundClip(const SoundClip&) = delete;
+    SoundClip& operator=(const SoundClip&) = delete;
 
     // Copies up to `count` frames starting at frame `start` into out (2 floats per frame);
     // returns how many were copied (fewer near the end, 0 past it).
@@ -57,6 +62,7 @@ private:
     std::vector<float> samples_;
     std::unique_ptr<AudioStreamDecoder> stream_;
     std::string name_;
+    static inline std::size_t bytesInUse_ = 0;
 };
 
 }  // namespace platform

@@ -38,10 +38,27 @@ private:
 }  // namespace
 
 GpuTexture::GpuTexture(int width, int height, bool mipmaps, Format format)
-    : width_(std::max(1, width)), height_(std::max(1, height)), mipmaps_(mipmaps), format_(format) {}
+    : width_(std::max(1, width)), height_(std::max(1, height)), mipmaps_(mipmaps), format_(format) {
+    bytesInUse_ += bytes();
+}
 
 GpuTexture::~GpuTexture() {
+    bytesInUse_ -= bytes();
     if (id_ && onGpu()) glDeleteTextures(1, &id_);
+}
+
+std::size_t GpuTexture::bytes() const {
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    std::size_t level0 = pixels * 4;
+    switch (format_) {
+        case Format::Rgba8: break;
+        case Format::Etc2Rgb8:
+        case Format::S3tcDxt1: level0 = pixels / 2; break;
+        case Format::Etc2Rgba8:
+        case Format::S3tcDxt5: level0 = pixels; break;
+    }
+    // The smaller levels of a mipmapped texture add a third.
+    return mipmaps_ ? level0 + level0 / 3 : level0;
 }
 
 bool GpuTexture::supports(Format format) {

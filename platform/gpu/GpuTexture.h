@@ -29,6 +29,10 @@ public:
     Format format() const { return format_; }
     // Whether the live context can sample this compressed format.
     static bool supports(Format format);
+    // The GPU memory this texture takes (its mipmaps included), and what every texture alive
+    // takes together (for the memory benchmarks).
+    std::size_t bytes() const;
+    static std::size_t bytesInUse() { return bytesInUse_; }
 
     // Level 0 (and the other levels derived from it when mipmapped) from RGBA bytes, top row first.
     void uploadPixels(const std::uint8_t* rgba, int level = 0);
@@ -55,6 +59,7 @@ private:
     bool mipmaps_;
     Format format_;
     unsigned id_ = 0;
+    static inline std::size_t bytesInUse_ = 0;
     int filter_ = -1;
     int wrap_ = -1;
 };
