@@ -26,6 +26,8 @@
 #include "support/LogRecorder.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/kit/SampleSystemGroup.h"
+#include "scene/ConfirmPopup.h"
+#include "platform/ui/NativeDialog.h"
 #include "support/kit/Snapshot.h"
 #include "support/kit/TouchStage.h"
 #include "ui/UIEffect.h"
@@ -629,6 +631,31 @@ TEST_F(SceneKitTest, ALongMessageStaysInsideItsDialogsFrame) {
         auto children = layer->children();
         for (auto& child : children) child->removeFromParent(true);
         seconds(0.3);
+    }
+}
+
+// The program's own message box (before any layout is downloaded) grows with its message; one
+// too long for the view is shrunk so that all of it, its OK button included, stays on the screen.
+TEST_F(SceneKitTest, TheProgramsOwnMessageBoxKeepsALongMessageOnTheScreen) {
+    std::string sentence = "通信に失敗しました。電波の良いところでもう一度お試しください。";
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += sentence;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool shrunk;
+    };
+    for (const Case& c : {Case{"messagebox-short.png", sentence, false}, Case{"messagebox-very-long.png", many, true}}) {
+        SCOPED_TRACE(c.name);
+        auto popup = std::make_shared<ConfirmPopup>(c.text, true, false);
+        MasterViewport::windowLayer->addChild(popup);
+        snapshot.take(*frame->graphics.fgRoot, c.name);
+        const AppInfo::View view = AppInfo::view();
+        const platform::Rectangle ok = popup->okButton()->getBounds(MasterViewport::windowLayer.get());
+        EXPECT_GE(ok.y, view.y);
+        EXPECT_LE(ok.bottom(), view.y + view.height) << "the OK button is on the screen";
+        EXPECT_EQ(ok.width < platform::NativeDialog::BUTTON_WIDTH - 0.5, c.shrunk);
+        popup->removeFromParent(true);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "scene/ConfirmPopup.h"
 
+#include <algorithm>
+
 #include "core/AppInfo.h"
 #include "core/Terminal.h"
 #include "platform/display/DisplayEvents.h"
@@ -22,8 +24,12 @@ ConfirmPopup::ConfirmPopup(const std::string& text, bool withButton, bool backab
     dialog_->setTextFormat(platform::TextFormat(FONT, FONT_SIZE, 0xFFFFFF, "center", "center"));
     dialog_->setButtonVisible(withButton);
     dialog_->relayout();
-    dialog_->setPosition(view.x + (view.width - dialog_->panelWidth()) / 2,
-                         view.y + (view.height - dialog_->panelHeight()) / 2);
+    // A message too long for the view: the box is shrunk so that all of it, its button
+    // included, stays on the screen.
+    const double room = std::min(view.height - 2 * MARGIN, view.height);
+    if (room > 0 && dialog_->panelHeight() > room) dialog_->setScale(room / dialog_->panelHeight());
+    const double width = dialog_->panelWidth() * dialog_->scaleX(), height = dialog_->panelHeight() * dialog_->scaleY();
+    dialog_->setPosition(view.x + (view.width - width) / 2, view.y + (view.height - height) / 2);
     addChild(dialog_);
     if (!withButton) return;
     dialog_->buttonOK()->addEventListener(platform::DisplayEvents::TRIGGERED, [this](platform::Event&) { close(); });

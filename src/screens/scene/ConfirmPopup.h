@@ -23,6 +23,8 @@ public:
     static constexpr double DIMMER_ALPHA = 0.5;
     static constexpr const char* FONT = "RocknRollStd";
     static constexpr double FONT_SIZE = 32;
+    // Kept free above and below a box shrunk to fit the view.
+    static constexpr double MARGIN = 40;
 
     // Builds the popup centred in the current view; add it to a layer to show it.
     ConfirmPopup(const std::string& text, bool withButton, bool backable, std::optional<std::string> title = {});
