@@ -155,6 +155,11 @@ std::optional<Player> LocalGameServer::player(const std::string& userID) {
     return database_->load(userID);
 }
 
+std::string LocalGameServer::putMail(const MailOrder& order) {
+    std::lock_guard lock(mutex_);
+    return order.deliver(*database_, now());
+}
+
 long long LocalGameServer::playerCount() {
     std::lock_guard lock(mutex_);
     return database_->playerCount();

@@ -3,8 +3,8 @@
 // the asset folder as plain downloads below "assets/1_0_7/2/" and the game server's endpoints
 // with the real protocol, for players kept in a SQLite file: sign-up, status check, error
 // reports, the takeover by a published code or by a social or platform sign-in (its publishing,
-// the candidates, start and commit), friends made by
-// one-time friend ids with their list, removal and names, and every player
+// the candidates, start and commit), friends made by one-time friend ids with their list, removal
+// and names, each player's mail box, and every player
 // endpoint of PlayerRules, each request in one transaction that stores
 // the player only when the call changed it. Error reports are bounded in size, rate per address
 // and number kept; a database that cannot write (a full disk) answers 904, and reads go on.
@@ -28,6 +28,7 @@
 #include "server/https/CertificateAuthority.h"
 #include "server/https/HttpsListener.h"
 #include "server/player/HandshakeControl.h"
+#include "server/player/MailOrder.h"
 #include "server/player/PlayerDatabase.h"
 #include "server/player/PlayerRules.h"
 #include "server/protocol/GameProtocol.h"
@@ -86,6 +87,9 @@ public:
 
     // The player as stored now.
     std::optional<Player> player(const std::string& userID);
+    // Puts a mail in a player's box (the operator's tool; no game client can); returns its mail
+    // id. Throws std::invalid_argument as MailOrder::deliver does.
+    std::string putMail(const MailOrder& order);
     long long playerCount();
     long long errorReportCount();
     std::vector<GameProtocol::Received> requests() const;

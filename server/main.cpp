@@ -15,8 +15,18 @@
 // --port-file), so scripts can point the game at it. Every game server call is logged on the error
 // output as one line "rabbit-server: PATH -> RESULT_CODE". A bad command line, an asset folder that is
 // not there or a data folder it cannot write end it at once with status 2 and a message saying so.
+//
+//   rabbit-server --data DIR --put-mail USER_ID --subject TEXT [--message TEXT] [--rubies N]
+//                 [--stamina N] [--items KEY=N,KEY=N] [--icon MAIL_ICON_RUBY|MAIL_ICON_GM]
+//
+// puts one mail in the box of a player kept in DIR and ends, serving nothing: the operator's way
+// to send presents, which no game client can reach. It may run while a server serves the same
+// folder (the database takes one writer at a time). It prints "rabbit-server: mail ID put in the
+// box of USER_ID", or ends with status 2 for a bad order, an unknown player or a full box.
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,11 +36,18 @@
 #include <string>
 
 #include "server/LocalGameServer.h"
+#include "server/player/MailOrder.h"
+#include "server/player/PlayerDatabase.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE] [--stage-tree FILE]\n";
+    "usage: rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE] [--stage-tree FILE]\n"
+    "       rabbit-server --data DIR --put-mail USER_ID --subject TEXT [--message TEXT] [--rubies N] [--stamina N]\n"
+    "                     [--items KEY=N,KEY=N] [--icon MAIL_ICON_RUBY|MAIL_ICON_GM]\n";
+
+const char* const SERVE_OPTIONS[] = {"--assets", "--data", "--port", "--port-file", "--ca-file", "--stage-tree"};
+const char* const MAIL_OPTIONS[] = {"--data", "--put-mail", "--subject", "--message", "--rubies", "--stamina", "--items", "--icon"};
 
 int fail(const std::string& message) {
     std::cerr << "rabbit-server: " << message << "\n" << USAGE;
@@ -53,6 +70,39 @@ std::optional<std::string> unwritable(const std::filesystem::path& folder) {
     return std::nullopt;
 }
 
+// The --put-mail mode: one mail into the database of the data folder.
+int putMail(const std::map<std::string, std::string>& args) {
+    for (const auto& [name, value] : args)
+        if (std::find(std::begin(MAIL_OPTIONS), std::end(MAIL_OPTIONS), name) == std::end(MAIL_OPTIONS))
+            return fail(name + " does not belong to --put-mail");
+    if (!args.count("--data") || !args.count("--subject")) return fail("--put-mail needs --data and --subject");
+    const std::filesystem::path database = std::filesystem::path(args.at("--data")) / "players.sqlite";
+    std::error_code ec;
+    // A mail for a player needs the players: a folder without them is a mistyped one.
+    if (!std::filesystem::is_regular_file(database, ec)) return fail("no players in " + args.at("--data"));
+    try {
+        rabbitserver::MailOrder order;
+        order.userID = args.at("--put-mail");
+        order.subject = args.at("--subject");
+        if (args.count("--message")) order.message = args.at("--message");
+        if (args.count("--icon")) order.icon = args.at("--icon");
+        if (args.count("--rubies")) order.rubies = rabbitserver::MailOrder::parseCount(args.at("--rubies"), "--rubies", 0, rabbitserver::MailOrder::MAX_RUBIES);
+        if (args.count("--stamina"))
+            order.stamina = rabbitserver::MailOrder::parseCount(args.at("--stamina"), "--stamina", 0, rabbitserver::MailOrder::MAX_STAMINA);
+        if (args.count("--items")) order.items = rabbitserver::MailOrder::parseItems(args.at("--items"));
+        rabbitserver::PlayerDatabase players(database);
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const std::string id = order.deliver(players, now);
+        std::cout << "rabbit-server: mail " << id << " put in the box of " << order.userID << std::endl;
+        return 0;
+    } catch (const std::invalid_argument& e) {
+        return fail(e.what());
+    } catch (const std::exception& e) {
+        std::cerr << "rabbit-server: " << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,12 +113,16 @@ int main(int argc, char** argv) {
             std::cout << USAGE;
             return 0;
         }
-        if (name != "--assets" && name != "--data" && name != "--port" && name != "--port-file" && name != "--ca-file" &&
-            name != "--stage-tree")
+        if (std::find(std::begin(SERVE_OPTIONS), std::end(SERVE_OPTIONS), name) == std::end(SERVE_OPTIONS) &&
+            std::find(std::begin(MAIL_OPTIONS), std::end(MAIL_OPTIONS), name) == std::end(MAIL_OPTIONS))
             return fail("unknown option " + name);
         if (i + 1 >= argc) return fail(name + " needs a value");
+        if (args.count(name)) return fail(name + " is given twice");
         args[name] = argv[++i];
     }
+    if (args.count("--put-mail")) return putMail(args);
+    for (const char* mailOnly : {"--subject", "--message", "--rubies", "--stamina", "--items", "--icon"})
+        if (args.count(mailOnly)) return fail(std::string(mailOnly) + " belongs to --put-mail");
     if (!args.count("--assets") || !args.count("--data")) return fail("--assets and --data are required");
 
     rabbitserver::LocalGameServer::Options options;

@@ -1,5 +1,8 @@
 #include "server/player/Player.h"
 
+#include <algorithm>
+#include <exception>
+
 namespace rabbitserver {
 
 Play* Player::findPlay(const std::string& playId) {
@@ -24,6 +27,28 @@ const nlohmann::json* Player::progressOf(const std::string& nodeId) const {
     for (const auto& e : progress)
         if (e.value("node_id", "") == nodeId) return &e;
     return nullptr;
+}
+
+Mail* Player::findMail(const std::string& mailId) {
+    for (auto& m : mails)
+        if (m.mailId == mailId) return &m;
+    return nullptr;
+}
+
+std::string Player::addMail(Mail mail) {
+    long long last = 0;
+    for (const auto& m : mails) {
+        try {
+            last = std::max(last, std::stoll(m.mailId));
+        } catch (const std::exception&) {
+        }
+    }
+    mail.mailId = std::to_string(last + 1);
+    mail.status = Mail::UNREAD;
+    mail.received = false;
+    mails.push_back(std::move(mail));
+    mailUnread = 1;
+    return mails.back().mailId;
 }
 
 }  // namespace rabbitserver

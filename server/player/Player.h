@@ -59,6 +59,26 @@ struct ChargeAnswer {
     bool operator==(const ChargeAnswer&) const = default;
 };
 
+// A mail in the player's box, with the present it may carry (free rubies, stamina points, items).
+struct Mail {
+    static constexpr const char* UNREAD = "UNREAD";
+    static constexpr const char* READ = "READ";
+
+    std::string mailId;  // the player's own numbering, "1" up
+    std::string assetId;  // the icon's picture in the system group
+    double sent = 0;      // server time
+    std::string subject;
+    std::string message;
+    int rubies = 0;
+    int stamina = 0;
+    std::map<std::string, int> items;  // server item key to count
+    std::string status = UNREAD;
+    bool received = false;  // whether the present was handed over
+
+    bool hasPresent() const { return rubies > 0 || stamina > 0 || !items.empty(); }
+    bool operator==(const Mail&) const = default;
+};
+
 struct Player {
     std::string userID;
     std::string uuid;
@@ -76,7 +96,8 @@ struct Player {
     // The "progress" list as the server keeps it: one entry per node, in the answer's form.
     nlohmann::json progress = nlohmann::json::array();
     nlohmann::json profile = nlohmann::json::object();
-    int mailUnread = 0;
+    int mailUnread = 0;  // 1 while a mail of the box is unread
+    std::vector<Mail> mails;  // oldest first
     std::vector<std::string> friends;
     // "YYYY-MM-DD" once the player gave it for the age check.
     std::optional<std::string> birthday;
@@ -91,6 +112,9 @@ struct Player {
     const Play* openPlay() const;
     Play* openPlay();
     const nlohmann::json* progressOf(const std::string& nodeId) const;
+    Mail* findMail(const std::string& mailId);
+    // Puts a mail in the box under the next mail id, unread; returns that id.
+    std::string addMail(Mail mail);
     bool operator==(const Player&) const = default;
 };
 

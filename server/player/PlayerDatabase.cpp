@@ -39,6 +39,10 @@ CREATE TABLE IF NOT EXISTS purchases(user_id TEXT NOT NULL, payment_key TEXT NOT
   product_key TEXT NOT NULL, rubies INTEGER NOT NULL, at REAL NOT NULL, PRIMARY KEY(user_id, payment_key));
 CREATE TABLE IF NOT EXISTS friends(user_id TEXT NOT NULL, position INTEGER NOT NULL, friend_id TEXT NOT NULL,
   PRIMARY KEY(user_id, position));
+CREATE TABLE IF NOT EXISTS mails(user_id TEXT NOT NULL, mail_id TEXT NOT NULL, position INTEGER NOT NULL,
+  asset_id TEXT NOT NULL, sent REAL NOT NULL, subject TEXT NOT NULL, message TEXT NOT NULL, rubies INTEGER NOT NULL,
+  stamina INTEGER NOT NULL, items TEXT NOT NULL, status TEXT NOT NULL, received INTEGER NOT NULL,
+  PRIMARY KEY(user_id, mail_id));
 CREATE TABLE IF NOT EXISTS charges(user_id TEXT PRIMARY KEY, path TEXT NOT NULL, request TEXT NOT NULL,
   state TEXT NOT NULL, answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS services(user_id TEXT NOT NULL, service INTEGER NOT NULL, individual TEXT NOT NULL,
@@ -153,6 +157,26 @@ Statement& bindPlay(Statement& s, const std::string& userID, const Play& x) {
         .bind(9, x.spent.dump())
         .bind(10, x.log.dump())
         .bind(11, x.continues);
+}
+
+const char* const PUT_MAIL =
+    "INSERT OR REPLACE INTO mails(user_id, mail_id, position, asset_id, sent, subject, message, rubies, stamina, items, "
+    "status, received) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)";
+
+void putMail(Statement& s, const std::string& userID, const Mail& m, long long position) {
+    s.bind(1, userID)
+        .bind(2, m.mailId)
+        .bind(3, position)
+        .bind(4, m.assetId)
+        .bind(5, m.sent)
+        .bind(6, m.subject)
+        .bind(7, m.message)
+        .bind(8, m.rubies)
+        .bind(9, m.stamina)
+        .bind(10, Json(m.items).dump())
+        .bind(11, m.status)
+        .bind(12, m.received ? 1 : 0)
+        .run();
 }
 
 Json parsed(const std::string& text, const Json& fallback) {
@@ -422,6 +446,27 @@ std::optional<Player> PlayerDatabase::load(const std::string& userID, Plays whic
     Statement friends(db_, "SELECT friend_id FROM friends WHERE user_id = ? ORDER BY position");
     friends.bind(1, userID);
     while (friends.step()) p.friends.push_back(friends.text(0));
+    Statement mails(db_,
+                    "SELECT mail_id, asset_id, sent, subject, message, rubies, stamina, items, status, received FROM mails "
+                    "WHERE user_id = ? ORDER BY position");
+    mails.bind(1, userID);
+    while (mails.step()) {
+        Mail m;
+        m.mailId = mails.text(0);
+        m.assetId = mails.text(1);
+        m.sent = mails.real(2);
+        m.subject = mails.text(3);
+        m.message = mails.text(4);
+        m.rubies = mails.whole(5);
+        m.stamina = mails.whole(6);
+        const Json items = parsed(mails.text(7), Json::object());
+        if (items.is_object())
+            for (const auto& [k, n] : items.items())
+                if (n.is_number_integer()) m.items[k] = n.get<int>();
+        m.status = mails.text(8);
+        m.received = mails.integer(9) != 0;
+        p.mails.push_back(std::move(m));
+    }
     Statement charge(db_, "SELECT path, request, state, answer FROM charges WHERE user_id = ?");
     charge.bind(1, userID);
     if (charge.step())
@@ -437,7 +482,7 @@ void PlayerDatabase::save(const Player& p) {
                   "INSERT OR REPLACE INTO players(user_id, uuid, cert_num, system, vmoney, fvmoney, stamina, max_stamina, "
                   "heal_time, num_stars, mail_unread, profile, birthday, posts) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     bindPlayer(row, p).run();
-    for (const char* table : {"items", "progress", "friends", "services"}) {
+    for (const char* table : {"items", "progress", "friends", "services", "mails"}) {
         Statement(db_, (std::string("DELETE FROM ") + table + " WHERE user_id = ?").c_str()).bind(1, p.userID).run();
     }
     Statement item(db_, "INSERT INTO items(user_id, item_key, count) VALUES(?,?,?)");
@@ -463,6 +508,9 @@ void PlayerDatabase::save(const Player& p) {
     for (const auto& f : p.friends) friendRow.bind(1, p.userID).bind(2, position++).bind(3, f).run();
     Statement service(db_, "INSERT INTO services(user_id, service, individual) VALUES(?,?,?)");
     for (const auto& [number, individual] : p.services) service.bind(1, p.userID).bind(2, number).bind(3, individual).run();
+    Statement mail(db_, PUT_MAIL);
+    position = 0;
+    for (const auto& m : p.mails) putMail(mail, p.userID, m, position++);
     saveCharge(p);
 }
 
@@ -550,6 +598,21 @@ void PlayerDatabase::saveChanges(const Player& before, const Player& p) {
         for (const auto& x : p.purchases)
             if (std::find(before.purchases.begin(), before.purchases.end(), x) == before.purchases.end())
                 insert.bind(1, p.userID).bind(2, x.paymentKey).bind(3, x.productKey).bind(4, x.rubies).bind(5, x.at).run();
+    }
+    if (before.mails != p.mails) {
+        Statement put(db_, PUT_MAIL);
+        std::map<std::string, std::pair<long long, const Mail*>> was;
+        for (std::size_t i = 0; i < before.mails.size(); ++i) was[before.mails[i].mailId] = {static_cast<long long>(i), &before.mails[i]};
+        for (std::size_t i = 0; i < p.mails.size(); ++i) {
+            const Mail& m = p.mails[i];
+            auto it = was.find(m.mailId);
+            if (it != was.end() && it->second.first == static_cast<long long>(i) && *it->second.second == m) continue;
+            putMail(put, p.userID, m, static_cast<long long>(i));
+        }
+        Statement drop(db_, "DELETE FROM mails WHERE user_id = ? AND mail_id = ?");
+        for (const auto& m : before.mails)
+            if (std::none_of(p.mails.begin(), p.mails.end(), [&](const Mail& x) { return x.mailId == m.mailId; }))
+                drop.bind(1, p.userID).bind(2, m.mailId).run();
     }
     if (before.lastCharge != p.lastCharge) saveCharge(p);
     if (before.services != p.services) {

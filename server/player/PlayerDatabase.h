@@ -1,5 +1,5 @@
 // PlayerDatabase: the local game server's players in one SQLite file: identity, wallet, stamina,
-// items, progress, plays, purchases, friends, the last charging call's answer, the takeover codes
+// items, progress, plays, purchases, friends, mails, the last charging call's answer, the takeover codes
 // and transactions, the one-time friend ids, and the error reports the game sent. The file is in
 // WAL mode and every request's work runs in one transaction that writes only the rows it changes,
 // so a restarted server finds every answered request's changes and a killed one loses none that it

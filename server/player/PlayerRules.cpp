@@ -778,23 +778,68 @@ void friendsRules(RuleTable& r) {
 
 // ---- mail/: the inbox and its presents ----
 
-void mailRules(RuleTable& r) {
+// The sent time as the game reads it: the server's local date and time, "YYYY-MM-DD hh:mm:ss".
+std::string mailDatetime(double sent) {
+    const std::time_t t = static_cast<std::time_t>(std::floor(sent));
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+bool anyUnread(const Player& p) {
+    return std::any_of(p.mails.begin(), p.mails.end(), [](const Mail& m) { return m.status != Mail::READ; });
+}
+
+void mailRules(RuleTable& r, const Economy& e) {
     r["api/mail/inbox"] = [](const Request&, Player& p, double now) {
+        // The game lists the mails by their keys as text: keys of one width, newest first.
+        Json list = Json::object();
+        const std::size_t width = std::to_string(p.mails.size()).size();
+        std::size_t rank = 0;
+        for (auto m = p.mails.rbegin(); m != p.mails.rend(); ++m, ++rank) {
+            std::string key = std::to_string(rank);
+            key.insert(0, width - key.size(), '0');
+            list[key] = {{"mail_id", m->mailId},
+                         {"status", m->status},
+                         {"asset_id", m->assetId},
+                         {"datetime", mailDatetime(m->sent)},
+                         {"subject", m->subject}};
+        }
         Json a = ok(now);
-        a["mail_list"] = {{"m1", {{"title", PlayerRules::welcomeMail()["m1"]["title"]}, {"present_flag", 1}}}};
+        a["mail_list"] = list;
         a["mail_unread"] = p.mailUnread;
         return a;
     };
-    r["api/mail/receive"] = [](const Request& q, Player& p, double now) {
+    r["api/mail/receive"] = [e](const Request& q, Player& p, double now) {
         const std::string id = textMember(q.json, "mail_id");
-        const Json mails = PlayerRules::welcomeMail();
-        if (!mails.contains(id)) refuse(BAD_REQUEST, "no mail " + id);
-        // The present comes with the first reading only.
-        const bool present = p.mailUnread != 0;
-        if (present) p.fvmoney += mails[id]["rubies"].get<int>();
-        p.mailUnread = 0;
-        Json a = wallet(p, ok(now));
-        a["mail_body"] = {{"message", mails[id]["message"]}, {"present_flag", 1}, {"get_goods_flag", present ? 1 : 0}};
+        Mail* mail = p.findMail(id);
+        if (!mail) refuse(BAD_REQUEST, "このメールはありません");
+        const bool present = mail->hasPresent();
+        bool handedOver = false;
+        if (present && !mail->received) {
+            for (const auto& [k, n] : mail->items)
+                if (p.items[k] + n > e.itemCap) {
+                    // The box is full: the mail is shown, stays unread and keeps its present.
+                    Json a = staminaOf(p, wallet(p, ok(now)));
+                    a["result_code"] = ITEM_FULL;
+                    a["result_message"] = "アイテムがいっぱいです";
+                    a["mail_body"] = {{"message", mail->message}, {"present_flag", 1}, {"get_goods_flag", 0}};
+                    a["mail_unread"] = p.mailUnread;
+                    a["num_items"] = itemsOf(p);
+                    return a;
+                }
+            for (const auto& [k, n] : mail->items) p.items[k] += n;
+            p.fvmoney += mail->rubies;
+            p.stamina += mail->stamina;
+            mail->received = true;
+            handedOver = true;
+        }
+        mail->status = Mail::READ;
+        p.mailUnread = anyUnread(p) ? 1 : 0;
+        Json a = staminaOf(p, wallet(p, ok(now)));
+        a["mail_body"] = {{"message", mail->message}, {"present_flag", present ? 1 : 2}, {"get_goods_flag", handedOver ? 1 : 0}};
         a["mail_unread"] = p.mailUnread;
         a["num_items"] = itemsOf(p);
         return a;
@@ -893,7 +938,7 @@ Player PlayerRules::newPlayer(const std::string& userID, const std::string& uuid
     p.healTime = std::floor(now);
     for (const char* k : ITEM_KEYS) p.items[k] = economy_.startItems;
     p.profile = {{"name", "うさぎ"}};
-    p.mailUnread = 1;
+    p.addMail(welcomeMail(now));
     // Cleared within the stage's target time and without a miss.
     for (const auto& nodeId : economy_.startCleared) {
         auto node = gameNode(tree_, nodeId);
@@ -902,8 +947,14 @@ Player PlayerRules::newPlayer(const std::string& userID, const std::string& uuid
     return p;
 }
 
-Json PlayerRules::welcomeMail() {
-    return {{"m1", {{"title", "ようこそ"}, {"present_flag", 1}, {"message", "ルビーを5個プレゼント!"}, {"rubies", 5}}}};
+Mail PlayerRules::welcomeMail(double now) {
+    Mail m;
+    m.assetId = MAIL_ICON_RUBY;
+    m.sent = std::floor(now);
+    m.subject = "ようこそ";
+    m.message = "遊んでくれてありがとう!ルビーを5個プレゼントします。";
+    m.rubies = 5;
+    return m;
 }
 
 Json PlayerRules::settings() const { return settingsOf(economy_); }
@@ -1006,7 +1057,7 @@ std::map<std::string, PlayerRules::Rule> PlayerRules::rules() const {
     paymentRules(r, economy_);
     snsRules(r);
     friendsRules(r);
-    mailRules(r);
+    mailRules(r, economy_);
     toolRules(r);
     return r;
 }

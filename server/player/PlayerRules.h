@@ -3,7 +3,8 @@
 // ("current_stamina", "vmoney", "num_items", "progress", ...). Stamina heals by the clock, a stage
 // start costs one point (code 50 when none is left), a clear writes the node's best time, fewest
 // misses and stars, spent items leave the stock (710 for counts that are not whole and positive,
-// 711 for more than held), purchases move rubies and items, and so on. A charging call (a start, a
+// 711 for more than held), purchases move rubies and items, a mail's present is handed over once
+// (300 while the items would pass what a player may hold), and so on. A charging call (a start, a
 // continue, a purchase, a refill, a ruby credit) sent again with the same members, while nothing
 // else changed the player, is answered as the first was and charges nothing twice.
 //
@@ -88,8 +89,11 @@ public:
 
     // A new player as the sign-up makes it.
     Player newPlayer(const std::string& userID, const std::string& uuid, double now) const;
-    // The welcome mail every new player finds.
-    static Json welcomeMail();
+    // The mail icons of the system group.
+    static constexpr const char* MAIL_ICON_RUBY = "MAIL_ICON_RUBY";
+    static constexpr const char* MAIL_ICON_GM = "MAIL_ICON_GM";
+    // The welcome mail every new player finds, with its present.
+    static Mail welcomeMail(double now);
 
     // The signed endpoints these rules answer ("api/player/load", ...).
     std::vector<std::string> endpoints() const;

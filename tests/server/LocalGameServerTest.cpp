@@ -1074,3 +1074,83 @@ TEST(HandshakeControl, OrdersNameWhatIsWrongWithThem) {
         }
     }
 }
+
+TEST_F(LocalGameServerTest, AMailPutInTheBoxIsReceivedOnceAndStaysReadAcrossARestart) {
+    signUp();
+    ASSERT_EQ(settle(user.player_load())["result_code"], 0);
+    EXPECT_TRUE(user.hasUnreadMail()) << "the welcome mail";
+    rabbitserver::MailOrder order;
+    order.userID = *user.userID();
+    order.subject = "お年玉";
+    order.message = "ルビー10個ときなこもち2個です。";
+    order.rubies = 10;
+    order.items = {{"ITEM_KINAKO", 2}};
+    const std::string id = server->putMail(order);
+
+    Json inbox = settle(user.mail_inbox());
+    ASSERT_EQ(inbox["result_code"], 0) << inbox.dump();
+    ASSERT_EQ(inbox["mail_list"].size(), 2u) << inbox.dump();
+    const Json newest = inbox["mail_list"].begin().value();
+    EXPECT_EQ(newest["mail_id"], id);
+    EXPECT_EQ(newest["subject"], "お年玉");
+    EXPECT_EQ(newest["status"], "UNREAD");
+    EXPECT_EQ(newest["asset_id"], "MAIL_ICON_RUBY");
+
+    const auto free = user.freeToken();
+    const auto pestles = user.items().at("pestle");
+    Json first = settle(user.mail_receive(id));
+    ASSERT_EQ(first["result_code"], 0) << first.dump();
+    EXPECT_EQ(first["mail_body"]["message"], order.message);
+    EXPECT_EQ(first["mail_body"]["get_goods_flag"], 1);
+    EXPECT_EQ(user.freeToken(), free + 10);
+    EXPECT_EQ(user.items().at("pestle"), pestles + 2);
+    EXPECT_TRUE(user.hasUnreadMail()) << "the welcome mail is still unread";
+
+    // Kept across a restart: read, and its present not handed over again.
+    start();
+    Json again = settle(user.mail_receive(id));
+    ASSERT_EQ(again["result_code"], 0) << again.dump();
+    EXPECT_EQ(again["mail_body"]["present_flag"], 1);
+    EXPECT_EQ(again["mail_body"]["get_goods_flag"], 0);
+    EXPECT_EQ(user.freeToken(), free + 10);
+    EXPECT_EQ(user.items().at("pestle"), pestles + 2);
+    inbox = settle(user.mail_inbox());
+    EXPECT_EQ(inbox["mail_list"].begin().value()["status"], "READ");
+
+    const std::string welcome = inbox["mail_list"].back()["mail_id"];
+    ASSERT_EQ(settle(user.mail_receive(welcome))["result_code"], 0);
+    EXPECT_FALSE(user.hasUnreadMail()) << "every mail read";
+    EXPECT_EQ(user.freeToken(), free + 15);
+
+    // Orders that are refused keep nothing.
+    struct Case {
+        const char* name;
+        std::function<void(rabbitserver::MailOrder&)> change;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown player", [](rabbitserver::MailOrder& o) { o.userID = "42"; }, "no player 42"},
+        {"no subject", [](rabbitserver::MailOrder& o) { o.subject.clear(); }, "subject is empty"},
+        {"a message too long", [](rabbitserver::MailOrder& o) { o.message.assign(5000, 'x'); }, "message is longer"},
+        {"a subject that is no UTF-8", [](rabbitserver::MailOrder& o) { o.subject = "\xff\xfe"; }, "not UTF-8"},
+        {"an item the game does not know", [](rabbitserver::MailOrder& o) { o.items = {{"ITEM_GOLD", 1}}; }, "no item ITEM_GOLD"},
+        {"an icon the game does not have", [](rabbitserver::MailOrder& o) { o.icon = "../../etc"; }, "no mail icon"},
+        {"rubies below zero", [](rabbitserver::MailOrder& o) { o.rubies = -1; }, "rubies must be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rabbitserver::MailOrder bad = order;
+        c.change(bad);
+        try {
+            server->putMail(bad);
+            ADD_FAILURE() << "taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(server->player(*user.userID())->mails.size(), 2u);
+    // A full box takes no more.
+    for (std::size_t n = 2; n < rabbitserver::MailOrder::MAX_MAILS; ++n) server->putMail(order);
+    EXPECT_THROW(server->putMail(order), std::invalid_argument);
+    EXPECT_EQ(server->player(*user.userID())->mails.size(), rabbitserver::MailOrder::MAX_MAILS);
+}

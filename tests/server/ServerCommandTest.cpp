@@ -1,6 +1,7 @@
 // rabbit-server as an operator starts it: its usage, exit status 2 with a message naming what is
 // wrong for a bad command line, an asset folder that is not there or a data folder it cannot
-// write, and a clean end on SIGTERM or SIGINT that answers a request under way first.
+// write, a clean end on SIGTERM or SIGINT that answers a request under way first, and the
+// operator's --put-mail, which keeps a mail in a player's box and serves nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/player/PlayerDatabase.h"
+#include "server/player/PlayerRules.h"
 #include "support/TestSupport.h"
 #include "support/https/RawTlsClient.h"
 
@@ -71,6 +74,24 @@ private:
     std::optional<int> status_;
 };
 
+// One command line, its exit status and a part of what it says.
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+};
+
+void runCases(const std::vector<Case>& cases, const fs::path& dir) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerProcess server(c.args, dir / "output.txt");
+        ASSERT_TRUE(server.started());
+        EXPECT_EQ(server.wait(), c.status) << server.output();
+        EXPECT_NE(server.output().find(c.says), std::string::npos) << server.output();
+    }
+}
+
 }  // namespace
 
 TEST(ServerCommandTest, ABadCommandLineOrFolderEndsWithStatusTwoAndSaysWhy) {
@@ -78,12 +99,6 @@ TEST(ServerCommandTest, ABadCommandLineOrFolderEndsWithStatusTwoAndSaysWhy) {
     fs::create_directories(dir / "assets");
     testsupport::writeFile(dir / "plain-file", "not a folder");
     const std::string assets = (dir / "assets").string();
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        int status;
-        std::string says;
-    };
     const std::vector<Case> cases = {
         {"the usage asked for", {"--help"}, 0, "usage: rabbit-server"},
         {"an option it does not know", {"--colour", "red"}, 2, "unknown option --colour"},
@@ -96,13 +111,7 @@ TEST(ServerCommandTest, ABadCommandLineOrFolderEndsWithStatusTwoAndSaysWhy) {
         {"a data folder it cannot write", {"--assets", assets, "--data", (dir / "plain-file" / "data").string()}, 2,
          "cannot write the data folder"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ServerProcess server(c.args, dir / "output.txt");
-        ASSERT_TRUE(server.started());
-        EXPECT_EQ(server.wait(), c.status);
-        EXPECT_NE(server.output().find(c.says), std::string::npos) << server.output();
-    }
+    runCases(cases, dir.path());
 }
 
 TEST(ServerCommandTest, TermAndInterruptEndItCleanly) {
@@ -147,4 +156,51 @@ TEST(ServerCommandTest, ARequestUnderWayWhenTheServerIsToldToStopIsAnswered) {
     ASSERT_TRUE(answer) << server.output();
     EXPECT_EQ(answer->rfind("HTTP/1.1 404", 0), 0u) << *answer;
     EXPECT_EQ(server.wait(), 0) << server.output();
+}
+
+TEST(ServerCommandTest, PutMailKeepsOneMailInAPlayersBoxAndRefusesABadOrderWithStatusTwo) {
+    testsupport::TempDir dir;
+    const fs::path data = dir / "data";
+    {
+        rabbitserver::PlayerDatabase db(data / "players.sqlite");
+        const rabbitserver::PlayerRules rules(rabbitserver::PlayerRules::Economy{}, nullptr);
+        db.transaction([&] { db.save(rules.newPlayer("1000001", "uuid", 1'700'000'000)); });
+    }
+    const std::string folder = data.string();
+    const std::vector<Case> cases = {
+        {"a mail with rubies and items",
+         {"--data", folder, "--put-mail", "1000001", "--subject", "お知らせ", "--message", "ありがとう", "--rubies", "10",
+          "--items", "ITEM_ICE=2,ITEM_KINAKO=1"},
+         0, "mail 2 put in the box of 1000001"},
+        {"an unknown player", {"--data", folder, "--put-mail", "99", "--subject", "x"}, 2, "no player 99"},
+        {"no subject", {"--data", folder, "--put-mail", "1000001"}, 2, "needs --data and --subject"},
+        {"a count that is no number", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--rubies", "10e3"}, 2,
+         "--rubies must be a whole number"},
+        {"an item without its count", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--items", "ITEM_ICE"}, 2,
+         "KEY=COUNT"},
+        {"too many of an item", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--items", "ITEM_ICE=100"}, 2,
+         "from 1 to 99"},
+        {"an icon the game does not have", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--icon", "BTN_BACK"},
+         2, "no mail icon"},
+        {"a serving option with it", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--port", "1"}, 2,
+         "--port does not belong to --put-mail"},
+        {"a mail option without it", {"--data", folder, "--assets", folder, "--subject", "x"}, 2,
+         "--subject belongs to --put-mail"},
+        {"a folder without players", {"--data", (dir / "empty").string(), "--put-mail", "1000001", "--subject", "x"}, 2,
+         "no players in"},
+    };
+    runCases(cases, dir.path());
+    EXPECT_FALSE(fs::exists(dir / "empty" / "players.sqlite")) << "a mistyped folder gets no database";
+    rabbitserver::PlayerDatabase db(data / "players.sqlite");
+    const auto player = db.load("1000001");
+    ASSERT_TRUE(player);
+    ASSERT_EQ(player->mails.size(), 2u) << "the welcome mail and the one mail taken";
+    const rabbitserver::Mail& m = player->mails.back();
+    EXPECT_EQ(m.subject, "お知らせ");
+    EXPECT_EQ(m.message, "ありがとう");
+    EXPECT_EQ(m.rubies, 10);
+    EXPECT_EQ(m.items, (std::map<std::string, int>{{"ITEM_ICE", 2}, {"ITEM_KINAKO", 1}}));
+    EXPECT_EQ(m.assetId, "MAIL_ICON_RUBY");
+    EXPECT_EQ(m.status, "UNREAD");
+    EXPECT_EQ(player->mailUnread, 1);
 }

@@ -43,6 +43,22 @@ Player sample(const std::string& id) {
     p.purchases = {{"{\"orderId\":\"1\"}", "ruby_10", 10, 99}};
     p.lastCharge = rabbitserver::ChargeAnswer{"api/shop_item/buy", "digest", "state", {{"result_code", 0}, {"vmoney", 7}}};
     p.services = {{0, "g-player-7"}};
+    rabbitserver::Mail read;
+    read.assetId = "MAIL_ICON_RUBY";
+    read.sent = 1000;
+    read.subject = "ようこそ";
+    read.message = "first";
+    read.rubies = 5;
+    read.stamina = 1;
+    read.items = {{"ITEM_ICE", 2}};
+    p.addMail(read);
+    p.mails.back().status = rabbitserver::Mail::READ;
+    p.mails.back().received = true;
+    rabbitserver::Mail plain;
+    plain.assetId = "MAIL_ICON_GM";
+    plain.sent = 2000.5;
+    plain.subject = "news";
+    p.addMail(plain);
     return p;
 }
 
@@ -55,8 +71,12 @@ nlohmann::json all(const Player& p) {
     const nlohmann::json charge =
         p.lastCharge ? nlohmann::json{p.lastCharge->path, p.lastCharge->request, p.lastCharge->state, p.lastCharge->answer}
                      : nullptr;
+    nlohmann::json mails = nlohmann::json::array();
+    for (const auto& m : p.mails)
+        mails.push_back({m.mailId, m.assetId, m.sent, m.subject, m.message, m.rubies, m.stamina, m.items, m.status, m.received});
     return {p.userID, p.uuid, p.certNum, p.system, p.vmoney, p.fvmoney, p.stamina, p.maxStamina, p.healTime,
-            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases, charge, p.services};
+            p.numStars, p.items, p.progress, p.profile, p.friends, p.birthday.value_or("-"), plays, purchases, charge, p.services,
+            p.mailUnread, mails};
 }
 
 }  // namespace
@@ -166,6 +186,16 @@ TEST(PlayerDatabaseTest, AChangeWritesOnlyItsRowsAndALoadOfTheOpenPlayReadsNoOth
         {"a purchase", [](Player& x) { x.purchases.push_back({"k2", "ruby_10", 10, 100}); }, 1},
         // The player's accounts are written again as a whole: the one there goes, both come.
         {"a second game-service account", [](Player& x) { x.services[1] = "s-2"; }, 3},
+        // A mail read: its row alone (the box still holds an unread one).
+        {"a mail read", [](Player& x) { x.mails.back().status = rabbitserver::Mail::READ; }, 1},
+        // A new mail: its row alone (the unread flag was already up).
+        {"a mail put in the box",
+         [](Player& x) {
+             rabbitserver::Mail m;
+             m.subject = "later";
+             x.addMail(m);
+         },
+         1},
     };
     Player expected = p;
     for (const auto& c : cases) {
@@ -186,5 +216,9 @@ TEST(PlayerDatabaseTest, AChangeWritesOnlyItsRowsAndALoadOfTheOpenPlayReadsNoOth
     expected.plays.push_back(next);
     expected.purchases.push_back({"k2", "ruby_10", 10, 100});
     expected.services[1] = "s-2";
+    expected.mails.back().status = rabbitserver::Mail::READ;
+    rabbitserver::Mail later;
+    later.subject = "later";
+    expected.addMail(later);
     EXPECT_EQ(all(*db.load("1000001")), all(expected)) << "every play in its order, the new one last";
 }

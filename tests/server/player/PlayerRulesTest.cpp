@@ -3,8 +3,10 @@
 // stage calls around a play, and a retry that comes again after its answer was lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "friend/FriendRow.h"
 #include "server/player/PlayerRules.h"
@@ -549,4 +551,99 @@ TEST_F(PlayerRulesTest, TheFriendListComesInPagesTheGameUnpacks) {
     ASSERT_EQ(call("api/friends/get_list", {{"page", -1}, {"amount", 5}}), 0);
     EXPECT_EQ(answer["friends"], 0);
     EXPECT_FALSE(answer.contains("data"));
+}
+
+namespace {
+
+rabbitserver::Mail present(const std::string& subject, int rubies, std::map<std::string, int> items = {}, int stamina = 0) {
+    rabbitserver::Mail m;
+    m.assetId = PlayerRules::MAIL_ICON_RUBY;
+    m.sent = T0 - 100;
+    m.subject = subject;
+    m.message = subject + " text";
+    m.rubies = rubies;
+    m.items = std::move(items);
+    m.stamina = stamina;
+    return m;
+}
+
+}  // namespace
+
+TEST_F(PlayerRulesTest, TheInboxListsTheBoxNewestFirstUnderKeysOfOneWidth) {
+    // The welcome mail is there from the sign-up.
+    ASSERT_EQ(player.mails.size(), 1u);
+    for (int i = 2; i <= 11; ++i) player.addMail(present("mail " + std::to_string(i), 0));
+    ASSERT_EQ(call("api/mail/inbox", Json::object()), 0) << answer.dump();
+    const Json& list = answer["mail_list"];
+    ASSERT_EQ(list.size(), 11u);
+    // The game orders the keys as text: "00", "01", ..., "10" must come out newest first.
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : list.items()) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(list[keys.front()]["subject"], "mail 11");
+    EXPECT_EQ(list[keys.front()]["mail_id"], "11");
+    EXPECT_EQ(list[keys.back()]["subject"], "ようこそ");
+    EXPECT_EQ(list[keys.back()]["asset_id"], "MAIL_ICON_RUBY");
+    for (const auto& k : keys) EXPECT_EQ(k.size(), 2u) << k;
+    const std::string datetime = list[keys.front()]["datetime"];
+    ASSERT_EQ(datetime.size(), 19u) << datetime;
+    EXPECT_EQ(datetime.substr(4, 1) + datetime.substr(7, 1) + datetime.substr(10, 1) + datetime.substr(13, 1), "-- :");
+    EXPECT_EQ(list[keys.front()]["status"], "UNREAD");
+    EXPECT_EQ(answer["mail_unread"], 1);
+    EXPECT_FALSE(list[keys.front()].contains("message")) << "the text comes with the receive";
+}
+
+TEST_F(PlayerRulesTest, AMailsPresentIsCreditedOnceAndAFullItemBoxKeepsItWaiting) {
+    player.mails.clear();
+    player.mailUnread = 0;
+    const std::string rubies = player.addMail(present("rubies", 7, {}, 2));
+    const std::string ice = player.addMail(present("ice", 0, {{"ITEM_ICE", 3}}));
+    rabbitserver::Mail note = present("note", 0);
+    const std::string plain = player.addMail(note);
+    const int freeBefore = player.fvmoney;
+    const int staminaBefore = player.stamina;
+
+    struct Case {
+        const char* name;
+        std::function<void(Player&)> setUp;
+        std::string mailId;
+        int code;
+        int presentFlag, getGoodsFlag;
+        int fvmoney, iceCount, unread;
+        const char* status;  // of the mail afterwards
+    };
+    const int startIce = player.items["ITEM_ICE"];
+    const int cap = rules->economy().itemCap;
+    const std::vector<Case> cases = {
+        {"rubies and stamina handed over", nullptr, rubies, 0, 1, 1, freeBefore + 7, startIce, 1, "READ"},
+        {"the same mail again: nothing more", nullptr, rubies, 0, 1, 0, freeBefore + 7, startIce, 1, "READ"},
+        {"items that would pass the cap", [&](Player& p) { p.items["ITEM_ICE"] = cap - 2; }, ice, 300, 1, 0, freeBefore + 7,
+         cap - 2, 1, "UNREAD"},
+        {"the same once there is room", [&](Player& p) { p.items["ITEM_ICE"] = cap - 3; }, ice, 0, 1, 1, freeBefore + 7, cap, 1,
+         "READ"},
+        {"a mail without a present; the box is then read", nullptr, plain, 0, 2, 0, freeBefore + 7, cap, 0, "READ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp) c.setUp(player);
+        const Player before = player;
+        EXPECT_EQ(call("api/mail/receive", {{"mail_id", c.mailId}}), c.code) << answer.dump();
+        EXPECT_EQ(answer["mail_body"]["present_flag"], c.presentFlag);
+        EXPECT_EQ(answer["mail_body"]["get_goods_flag"], c.getGoodsFlag);
+        EXPECT_NE(answer["mail_body"]["message"].get<std::string>().find("text"), std::string::npos);
+        EXPECT_EQ(player.fvmoney, c.fvmoney);
+        EXPECT_EQ(answer["fvmoney"], c.fvmoney);
+        EXPECT_EQ(player.items["ITEM_ICE"], c.iceCount);
+        EXPECT_EQ(answer["num_items"]["ITEM_ICE"], c.iceCount);
+        EXPECT_EQ(answer["mail_unread"], c.unread);
+        EXPECT_EQ(player.mailUnread, c.unread);
+        EXPECT_EQ(player.findMail(c.mailId)->status, c.status);
+        if (c.code != 0) {
+            EXPECT_TRUE(player == before) << "a full box changes nothing";
+        }
+    }
+    EXPECT_EQ(player.stamina, staminaBefore + 2);
+    EXPECT_EQ(call("api/mail/receive", {{"mail_id", "99"}}), rabbitserver::GameProtocol::REQUEST_PARAMETER_ERROR);
+    EXPECT_EQ(call("api/mail/receive", Json::object()), rabbitserver::GameProtocol::REQUEST_PARAMETER_ERROR);
+    EXPECT_EQ(call("api/mail/receive", {{"mail_id", 1}}), rabbitserver::GameProtocol::REQUEST_PARAMETER_ERROR);
 }
