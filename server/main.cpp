@@ -17,7 +17,7 @@
 // not there or a data folder it cannot write end it at once with status 2 and a message saying so.
 //
 //   rabbit-server --data DIR --put-mail USER_ID --subject TEXT [--message TEXT] [--rubies N]
-//                 [--stamina N] [--items KEY=N,KEY=N] [--icon MAIL_ICON_RUBY|MAIL_ICON_GM]
+//                 [--stamina N] [--items KEY=N,KEY=N] [--icon MAIL_ICON_RUBY|MAIL_ICON_GM] [--sent-ago SECONDS]
 //
 // puts one mail in the box of a player kept in DIR and ends, serving nothing: the operator's way
 // to send presents, which no game client can reach. It may run while a server serves the same
@@ -44,10 +44,11 @@ namespace {
 constexpr const char* USAGE =
     "usage: rabbit-server --assets DIR --data DIR [--port N] [--port-file FILE] [--ca-file FILE] [--stage-tree FILE]\n"
     "       rabbit-server --data DIR --put-mail USER_ID --subject TEXT [--message TEXT] [--rubies N] [--stamina N]\n"
-    "                     [--items KEY=N,KEY=N] [--icon MAIL_ICON_RUBY|MAIL_ICON_GM]\n";
+    "                     [--items KEY=N,KEY=N] [--icon MAIL_ICON_RUBY|MAIL_ICON_GM] [--sent-ago SECONDS]\n";
 
 const char* const SERVE_OPTIONS[] = {"--assets", "--data", "--port", "--port-file", "--ca-file", "--stage-tree"};
-const char* const MAIL_OPTIONS[] = {"--data", "--put-mail", "--subject", "--message", "--rubies", "--stamina", "--items", "--icon"};
+const char* const MAIL_OPTIONS[] = {"--data",    "--put-mail", "--subject", "--message", "--rubies",
+                                    "--stamina", "--items",    "--icon",    "--sent-ago"};
 
 int fail(const std::string& message) {
     std::cerr << "rabbit-server: " << message << "\n" << USAGE;
@@ -89,6 +90,9 @@ int putMail(const std::map<std::string, std::string>& args) {
         if (args.count("--rubies")) order.rubies = rabbitserver::MailOrder::parseCount(args.at("--rubies"), "--rubies", 0, rabbitserver::MailOrder::MAX_RUBIES);
         if (args.count("--stamina"))
             order.stamina = rabbitserver::MailOrder::parseCount(args.at("--stamina"), "--stamina", 0, rabbitserver::MailOrder::MAX_STAMINA);
+        if (args.count("--sent-ago"))
+            order.sentAgo = rabbitserver::MailOrder::parseCount(args.at("--sent-ago"), "--sent-ago", 0,
+                                                                static_cast<int>(rabbitserver::MailOrder::MAX_SENT_AGO));
         if (args.count("--items")) order.items = rabbitserver::MailOrder::parseItems(args.at("--items"));
         rabbitserver::PlayerDatabase players(database);
         const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
         args[name] = argv[++i];
     }
     if (args.count("--put-mail")) return putMail(args);
-    for (const char* mailOnly : {"--subject", "--message", "--rubies", "--stamina", "--items", "--icon"})
+    for (const char* mailOnly : {"--subject", "--message", "--rubies", "--stamina", "--items", "--icon", "--sent-ago"})
         if (args.count(mailOnly)) return fail(std::string(mailOnly) + " belongs to --put-mail");
     if (!args.count("--assets") || !args.count("--data")) return fail("--assets and --data are required");
 

@@ -69,12 +69,13 @@ Mail MailOrder::mail(double now) const {
             throw std::invalid_argument("no item " + key);
         if (count < 1 || count > MAX_ITEMS) throw std::invalid_argument("the count of " + key + " must be from 1 to " + std::to_string(MAX_ITEMS));
     }
+    if (!(sentAgo >= 0 && sentAgo <= MAX_SENT_AGO)) throw std::invalid_argument("a mail is dated from now to ten years back");
     Mail m;
     m.assetId = icon.value_or(rubies > 0 ? PlayerRules::MAIL_ICON_RUBY : PlayerRules::MAIL_ICON_GM);
     if (m.assetId != PlayerRules::MAIL_ICON_RUBY && m.assetId != PlayerRules::MAIL_ICON_GM)
         throw std::invalid_argument("no mail icon " + m.assetId + " (" + PlayerRules::MAIL_ICON_RUBY + " or " +
                                     PlayerRules::MAIL_ICON_GM + ")");
-    m.sent = std::floor(now);
+    m.sent = std::floor(now - sentAgo);
     m.subject = subject;
     m.message = message;
     m.rubies = rubies;

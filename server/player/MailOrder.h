@@ -23,6 +23,8 @@ public:
     static constexpr int MAX_ITEMS = 99;
     // The most mails one box keeps.
     static constexpr std::size_t MAX_MAILS = 100;
+    // How far back a mail may be dated: ten years.
+    static constexpr double MAX_SENT_AGO = 10.0 * 365 * 86400;
 
     std::string userID;
     std::string subject;
@@ -32,6 +34,8 @@ public:
     int rubies = 0;
     int stamina = 0;
     std::map<std::string, int> items;  // server item key to count
+    // Seconds before now that the mail reads as sent (sample boxes of several ages).
+    double sentAgo = 0;
 
     // "ITEM_ICE=2,ITEM_KINAKO=1"; throws std::invalid_argument naming what is wrong.
     static std::map<std::string, int> parseItems(const std::string& text);

@@ -305,8 +305,13 @@ TEST_F(UserDataEndpoints, EveryEndpointSendsItsMembersAndSyncsItsAnswer) {
              EXPECT_EQ(user.userName(), "Mochi");
          }},
         {"mail_inbox", [&] { return user.mail_inbox(); }, [](auto&) { return Json::object(); },
-         [](const Json& answer) { EXPECT_TRUE(answer["mail_list"].contains("m1")); }},
-        {"mail_receive", [&] { return user.mail_receive("m1"); }, [](auto&) { return Json{{"mail_id", "m1"}}; },
+         [](const Json& answer) {
+             // The welcome mail of a new player.
+             ASSERT_EQ(answer["mail_list"].size(), 1u);
+             EXPECT_EQ(answer["mail_list"].begin().value()["mail_id"], "1");
+             EXPECT_EQ(answer["mail_list"].begin().value()["status"], "UNREAD");
+         }},
+        {"mail_receive", [&] { return user.mail_receive("1"); }, [](auto&) { return Json{{"mail_id", "1"}}; },
          [&](const Json&) {
              EXPECT_FALSE(user.hasUnreadMail());
              EXPECT_EQ(user.freeToken(), 5);

@@ -170,8 +170,10 @@ TEST(ServerCommandTest, PutMailKeepsOneMailInAPlayersBoxAndRefusesABadOrderWithS
     const std::vector<Case> cases = {
         {"a mail with rubies and items",
          {"--data", folder, "--put-mail", "1000001", "--subject", "お知らせ", "--message", "ありがとう", "--rubies", "10",
-          "--items", "ITEM_ICE=2,ITEM_KINAKO=1"},
+          "--items", "ITEM_ICE=2,ITEM_KINAKO=1", "--sent-ago", "86400"},
          0, "mail 2 put in the box of 1000001"},
+        {"a date in the future", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--sent-ago", "-60"}, 2,
+         "--sent-ago must be a whole number"},
         {"an unknown player", {"--data", folder, "--put-mail", "99", "--subject", "x"}, 2, "no player 99"},
         {"no subject", {"--data", folder, "--put-mail", "1000001"}, 2, "needs --data and --subject"},
         {"a count that is no number", {"--data", folder, "--put-mail", "1000001", "--subject", "x", "--rubies", "10e3"}, 2,
@@ -201,6 +203,8 @@ TEST(ServerCommandTest, PutMailKeepsOneMailInAPlayersBoxAndRefusesABadOrderWithS
     EXPECT_EQ(m.rubies, 10);
     EXPECT_EQ(m.items, (std::map<std::string, int>{{"ITEM_ICE", 2}, {"ITEM_KINAKO", 1}}));
     EXPECT_EQ(m.assetId, "MAIL_ICON_RUBY");
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR(m.sent, now - 86400, 600) << "dated a day back";
     EXPECT_EQ(m.status, "UNREAD");
     EXPECT_EQ(player->mailUnread, 1);
 }

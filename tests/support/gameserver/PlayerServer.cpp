@@ -10,7 +10,8 @@ PlayerServer::Player::Player() {
     healTime = 1000;
     for (const char* k : rabbitserver::PlayerRules::ITEM_KEYS) items[k] = 1;
     profile = {{"name", "Usagi"}};
-    mailUnread = 1;
+    // The welcome mail of a new player, unread.
+    addMail(rabbitserver::PlayerRules::welcomeMail(healTime));
     friends = {"2001", "2002", "2003"};
 }
 
