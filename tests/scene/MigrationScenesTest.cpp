@@ -94,17 +94,9 @@ protected:
         until([&] { return scene<S>() != nullptr && !scene<S>()->isLocked(); }, frameLimit);
         return scene<S>();
     }
-    bool until(const std::function<bool()>& pred, int frameLimit = 3000) {
-        const std::uint64_t last = frame->loop.frameCount() + static_cast<std::uint64_t>(frameLimit);
-        frame->loop.advanceWhenIdleUntil([&] { return pred() || frame->loop.frameCount() >= last; });
-        return pred();
-    }
+    bool until(const std::function<bool()>& pred, int frameLimit = 3000) { return frame->until(pred, frameLimit); }
     // A tap on a screen's own part (the background tree) or on a dialog (the foreground tree).
-    void tapIn(platform::DisplayTree& root, const platform::DisplayObject& object) {
-        auto p = testsupport::TouchStage::centreOf(object);
-        root.handleTouch({0, platform::RuntimeEvents::TouchPhase::Began, p.x, p.y});
-        root.handleTouch({0, platform::RuntimeEvents::TouchPhase::Ended, p.x, p.y});
-    }
+    void tapIn(platform::DisplayTree& root, const platform::DisplayObject& object) { testsupport::TouchStage::tapIn(root, object); }
     void tap(MigrationScreen& s, const std::string& button) { tapIn(*frame->graphics.background, *s.layout()->button(button)); }
     // The open dialog's text, once it has dropped in; empty when none came.
     std::string dialogText() {

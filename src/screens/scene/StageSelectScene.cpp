@@ -29,6 +29,7 @@
 #include "net/ResultCode.h"
 #include "scene/ProgressIndicator.h"
 #include "scene/RabbitGameScene.h"
+#include "scene/MailBoxScene.h"
 #include "scene/TitleScene.h"
 #include "scene/friend/FriendScene.h"
 #include "scene/stageSelect/IStageSelectBackground.h"
@@ -305,7 +306,15 @@ void StageSelectScene::buildView() {
     mailButton_ = systemButton("BTN_MAIL");
     leftBottom(mailButton_, friendButton_->x() - mailButton_->width() - MAIL_BUTTON_GAP);
     mailButton_->addEventListener(platform::DisplayEvents::TRIGGERED, lifetime(),
-                                  [this](platform::Event&) { onMissingScreenPressed("MailBoxScene"); });
+                                  [this](platform::Event&) {
+                                      // The mail box returns to this area at the node the rabbit walks to.
+                                      if (leaving_) return;
+                                      leaving_ = true;
+                                      lockScreen(true);
+                                      MailPrevSceneStatus from(MailPrevSceneStatus::SCENE_STAGE_SELECT,
+                                                               MailPrevSceneStatus::Option{start_.areaId, start_.nextNodeId.value_or(start_.nodeId)});
+                                      postLater([this, from] { changeScene(std::make_unique<MailBoxScene>(userdata_, from)); });
+                                  });
     mailUnreadBadge_ = SystemAssets::assets->getImage("ICON_ALERT");
     mailUnreadBadge_->setPosition(BADGE_X, BADGE_Y);
     mailUnreadBadge_->setVisible(userdata_->hasUnreadMail());

@@ -6,7 +6,7 @@ namespace testsupport {
 
 LocalPlay::LocalPlay(const std::filesystem::path& content, rabbitserver::PlayerRules::Economy economy) {
     writeFile(work / "config.json", "{}");
-    rabbitserver::LocalGameServer::Options o;
+    rabbitserver::LocalGameServer::Options& o = options_;
     o.assets = content;
     o.database = work / "server" / "players.sqlite";
     o.caFile = work / "server" / "ca.pem";
@@ -23,6 +23,11 @@ std::size_t LocalPlay::requestsTo(const std::string& path) const {
     for (const auto& r : server->requests())
         if (r.path == path) ++n;
     return n;
+}
+
+void LocalPlay::restart() {
+    server.reset();
+    server = std::make_unique<rabbitserver::LocalGameServer>(options_);
 }
 
 std::map<std::string, std::string> LocalPlay::environment() const {

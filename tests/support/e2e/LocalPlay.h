@@ -34,12 +34,18 @@ public:
     GameProcess::Result play(const std::filesystem::path& script, const std::vector<std::string>& extra = {}) const;
     // The game server calls since the `from`-th, by path.
     std::vector<std::string> callsFrom(std::size_t from) const;
+    // Stops the server and starts it again on the same folder (players, orders); its port and
+    // certificate are new, so environment() is to be asked again.
+    void restart();
 
     // Where the server reads its orders for the status check (HandshakeControl).
     std::filesystem::path handshakeControl() const { return work / "server" / rabbitserver::HandshakeControl::FILE_NAME; }
 
     TempDir work;
     std::unique_ptr<rabbitserver::LocalGameServer> server;
+
+private:
+    rabbitserver::LocalGameServer::Options options_;
 };
 
 }  // namespace testsupport

@@ -60,4 +60,10 @@ FrameFixture::~FrameFixture() {
     platform::Settings::reset();
 }
 
+bool FrameFixture::until(const std::function<bool()>& pred, int frameLimit) {
+    const std::uint64_t last = loop.frameCount() + static_cast<std::uint64_t>(frameLimit);
+    loop.advanceWhenIdleUntil([&] { return pred() || loop.frameCount() >= last; });
+    return pred();
+}
+
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 // context, so the render step draws nothing. FrameFixture brings a whole program up on it.
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,10 @@ public:
     // withGpu: a small headless context, so that the render step draws.
     FrameFixture(std::uint32_t width = 360, std::uint32_t height = 640, bool withGpu = false);
     ~FrameFixture();
+
+    // Runs the loop (its clock jumping over idle waits) until `pred` holds or `frameLimit` more
+    // frames have run; whether it holds.
+    bool until(const std::function<bool()>& pred, int frameLimit = 3000);
 
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     TempDir storage;

@@ -37,6 +37,12 @@ platform::Point TouchStage::centreOf(const platform::DisplayObject& object) {
     return {b.x + b.width / 2, b.y + b.height / 2};
 }
 
+void TouchStage::tapIn(platform::DisplayTree& tree, const platform::DisplayObject& object) {
+    const platform::Point p = centreOf(object);
+    tree.handleTouch({0, platform::RuntimeEvents::TouchPhase::Began, p.x, p.y});
+    tree.handleTouch({0, platform::RuntimeEvents::TouchPhase::Ended, p.x, p.y});
+}
+
 void TouchStage::tapOn(const platform::DisplayObject& object) {
     platform::Point p = centreOf(object);
     tap(p.x, p.y);

@@ -29,6 +29,9 @@ public:
     // A tap at the centre of an object's bounds on the stage.
     void tapOn(const platform::DisplayObject& object);
     static platform::Point centreOf(const platform::DisplayObject& object);
+    // A tap at the centre of an object's bounds, fed to the tree it is shown in (a program's
+    // background or foreground tree).
+    static void tapIn(platform::DisplayTree& tree, const platform::DisplayObject& object);
 
     std::shared_ptr<platform::Sprite> root = std::make_shared<platform::Sprite>();
     std::unique_ptr<platform::DisplayTree> tree;
