@@ -204,6 +204,27 @@ TEST(MailBoxRules, TheInboxIsListedByKeyAsTextAndLeavesOutWhatIsNoMail) {
     }
 }
 
+TEST(MailBoxRules, ARefusalSaysItsMessageOrElseThatTheCallFailedWithItsCode) {
+    testsupport::FrameFixture frame(357, 640);
+    testsupport::SampleSystemGroup group{mailAssets()};
+    struct Case {
+        const char* name;
+        Json answer;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"its message", {{"result_code", 9003}, {"result_message", "このメールはありません"}}, "このメールはありません"},
+        {"an empty message", {{"result_code", 9003}, {"result_message", ""}}, Locales::text("connect_failure", 9003)},
+        {"no code and no message", Json::object(), Locales::text("connect_failure", -1)},
+        {"a message that is no text", {{"result_code", 5}, {"result_message", nullptr}}, Locales::text("connect_failure", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MailBoxScene::messageOf(c.answer), c.says);
+    }
+    EXPECT_NE(Locales::text("connect_failure", 5).find("5"), std::string::npos) << "the code is in the text";
+}
+
 TEST(MailBoxRules, AMailsAgeIsItsWholeDaysHoursOrMinutesElseJustNow) {
     testsupport::FrameFixture frame(357, 640);
     testsupport::SampleSystemGroup group{mailAssets()};

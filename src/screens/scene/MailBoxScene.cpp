@@ -102,7 +102,7 @@ platform::Promise<void> MailBoxScene::loadInbox() {
     return connect(userdata_->mail_inbox())
         .bind(lifetime())
         .then([this](const Json& answer) -> platform::Promise<void> {
-            if (numberOf(answer, "result_code", -1) != 0) return say(textOf(answer, "result_message"));
+            if (numberOf(answer, "result_code", -1) != 0) return say(messageOf(answer));
             mailList_ = mailsOf(answer);
             platform::Log::info(TRACE + std::to_string(mailList_.size()) + " mails");
             // The table is built on the next turn; the command lasts until it stands.
@@ -135,7 +135,7 @@ void MailBoxScene::receive(const Json& mail) {
                              const long long code = numberOf(answer, "result_code", -1);
                              if (code == MAIL_ITEM_FULL)
                                  return showDetail(mail, answer, false).then([this] { return say(Locales::text("mail_item_full")); });
-                             if (code != 0) return say(textOf(answer, "result_message"));
+                             if (code != 0) return say(messageOf(answer));
                              if (tableController_) tableController_->updateReadStatusByMailId(mailId);
                              const Json body = answer.value("mail_body", Json::object());
                              const bool alreadyReceived =
@@ -144,6 +144,12 @@ void MailBoxScene::receive(const Json& mail) {
                          })
                          .otherwise([this](const platform::Error& e) { return say(Locales::text("connect_failure", e.code())); }))
         .done();
+}
+
+std::string MailBoxScene::messageOf(const Json& answer) {
+    const std::string message = textOf(answer, "result_message");
+    if (!message.empty()) return message;
+    return Locales::text("connect_failure", numberOf(answer, "result_code", -1));
 }
 
 std::shared_ptr<platform::DisplayObject> MailBoxScene::detailContent(const std::string& subject, const std::string& message,

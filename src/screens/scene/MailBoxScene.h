@@ -45,6 +45,9 @@ public:
     // The mails of an inbox answer in list order: by key, compared as text (a key "10" before
     // "9"); anything but a record is left out.
     static std::vector<nlohmann::json> mailsOf(const nlohmann::json& answer);
+    // What a refusing answer says: its result_message, or for an answer without one
+    // "connect_failure" with its result code (-1 when it has none).
+    static std::string messageOf(const nlohmann::json& answer);
     // The detail dialog's content: the subject, a blank line and the text, 580 wide, and below it
     // the pale yellow "mail_already_received" line when asked.
     static std::shared_ptr<platform::DisplayObject> detailContent(const std::string& subject, const std::string& message,
