@@ -80,6 +80,12 @@ TEST_F(MailRoad, AMailPutInTheBoxIsReceivedOnceAndShownReadAfterARestart) {
     const auto closed = picture("mail-closed.png", "mail-closed.png");
     EXPECT_GT(newLabelRed(unread), 30) << "the new mail's label";
     EXPECT_EQ(newLabelRed(closed), 0) << "read: the label is gone";
+    // Back: the map of the area again, at the node it showed.
+    const std::string map = "[StageSelectScene] AREA1 at A1_START";
+    const auto firstMap = read.output.find(map);
+    ASSERT_NE(firstMap, std::string::npos) << read.output;
+    EXPECT_NE(read.output.find(map, firstMap + map.size()), std::string::npos) << "the map again: " << read.output;
+    picture("mail-back.png", "mail-back.png");
 
     // A restarted server keeps the box: the mail is read, and its present was handed over.
     local.restart();
