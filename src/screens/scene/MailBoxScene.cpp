@@ -72,7 +72,9 @@ MailBoxScene::MailBoxScene(std::shared_ptr<UserData> userdata, MailPrevSceneStat
     backButton_->addEventListener(platform::DisplayEvents::TRIGGERED, lifetime(), [this](platform::Event&) { back(); });
     foreground->addChild(backButton_);
 
-    Lissovane::showBanner();
+    // On the next turn: the scene that opened the box is disposed after this one is made, and a
+    // screen that hides the banner when it goes would take it down again.
+    postLater([] { Lissovane::showBanner(); });
     backKey_ = BackKeyListener::make([this, token = lifetime()] {
         if (!token.isCancelled()) back();
     });
