@@ -30,8 +30,9 @@ constexpr const char* NODE = "A1_S02";
 
 // The rabbit stands at (180, 480) of the 360 × 640 screen after every landing (the camera keeps
 // it there); a pull of 58 pixels straight down carries it to the next step of the sample level.
+// Frames count from the play's set-up, from where each frame is one step of play.
 std::string jumpAt(int frame) {
-    const std::string at = "RabbitGameScene+";
+    const std::string at = "RabbitGameScene_play+";
     return at + std::to_string(frame) + " down 180 480\n" + at + std::to_string(frame + 3) + " move 180 509\n" + at +
            std::to_string(frame + 6) + " move 180 538\n" + at + std::to_string(frame + 9) + " up 180 538\n";
 }
@@ -68,13 +69,15 @@ protected:
 
 TEST_F(StagePlay, AStageIsPlayedFromItsStartToItsFinishAndTheServerKeepsTheClear) {
     std::string script = "# into the stage; the entry run; four pulls to the goal line\n";
-    for (int i = 0; i < 4; ++i) script += jumpAt(900 + 240 * i);
+    // The entry run ends some ninety steps into the play; a landing settles well within ninety.
+    for (int i = 0; i < 4; ++i) script += jumpAt(100 + 90 * i);
     script +=
-        "RabbitGameScene+1400 shot play.png\n"
-        "# the clear, the result window's buttons awake: next\n"
-        "RabbitGameScene+2500 shot result.png\n"
-        "RabbitGameScene+2505 tap 180 502\n"
-        "RabbitGameScene+2900 quit\n";
+        "RabbitGameScene_play+330 shot play.png\n"
+        "# the clear, the result window's stars landed and its buttons awake: next\n"
+        "RabbitGameScene_result+1 shot result.png\n"
+        "RabbitGameScene_result+5 tap 180 502\n"
+        "# the map it leaves for, with the finish answer's message\n"
+        "StageSelectScene_PopupWindow+5 quit\n";
     const auto run = play(script);
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
