@@ -1,6 +1,7 @@
 // Two devices befriend each other on one local server, from the map's friends button on: A plays
 // two stages, names itself and publishes a one-time friend ID; B names itself and types that ID;
-// both friend lists then hold the other, and B's map shows A on the furthest stage A cleared.
+// both friend lists (the server's pages and the list screens) then hold the other, and B's map
+// shows A on the furthest stage A cleared.
 //
 // Both devices run in this one process, each with its own records folder and its own player data,
 // on the manual clock against the local server serving the sample content: the input script of a
@@ -13,6 +14,9 @@
 #include "platform/display/TextField.h"
 #include "scene/StageSelectScene.h"
 #include "scene/friend/FriendExchangeIDScene.h"
+#include "scene/friend/FriendListCellController.h"
+#include "scene/friend/FriendListController.h"
+#include "scene/friend/FriendListScene.h"
 #include "scene/friend/FriendScene.h"
 #include "scene/friend/GetIDDialog.h"
 #include "scene/friend/InputFriendIDDialog.h"
@@ -30,7 +34,7 @@ namespace {
 
 class FriendsTwoDevicesTest : public ::testing::Test, public testsupport::FriendScreensRig {
 protected:
-    FriendsTwoDevicesTest() : FriendScreensRig({"SHEET_STAGE_SELECT", "SHEET_HUD", "USAGI_0001"}) {}
+    FriendsTwoDevicesTest() : FriendScreensRig({"SHEET_STAGE_SELECT", "SHEET_HUD", "SHEET_FRIEND_LIST", "USAGI_0001"}) {}
 
     // The names in a player's first page of friends, as the server sends them.
     std::vector<std::string> friendNames(UserData& user) {
@@ -39,6 +43,21 @@ protected:
         if (!page.contains("data")) return names;
         for (const auto& row : nlohmann::json::parse(decompress(page["data"].get<std::string>())))
             names.push_back(row.value("name", ""));
+        return names;
+    }
+
+    // The names in the rows of the friend list screen once its page has come.
+    std::vector<std::string> listedNames() {
+        steps.until([] {
+            auto* list = testsupport::SceneSteps::scene<FriendListScene>();
+            return list && list->list() && !list->isLocked();
+        });
+        auto* list = testsupport::SceneSteps::scene<FriendListScene>();
+        EXPECT_TRUE(list && list->list()) << "the friend list with its rows";
+        std::vector<std::string> names;
+        if (!list || !list->list()) return names;
+        for (const auto& cell : list->list()->getCells())
+            if (auto row = std::dynamic_pointer_cast<FriendListCellController>(cell)) names.push_back(row->row().name.value_or(""));
         return names;
     }
 
@@ -104,14 +123,22 @@ TEST_F(FriendsTwoDevicesTest, AnIdPublishedByOneDeviceAndTypedOnTheOtherMakesFri
     shot("friends-two-devices-b-types.png");
     press("buttonOK");
     press("buttonOK");  // "add_friend_success"
-    ASSERT_TRUE(steps.until([&] { return testsupport::SceneSteps::scene<FriendExchangeIDScene>() == nullptr; }, 120))
-        << "on to the friend list";
+    // On to B's list, which holds A by the name A chose.
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"うさぎA"});
+    shot("friends-two-devices-b-list.png");
     AbstractScene::shutdown();
-
-    // Both lists hold the other by the name each chose.
     EXPECT_EQ(friendNames(*b), std::vector<std::string>{"うさぎA"});
+
+    // A's list, opened from its friend menu, holds B.
     use("a");
     EXPECT_EQ(friendNames(*a), std::vector<std::string>{"かめB"});
+    AbstractScene::launch(std::make_unique<FriendScene>(a, FriendReturnRecord::toMap("AREA1", "A1_S02")));
+    auto* menuA = steps.reach<FriendScene>();
+    ASSERT_NE(menuA, nullptr);
+    tap(*menuA, "buttonFriendList");
+    EXPECT_EQ(listedNames(), std::vector<std::string>{"かめB"});
+    shot("friends-two-devices-a-list.png");
+    AbstractScene::shutdown();
 
     // B's map shows A on the furthest stage A cleared.
     use("b");
