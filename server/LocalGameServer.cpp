@@ -180,6 +180,11 @@ void LocalGameServer::breakNext(GameProtocol::Fault fault, int count) {
     protocol_.breakNext(fault, count);
 }
 
+void LocalGameServer::breakNextOf(const std::string& path, GameProtocol::Fault fault, int count) {
+    std::lock_guard lock(mutex_);
+    protocol_.breakNextOf(path, fault, count);
+}
+
 void LocalGameServer::finishInFlight() { listener_->finishInFlight(); }
 
 std::size_t LocalGameServer::openConnections() const { return listener_->openConnections(); }

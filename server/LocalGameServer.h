@@ -98,6 +98,8 @@ public:
     std::vector<std::string> assetRequests() const;
     // Faults on demand (tests).
     void breakNext(GameProtocol::Fault fault, int count = 1);
+    // The next answers of one path ("api/game/commit_transaction") alone.
+    void breakNextOf(const std::string& path, GameProtocol::Fault fault, int count = 1);
     // The providers' side of a sign-in, which this server stands in for: the person signs in to
     // the social network as `account` at the page of a request token "api/tool/generate" made
     // (the verifier the network's return carries), or to the platform account (the code its

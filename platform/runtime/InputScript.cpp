@@ -138,6 +138,14 @@ InputScript InputScript::parse(std::string_view text) {
                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") == std::string::npos &&
                 step.shot.front() != '.';
             if (!plain) fail(lineNo, "a screenshot is named by a plain file name, not \"" + step.shot + "\"");
+        } else if (event == "type") {
+            expect(3, 3);
+            step.kind = Kind::Text;
+            step.text = w[2];
+            // What a keyboard would commit: printable characters; a control character could
+            // only be a mistake of the script.
+            for (unsigned char c : step.text)
+                if (c < 0x20 || c == 0x7F) fail(lineNo, "typed text holds a control character");
         } else {
             fail(lineNo, "unknown event \"" + event + "\"");
         }
@@ -210,6 +218,10 @@ bool InputScript::runFrame(EventLoop& loop, std::uint64_t frame) {
             case Kind::FocusBack: loop.notifyActivate(); break;
             case Kind::Quit: quit = true; break;
             case Kind::Shot: shots_.push_back(steps_[i].shot); break;
+            // As a keyboard's committed text arrives: to whichever field has the focus.
+            case Kind::Text:
+                loop.dispatchEventWith(RuntimeEvents::TEXT_INPUT, RuntimeEvents::TextInputData{steps_[i].text});
+                break;
         }
     }
     return quit;

@@ -1,5 +1,5 @@
-// InputScript: the input of a repeatable run: touches with positions, the back key and the loss
-// and return of the focus, each at a given frame, read from a small text format (docs/input-script.md).
+// InputScript: the input of a repeatable run: touches with positions, the back key, text typed
+// into the focused field and the loss and return of the focus, each at a given frame, read from a small text format (docs/input-script.md).
 // A frame is counted from the start of the run, or from a marker the program reports when it
 // reaches a point of its own (the game names its scenes), so a script keeps working when the
 // network makes a step take more or fewer frames. The owner calls runFrame() once per frame.
@@ -21,7 +21,7 @@ class EventLoop;
 
 class InputScript {
 public:
-    enum class Kind { Touch, Back, FocusLost, FocusBack, Quit, Shot };
+    enum class Kind { Touch, Back, FocusLost, FocusBack, Quit, Shot, Text };
 
     struct Step {
         int line = 0;              // where it stands in the text
@@ -30,6 +30,7 @@ public:
         Kind kind = Kind::Touch;
         RuntimeEvents::TouchData touch;  // for Kind::Touch (screen pixels)
         std::string shot;                // for Kind::Shot: a plain file name (letters, digits, "._-")
+        std::string text;                // for Kind::Text: what is typed (printable, no blanks)
     };
 
     InputScript() = default;

@@ -114,7 +114,16 @@ void GameProtocol::breakNext(Fault fault, int count) {
     for (int i = 0; i < count; ++i) next_.push_back(fault);
 }
 
-GameProtocol::Fault GameProtocol::takeFault() {
+void GameProtocol::breakNextOf(const std::string& path, Fault fault, int count) {
+    for (int i = 0; i < count; ++i) nextOf_[path].push_back(fault);
+}
+
+GameProtocol::Fault GameProtocol::takeFault(const std::string& path) {
+    if (auto it = nextOf_.find(path); it != nextOf_.end() && !it->second.empty()) {
+        const Fault f = it->second.front();
+        it->second.pop_front();
+        return f;
+    }
     if (next_.empty()) return always_;
     Fault f = next_.front();
     next_.pop_front();
@@ -330,7 +339,7 @@ GameProtocol::Reply GameProtocol::handle(const HttpRequest& request) {
     // Outside the API there is nothing to serve.
     if (r.path.rfind("api/", 0) != 0 && !handlers_.count(r.path)) return {Reply::Action::Answer, 404, "Not Found"};
 
-    const Fault fault = takeFault();
+    const Fault fault = takeFault(r.path);
     if (fault == Fault::Close) return {Reply::Action::Close, 0, {}};
     if (fault == Fault::NeverAnswer) return {Reply::Action::NeverAnswer, 0, {}};
 

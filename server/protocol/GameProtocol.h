@@ -127,6 +127,8 @@ public:
 
     // The next answers (in order) are damaged as given; afterwards they are sound again.
     void breakNext(Fault fault, int count = 1);
+    // The next answers of that path alone are damaged (before any fault of breakNext).
+    void breakNextOf(const std::string& path, Fault fault, int count = 1);
     // Every answer from now on is damaged (None restores).
     void breakAll(Fault fault) { always_ = fault; }
 
@@ -147,7 +149,7 @@ public:
     static std::string percentDecode(const std::string& text, bool plusIsSpace);
 
 private:
-    Fault takeFault();
+    Fault takeFault(const std::string& path);
     nlohmann::json answerFor(const Received& r);
     void checkSigned(Received& r) const;
     void checkUnsigned(Received& r) const;
@@ -162,6 +164,7 @@ private:
     DeviceLookup lookup_;
     bool recording_ = true;
     std::deque<Fault> next_;
+    std::map<std::string, std::deque<Fault>> nextOf_;
     Fault always_ = Fault::None;
     std::vector<Received> received_;
 };

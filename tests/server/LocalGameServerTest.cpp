@@ -31,6 +31,7 @@
 #include "platform/runtime/Trace.h"
 #include "server/LocalGameServer.h"
 #include "stage/StageTree.h"
+#include "support/PromiseSettle.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
 #include "support/https/RawTlsClient.h"
@@ -84,14 +85,7 @@ protected:
         RemoteRequest::setHttpClient(client.get());
     }
 
-    template <class T> T settle(const platform::Promise<T>& p) {
-        EXPECT_TRUE(loop.runUntil([&] { return !p.isPending(); })) << "the call did not settle";
-        if (!p.isFulfilled()) {
-            ADD_FAILURE() << "the call failed: " << (p.isRejected() ? p.error().message() : "pending");
-            return T();
-        }
-        return p.value();
-    }
+    template <class T> T settle(const platform::Promise<T>& p) { return testsupport::PromiseSettle::value(loop, p); }
 
     // The sign-up as the game sends it; the player state then holds the new identity.
     Json signUp() { return signUp(user); }

@@ -20,6 +20,8 @@ void MigrationScreen::leaveToTitle() {
 
 platform::Promise<void> MigrationScreen::say(const std::string& text) {
     platform::Log::info("[" + layout_->componentName() + "] says: " + text);
+    // A scripted run waits for the message by this point.
+    reportPoint("MigrationScreen_says");
     return showConfirmSmall(text, true);
 }
 

@@ -6,6 +6,7 @@
 #include "net/ResultCode.h"
 #include "platform/runtime/Error.h"
 #include "platform/runtime/Log.h"
+#include "scene/AbstractScene.h"
 #include "ui/window/SceneHost.h"
 
 namespace rabbit {
@@ -18,6 +19,8 @@ int codeOf(const Json& answer) { return ResultCode::of(answer).value_or(-1); }
 
 platform::Promise<void> say(SceneHost& scene, const std::string& text) {
     platform::Log::info("[TakeoverSteps] says: " + text);
+    // A scripted run waits for the message by this point.
+    AbstractScene::reportPoint("TakeoverSteps_says");
     return scene.showConfirmSmall(text, true);
 }
 

@@ -29,6 +29,9 @@ struct Recorder {
         loop.addEventListener(RuntimeEvents::BACK_KEY, [note](Event&) { note("back"); });
         loop.addEventListener(RuntimeEvents::DEACTIVATE, [note](Event&) { note("focus-lost"); });
         loop.addEventListener(RuntimeEvents::ACTIVATE, [note](Event&) { note("focus-back"); });
+        loop.addEventListener(RuntimeEvents::TEXT_INPUT, [note](Event& e) {
+            note("type " + std::any_cast<RuntimeEvents::TextInputData>(e.data()).text);
+        });
     }
     // Runs frames 0..last; returns the frame of the quit, or -1.
     long run(InputScript& script, std::uint64_t last) {
@@ -46,12 +49,14 @@ TEST(InputScriptTest, StepsRunAtTheirFramesInTheOrderOfTheText) {
 5 move 7 8 1
 6 up 7 8 1
 7 focus-lost
+8 type 12ab3
 9 focus-back
 )");
     Recorder r;
     EXPECT_EQ(r.run(script, 20), -1);
     EXPECT_EQ(r.seen, (std::vector<std::string>{"2 down 10,20 #0", "3 up 10,20 #0", "4 down 5,6 #1", "4 back",
-                                                "5 move 7,8 #1", "6 up 7,8 #1", "7 focus-lost", "9 focus-back"}));
+                                                "5 move 7,8 #1", "6 up 7,8 #1", "7 focus-lost", "8 type 12ab3",
+                                                "9 focus-back"}));
     EXPECT_TRUE(script.finished());
 }
 
@@ -135,7 +140,10 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
                           Case{"5 shot", "\"shot\" takes 1 values"},
                           Case{"5 shot ../up.png", "a plain file name"},
                           Case{"5 shot /tmp/x.png", "a plain file name"},
-                          Case{"5 shot .hidden", "a plain file name"}}) {
+                          Case{"5 shot .hidden", "a plain file name"},
+                          Case{"5 type", "\"type\" takes 1 values"},
+                          Case{"5 type 12 34", "\"type\" takes 1 values"},
+                          Case{"5 type a\x01b", "a control character"}}) {
         try {
             InputScript::parse(c.text);
             ADD_FAILURE() << "accepted: " << c.text;

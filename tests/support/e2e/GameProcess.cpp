@@ -64,7 +64,8 @@ std::filesystem::path GameProcess::executable() {
 
 GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& environment,
-                                     const std::filesystem::path& workDir, double stallSeconds) {
+                                     const std::filesystem::path& workDir, double stallSeconds,
+                                     const KillWhen& killWhen) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         const char* eq = std::strchr(*e, '=');
@@ -117,6 +118,12 @@ GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
             seen = progress;
             lastProgress = now;
         }
+        if (killWhen && killWhen(readFile(outFile))) {
+            kill(pid, SIGKILL);
+            wait4(pid, &wstatus, 0, &usage);
+            result.killed = true;
+            break;
+        }
         if (now > deadline || now - lastProgress > stall) {
             kill(pid, SIGKILL);
             wait4(pid, &wstatus, 0, &usage);
@@ -127,7 +134,7 @@ GameProcess::Result GameProcess::run(const std::vector<std::string>& args,
     }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     result.peakRssKb = usage.ru_maxrss;
-    if (!result.timedOut && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (!result.timedOut && !result.killed && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     result.output = readFile(outFile);
     return result;
 }

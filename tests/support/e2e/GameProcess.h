@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ public:
         // of a signal.
         std::optional<int> status;
         bool timedOut = false;
+        // Killed (SIGKILL, as a crash or a flat battery ends it) at the point asked for; status
+        // is then nothing.
+        bool killed = false;
         std::string output;  // stdout and stderr, interleaved as written
         long peakRssKb = 0;  // the process's largest resident set
         double wallSeconds = 0;
@@ -40,8 +44,12 @@ public:
     // in `workDir`. The wait is bounded by the game's progress: it is killed once it has neither
     // used the processor nor written anything for `stallSeconds` (a game that runs its frames
     // always does both), or after LIMIT_SECONDS in all.
+    // With `killWhen`, the game is killed at once when it first holds (it is asked at every look
+    // at the running game, with what the game printed so far): a run stopped at a chosen point,
+    // nothing of it shut down in order.
+    using KillWhen = std::function<bool(const std::string& output)>;
     static Result run(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment,
-                      const std::filesystem::path& workDir, double stallSeconds);
+                      const std::filesystem::path& workDir, double stallSeconds, const KillWhen& killWhen = {});
 };
 
 }  // namespace testsupport
