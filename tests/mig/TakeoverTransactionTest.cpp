@@ -13,6 +13,7 @@
 #include "platform/files/Settings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/runtime/EventLoop.h"
+#include "support/ReadOnlyStorage.h"
 #include "support/TestSupport.h"
 #include "support/gameserver/LoopbackGameServer.h"
 
@@ -183,6 +184,47 @@ TEST_F(TakeoverTransactionTest, ALostCommitKeepsTheTransactionPendingUntilAnAnsw
             EXPECT_EQ(r.form.at("transaction_id"), "tx-9");
         }
     EXPECT_EQ(commits, 3u);
+}
+
+// A record that cannot be written changes nothing half-way: a start whose transaction is not on
+// disk is not pending in the player object either, and a commit whose identity is not on disk
+// adopts nothing and keeps the transaction pending for the commit sent again.
+TEST_F(TakeoverTransactionTest, ARecordThatCannotBeWrittenLeavesThePlayerAsTheRecordsAre) {
+    answerStart({{"result_code", 0}, {"transaction_id", "tx-9"}, {"user_id", NEW_USER}});
+    {
+        testsupport::ReadOnlyStorage readOnly;
+        auto p = start();
+        settle(p);
+        EXPECT_TRUE(p.isRejected());
+        EXPECT_GT(readOnly.refused(), 0);
+    }
+    EXPECT_FALSE(TakeoverTransaction::isPending(user));
+    EXPECT_FALSE(user.takeover_user_id().has_value());
+    expectNothingPendingOnDisk(OLD_USER);
+
+    settle(start());
+    ASSERT_TRUE(TakeoverTransaction::isPending(user));
+    answerCommit(0);
+    {
+        testsupport::ReadOnlyStorage readOnly;
+        auto p = TakeoverTransaction::commit(user);
+        settle(p);
+        EXPECT_TRUE(p.isRejected());
+    }
+    EXPECT_EQ(user.userID(), OLD_USER) << "not adopted while the identity on disk is the old one";
+    EXPECT_TRUE(TakeoverTransaction::isPending(user));
+    EXPECT_EQ(user.takeover_user_id(), NEW_USER);
+    {
+        auto next = stored();
+        EXPECT_EQ(next->userID(), OLD_USER);
+        EXPECT_TRUE(TakeoverTransaction::isPending(*next));
+    }
+    // Once the disk takes writes again, the same commit adopts the account.
+    auto p = TakeoverTransaction::commit(user);
+    settle(p);
+    ASSERT_TRUE(p.isFulfilled()) << p.error().message();
+    EXPECT_EQ(p.value().outcome, TakeoverTransaction::Outcome::Adopted);
+    expectNothingPendingOnDisk(NEW_USER);
 }
 
 TEST_F(TakeoverTransactionTest, OnlyATransactionOfThisServersStartIsPending) {

@@ -35,6 +35,7 @@
 #include "scene/MigrationPublishIDDoneScene.h"
 #include "scene/MigrationPublishIDScene.h"
 #include "scene/MigrationScene.h"
+#include "scene/MigrationServiceScene.h"
 #include "scene/MigrationServiceSelectScene.h"
 #include "scene/MigrationTwitterScene.h"
 #include "twitter/TwitterRequest.h"
@@ -540,6 +541,98 @@ TEST_F(MigrationScenesTest, TheCandidatesListAndTheirConfirmationShowTheAccountA
     EXPECT_NE(reach<MigrationDataConfirmScene>(), nullptr);
     EXPECT_FALSE(TakeoverTransaction::isPending(*device("candidates"))) << "nothing written";
     EXPECT_EQ(user->userID(), before);
+}
+
+// What the code field makes of bad input: letters are dropped (nothing to send, YES stays off),
+// a tenth digit is dropped, and a code of the wrong length goes to the server, whose refusal is
+// said; the digits stay, and the identity and the records are as they were.
+TEST_F(MigrationScenesTest, ACodeOfLettersOrOfTheWrongLengthIsRefusedAndChangesNothing) {
+    auto user = device("bad-code");
+    publish(user);  // signs the device up
+    AbstractScene::shutdown();
+    const auto before = user->userID();
+    AbstractScene::launch(std::make_unique<MigrationInputIDScene>(user));
+    auto* input = reach<MigrationInputIDScene>();
+    ASSERT_NE(input, nullptr);
+    struct Case {
+        const char* typed;
+        const char* kept;  // what the field holds
+        bool sent;         // whether it reaches the server
+    };
+    for (const Case& c : {Case{"abcdefghi", "", false}, Case{"１２３", "", false}, Case{"1234567890", "123456789", true},
+                          Case{"12345", "12345", true}, Case{"1a2b3c", "123", true}}) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t starts = sent("api/tool/takeover_start");
+        typeAndTakeOver(*input, c.typed);
+        EXPECT_EQ(input->codeField()->text(), c.kept);
+        EXPECT_EQ(input->layout()->button("buttonYES")->enabled(), c.sent);
+        if (c.sent) {
+            EXPECT_FALSE(dialogText().empty()) << "the refusal is said";
+            closeDialog();
+        }
+        ASSERT_TRUE(until([&] { return scene<MigrationInputIDScene>() && !scene<MigrationInputIDScene>()->isLocked(); }));
+        EXPECT_EQ(sent("api/tool/takeover_start"), starts + (c.sent ? 1 : 0));
+        EXPECT_TRUE(input->codeField()->visible());
+        EXPECT_EQ(input->codeField()->text(), c.kept) << "the digits stay for the player to correct";
+        EXPECT_EQ(user->userID(), before);
+        auto stored = device("bad-code");
+        EXPECT_EQ(stored->userID(), before);
+        EXPECT_FALSE(TakeoverTransaction::isPending(*stored));
+    }
+    EXPECT_EQ(sent("api/game/commit_transaction"), 0u);
+}
+
+// A sign-in road whose candidates answer is given by the test.
+class AnsweredRoad : public MigrationServiceScene {
+public:
+    AnsweredRoad(std::shared_ptr<UserData> user, nlohmann::json answer)
+        : MigrationServiceScene(std::move(user), "title", "text"), answer_(std::move(answer)) {}
+    void onButtonOKPressed() override {
+        exclusiveCommand(showCandidates(TakeoverTransaction::PLATFORM_ACCOUNT, platform::Promise<nlohmann::json>::resolved(answer_)))
+            .done();
+    }
+
+private:
+    nlohmann::json answer_;
+};
+
+// A candidates answer of code 0 whose list cannot be read is said as a failed request (the
+// player's words, not the member's name) and leads nowhere; the screen stays for another try.
+TEST_F(MigrationScenesTest, ACandidatesAnswerMissingMembersIsSaidAndLeadsNowhere) {
+    const nlohmann::json good = {{"user_id", "7654321"}, {"vmoney", 1}, {"fvmoney", 2}, {"num_stars", 3}, {"num_items", nlohmann::json::object()}};
+    auto without = [&](const char* key) {
+        nlohmann::json c = good;
+        c.erase(key);
+        return nlohmann::json{{"result_code", 0}, {"candidates", {good, c}}};
+    };
+    struct Case {
+        const char* name;
+        nlohmann::json answer;
+    };
+    const std::vector<Case> cases = {
+        {"no candidates", {{"result_code", 0}}},
+        {"candidates an object", {{"result_code", 0}, {"candidates", good}}},
+        {"no user_id", without("user_id")},
+        {"no vmoney", without("vmoney")},
+        {"no num_stars", without("num_stars")},
+        {"rubies as words", {{"result_code", 0}, {"candidates", {{{"user_id", "1"}, {"vmoney", "many"}, {"fvmoney", 0}, {"num_stars", 0}}}}}},
+    };
+    auto user = device("broken-candidates");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AbstractScene::launch(std::make_unique<AnsweredRoad>(user, c.answer));
+        auto* road = reach<AnsweredRoad>();
+        ASSERT_NE(road, nullptr);
+        log.clear();
+        tap(*road, "buttonOK");
+        const std::string said = dialogText();
+        EXPECT_EQ(said, Locales::text("connect_failure", 0));
+        EXPECT_EQ(said.find("[MigrationCandidate]"), std::string::npos) << said;
+        closeDialog();
+        EXPECT_NE(reach<AnsweredRoad>(), nullptr) << "the screen stays";
+        EXPECT_EQ(scene<MigrationCandidateScene>(), nullptr);
+        AbstractScene::shutdown();
+    }
 }
 
 // The expiry is the local date and time, plain numbers: a code published at 23:50 for an hour

@@ -40,10 +40,22 @@ void TakeoverTransaction::recordStart(UserData& user, const nlohmann::json& answ
     // Both read before anything changes: a broken answer writes nothing.
     const std::string transactionId = idOf(answer, "transaction_id");
     const std::string userId = idOf(answer, "user_id");
+    const auto name = user.transaction_name();
+    const auto id = user.transaction_id();
+    const auto takeover = user.takeover_user_id();
     user.setTransaction_name(URLDefines::TOOL_TAKEOVER_START());
     user.setTransaction_id(transactionId);
     user.setTakeover_user_id(userId);
-    user.writeDeviceStorage();
+    try {
+        user.writeDeviceStorage();
+    } catch (...) {
+        // Not on disk, so not pending: the player object says what the records say, and no
+        // commit follows a start the next boot would not know of.
+        user.setTransaction_name(name);
+        user.setTransaction_id(id);
+        user.setTakeover_user_id(takeover);
+        throw;
+    }
     platform::Log::info("[TakeoverTransaction] the takeover is pending");
 }
 
@@ -72,8 +84,16 @@ TakeoverTransaction::Outcome TakeoverTransaction::settle(UserData& user, const n
     if (adopted) {
         // The identity goes first: should the run stop before the device record is written, the
         // next boot commits the same transaction again for the account already adopted.
+        const auto previous = user.userID();
         user.setUserID(user.takeover_user_id());
-        user.writeEncryptedStorage();
+        try {
+            user.writeEncryptedStorage();
+        } catch (...) {
+            // The identity on disk is the old one and the transaction stays pending there: the
+            // player object keeps both too, and the commit can be sent again.
+            user.setUserID(previous);
+            throw;
+        }
     }
     user.setTakeover_user_id(std::nullopt);
     user.resetTransaction();

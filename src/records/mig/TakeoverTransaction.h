@@ -53,7 +53,10 @@ public:
     static platform::Promise<Committed> commit(UserData& user, const platform::CancelToken& owner = {});
     // What a commit answer does to the records: code 0 adopts takeover_user_id as the user id and
     // writes the identity record, then clears the transaction and writes the device record; any
-    // other code clears the transaction, writes the device record and keeps the user id.
+    // other code clears the transaction, writes the device record and keeps the user id. A write
+    // that fails throws; an identity that could not be written is not adopted in the player object
+    // either (the transaction stays pending), and a start whose record could not be written leaves
+    // nothing pending.
     static Outcome settle(UserData& user, const nlohmann::json& answer);
 };
 

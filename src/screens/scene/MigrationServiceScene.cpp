@@ -4,6 +4,7 @@
 #include "mig/MigrationCandidate.h"
 #include "net/ResultCode.h"
 #include "platform/runtime/Error.h"
+#include "platform/runtime/Log.h"
 #include "scene/MigrationCandidateScene.h"
 #include "scene/MigrationServiceSelectScene.h"
 
@@ -40,7 +41,10 @@ platform::Promise<void> MigrationServiceScene::showCandidates(int service, platf
                 try {
                     list = MigrationCandidate::listOf(answer);
                 } catch (const platform::Error& e) {
-                    return say(e.message());
+                    // An answer the list cannot be built from failed as a request fails: the
+                    // player may try again; what was wrong with it goes to the trace.
+                    platform::Log::warning("[" + std::string(LAYOUT) + "] " + e.message());
+                    return say(Locales::text("connect_failure", e.code()));
                 }
                 auto user = userdata_;
                 leaveTo([user, service, list] { return std::make_unique<MigrationCandidateScene>(user, service, list); });

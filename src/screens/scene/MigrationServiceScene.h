@@ -28,8 +28,8 @@ protected:
     MigrationServiceScene(std::shared_ptr<UserData> userdata, const std::string& title, const std::string& text);
 
     // The candidates call of a road and the candidate list it leads to: code 0 builds the list
-    // (an answer whose candidates cannot be read is said like a refusal), any other code says the
-    // server's message, a failed request "connect_failure".
+    // (an answer whose candidates cannot be read is said as a failed request is), any other code
+    // says the server's message, a failed request "connect_failure"; the screen then stays.
     platform::Promise<void> showCandidates(int service, platform::Promise<nlohmann::json> candidatesCall);
 
     void dispose() override;
