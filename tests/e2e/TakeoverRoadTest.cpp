@@ -141,7 +141,11 @@ TEST_F(TakeoverRoad, ACodeMovesTheAccountToAnotherDeviceOnceAndAKilledTakeoverIs
         accountA = *a->userID();
         ASSERT_EQ(settle(a->stage_start("A1_S01"))["result_code"], 0);
         ASSERT_EQ(settle(a->stage_finish("A1_S01", 12, 0, {{"skim", 2}}, log))["result_code"], 0);
-        ASSERT_EQ(settle(a->mail_receive("m1"))["result_code"], 0);
+        const Json inbox = settle(a->mail_inbox());
+        ASSERT_EQ(inbox["result_code"], 0) << inbox.dump();
+        ASSERT_FALSE(inbox["mail_list"].empty()) << "the welcome mail: " << inbox.dump();
+        const std::string welcome = inbox["mail_list"].begin()->value("mail_id", "");
+        ASSERT_EQ(settle(a->mail_receive(welcome))["result_code"], 0);
     }
     const auto playerA = server->player(accountA);
     ASSERT_TRUE(playerA);
