@@ -230,8 +230,11 @@ void StageSelectScene::initializeView() {
         backToAreaSelect();
         return;
     }
+    // The map may be gone by the time the later steps run (a map that cannot be built leaves):
+    // each step asks its owner's lifetime first.
     exclusiveCommand(platform::Promise<void>::resolved()
-                         .then([this] {
+                         .then([this, token = lifetime()] {
+                             if (token.isCancelled()) return platform::Promise<void>::resolved();
                              try {
                                  buildView();
                              } catch (const std::exception& e) {
@@ -247,8 +250,12 @@ void StageSelectScene::initializeView() {
                              }
                              return showMessage();
                          })
-                         .then([this] { attachBackKeyListener(); }))
-        .done([] { reportPoint("StageSelectScene_ready"); });
+                         .then([this, token = lifetime()] {
+                             if (!token.isCancelled() && !leaving_) attachBackKeyListener();
+                         }))
+        .done([this, token = lifetime()] {
+            if (!token.isCancelled() && !leaving_) reportPoint("StageSelectScene_ready");
+        });
 }
 
 void StageSelectScene::buildView() {

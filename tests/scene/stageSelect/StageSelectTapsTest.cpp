@@ -39,6 +39,7 @@
 #include "scene/ProgressIndicator.h"
 #include "scene/RabbitGameScene.h"
 #include "scene/StageSelectScene.h"
+#include "scene/TitleScene.h"
 #include "scene/stageSelect/StageSelectPlayer.h"
 #include "scene/stagemap/GiftNodeDisplay.h"
 #include "scene/stagemap/LockNodeDisplay.h"
@@ -638,3 +639,19 @@ TEST_F(StageSelectTapsTest, TheItemShopOpensOverTheStockWindowWithNothingSpentAn
 }
 
 }  // namespace
+
+// --- A map that cannot be built ---
+
+TEST_F(StageSelectTapsTest, AMapThatCannotBeBuiltGoesBackToTheAreaSelectAndNothingOfItRunsAfterwards) {
+    // A stage number the map has no picture for: its button cannot be made.
+    nlohmann::json tree = *SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE);
+    tree["tree"]["A1_S01"]["node_name"] = "start";
+    StageTree::init(tree);
+    const auto uncaught = frame->loop.uncaughtErrorCount();
+    AbstractScene::launch(std::make_unique<StageSelectScene>(userdata, "AREA1"));
+    ASSERT_TRUE(until([&] { return AbstractScene::current() && !map(); })) << "the map is left";
+    frames(10);
+    EXPECT_NE(dynamic_cast<TitleScene*>(AbstractScene::current()), nullptr);
+    EXPECT_EQ(frame->loop.uncaughtErrorCount(), uncaught + 1);
+    EXPECT_TRUE(log.contains("the map cannot be built: name属性の値が不適切です : START"));
+}
