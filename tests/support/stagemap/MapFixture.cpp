@@ -30,7 +30,7 @@ std::shared_ptr<const rabbit::StageTree> MapFixture::tree(const std::string& des
     // the order the tree lists them.
     int number = 0;
     for (auto& [id, node] : json["tree"].items())
-        if (node["node_kind"] == "GAME") node["node_name"] = std::to_string(++number);
+        if (node.value("node_kind", std::string()) == "GAME") node["node_name"] = std::to_string(++number);
     if (edit) edit(json);
     rabbit::StageTree::init(json);
     return rabbit::StageTree::getStageTree();
