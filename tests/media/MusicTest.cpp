@@ -144,6 +144,49 @@ TEST_F(MusicTest, FadeOutFollowsAnExponentialEaseOut) {
     EXPECT_DOUBLE_EQ(MusicPlayer::volumes()->fadeOutVolume(), 0);
 }
 
+// A fade-out that reaches its end lets go of the track (a screen's group that left is freed with
+// it), on both controllers; one cut short by a new track does not stop the new one.
+TEST_F(MusicTest, AFadeOutThatEndsLetsGoOfItsTrackAndANewTrackPlaysOn) {
+    for (bool sampleFed : {true, false}) {
+        SCOPED_TRACE(sampleFed ? "sample-fed" : "channel");
+        std::weak_ptr<const BGM> faded;
+        std::weak_ptr<const platform::SoundClip> samples;
+        {
+            auto t = track(44100 * 10);
+            faded = t;
+            samples = t->sound;
+            MusicPlayer::play(t, "T", 0, sampleFed);
+        }
+        auto first = MusicPlayer::controller();
+        device->pull(8192);
+        MusicPlayer::fadeOut(1);
+        loop.advance(500);
+        EXPECT_FALSE(faded.expired()) << "held while it fades";
+        loop.advance(600);
+        device->pull(16);  // the mixer lets go of a stopped channel when it next mixes
+        EXPECT_TRUE(faded.expired()) << "let go once faded out";
+        EXPECT_TRUE(samples.expired());
+        EXPECT_FALSE(first->isPlaying());
+        EXPECT_EQ(channel(), nullptr);
+
+        // Cut short: the next track starts before the fade's end and plays on after it.
+        MusicPlayer::play(track(44100 * 10), "U", 0, sampleFed);
+        MusicPlayer::fadeOut(1);
+        loop.advance(300);
+        std::weak_ptr<const BGM> next;
+        {
+            auto t = track(44100 * 10);
+            next = t;
+            MusicPlayer::play(t, "V", 0, sampleFed);
+        }
+        loop.advance(2000);
+        EXPECT_FALSE(next.expired());
+        ASSERT_NE(channel(), nullptr);
+        EXPECT_TRUE(MusicPlayer::controller()->isPlaying());
+        MusicPlayer::stop();
+    }
+}
+
 TEST_F(MusicTest, ActivationFadesBackInOverOneSecondAndDeactivationFreezesTheFade) {
     MusicPlayer::play(track(44100 * 20), "T");
     auto controller = std::static_pointer_cast<ManualSamplingMusicController>(MusicPlayer::controller());

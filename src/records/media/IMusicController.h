@@ -14,12 +14,12 @@ public:
 
     // Starts the track from `offset` seconds, using and updating the shared volume record.
     virtual void play(std::shared_ptr<const BGM> bgm, std::shared_ptr<VolumeContainer> volumes, double offset = 0) = 0;
-    // Tweens the fade-out factor to 0 over `time` seconds (exponential ease-out); ignored while
-    // nothing plays or a fade-out already runs.
+    // Tweens the fade-out factor to 0 over `time` seconds (exponential ease-out), then lets go of
+    // the track as stopAndDispose does; ignored while nothing plays or a fade-out already runs.
     virtual void fadeOut(double time) = 0;
     // Stops the output at once and lets go of everything; the controller is not used again.
     virtual void stopAndDispose() = 0;
-    // From play until stopAndDispose (a track that ended or faded out still counts).
+    // From play until stopAndDispose or the end of a fade-out (a track that ended still counts).
     virtual bool isPlaying() const = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "media/MusicControllerBase.h"
 
+#include "platform/runtime/EventLoop.h"
 #include "platform/tween/Easing.h"
 
 namespace rabbit {
@@ -41,9 +42,18 @@ void MusicControllerBase::endTrack() {
 void MusicControllerBase::fadeOut(double time) {
     if (!playing_ || fadeOut_.isActive()) return;
     auto volumes = volumes_;
+    std::weak_ptr<MusicControllerBase> weak = weak_from_this();
     fadeOut_ = platform::Tween::seconds(time, platform::Easing::expoOut)
                    .to({[volumes] { return volumes->fadeOutVolume(); }, [volumes](double v) { volumes->setFadeOutVolume(v); }},
-                       0);
+                       0)
+                   .onComplete([weak] {
+                       // Silent from now on: the track is let go, so that the group it came from
+                       // is freed with the screen that faded it out instead of staying until the
+                       // next track starts. On the next turn, outside the tween's own step.
+                       platform::EventLoop::current().post([weak] {
+                           if (auto self = weak.lock(); self && self->playing_) self->stopAndDispose();
+                       });
+                   });
     fadeOut_.play();
 }
 
