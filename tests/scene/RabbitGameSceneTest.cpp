@@ -28,6 +28,7 @@
 #include "game/ui/Lives.h"
 #include "game/ui/TutorialCursor.h"
 #include "media/MusicPlayer.h"
+#include "platform/audio/SoundClip.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "scene/RabbitGameScene.h"
@@ -41,6 +42,7 @@
 #include "support/LogRecorder.h"
 #include "support/ReadOnlyStorage.h"
 #include "support/assets/AssetServer.h"
+#include "support/assets/GroupHandles.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "net/RemoteRequest.h"
 #include "platform/files/Settings.h"
@@ -53,6 +55,7 @@
 #include "ui/window/WithImageWindow.h"
 #include <deque>
 #include <mutex>
+#include "support/frame/ClockedAudio.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/kit/SampleStage.h"
 #include "support/kit/SampleSystemGroup.h"
@@ -186,6 +189,39 @@ TEST_F(RabbitGameSceneTest, ARetryKeepsThePreviousPlaysAssetsAndFetchesNothingAg
     auto& fresh = open(sampleNode());
     EXPECT_NE(std::shared_ptr<AssetProvider>(GameAssets::assets), provider);
     ASSERT_TRUE(settle(fresh));
+}
+
+// A screen that goes while its group still loads keeps nothing for good: once the loads it began
+// have ended, nothing but the group's place holds the group, and the next play's group taking that
+// place frees every object of it.
+TEST_F(RabbitGameSceneTest, AGroupLeftWhileLoadingIsFreedOnceItsLoadsEndAndTheNextPlayTakesItsPlace) {
+    auto node = sampleNode();
+    open(node);
+    std::weak_ptr<AssetProvider> left = std::shared_ptr<AssetProvider>(GameAssets::assets);
+    ASSERT_TRUE(frame->loop.advanceWhenIdleUntil([&] { return GameAssets::assets->isDeployed(node->nodeId); }));
+    ASSERT_FALSE(GameAssets::assets->isDeployed("SHEET_GAME")) << "the common family is still to come";
+    AbstractScene::shutdown();
+    // The loads end, by running out or by being cut short with the group (the sample node's
+    // family is the sample stages').
+    const std::vector<std::string> ids = testsupport::GroupHandles::familyIds({GameAssets::FAMILY_COMMON, "GAME_STAGE_SAMPLE"});
+    const auto ended = [&] {
+        auto group = left.lock();
+        return !group || group->isDisposed() || std::all_of(ids.begin(), ids.end(), [&](const std::string& id) { return group->isDeployed(id); });
+    };
+    ASSERT_TRUE(frame->loop.advanceWhenIdleUntil(ended));
+    frames(2);
+    std::optional<testsupport::GroupHandles> handles;
+    if (auto group = left.lock()) {
+        handles.emplace(*group, ids);
+        EXPECT_EQ(group.use_count(), 2) << "held by its place alone (and here)";
+    }
+    auto& next = open(node);
+    ASSERT_TRUE(settle(next));
+    frames(2);
+    EXPECT_TRUE(left.expired()) << "the group that was left";
+    if (handles) {
+        EXPECT_EQ(handles->alive(), "") << "still held after the next play took its place";
+    }
 }
 
 TEST_F(RabbitGameSceneTest, AResumedPlayStartsFromItsRecordAndARecordOfAStartIsANewPlay) {
@@ -593,6 +629,50 @@ TEST_F(RabbitGameSceneRoadsTest, TheBackKeyPausesAndResumesAndAbandonBeforeTheFi
     ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
     EXPECT_EQ(sent("api/stage/cancel").size(), 1u);
     EXPECT_TRUE(sent("api/stage/abort").empty());
+}
+
+// Every sheet, picture, sound, track, timeline, model and document of the stage's groups (the
+// node's own, the common family and the node's family) is freed once the screen has gone to the
+// map, on the road of a play given up and on that of a clear: the effects once played, the music
+// once faded out, whoever held them during the play.
+TEST_F(RabbitGameSceneRoadsTest, TheStagesGroupsAreFreedOnceTheScreenHasGoneToTheMap) {
+    enum class Road { GiveUp, ClearAndNext };
+    for (Road road : {Road::GiveUp, Road::ClearAndNext}) {
+        SCOPED_TRACE(road == Road::GiveUp ? "given up" : "cleared");
+        testsupport::ClockedAudio audio{frame->loop};
+        const std::size_t soundBytes = platform::SoundClip::bytesInUse();
+        auto node = sampleNode();
+        std::optional<testsupport::GroupHandles> handles;
+        {
+            auto& s = open(node);
+            ASSERT_TRUE(settle(s));
+            auto family = GameAssets::getFamilyNameByNode(*GameAssets::assets->getXML(GameAssets::NODE_RELATION), *node);
+            ASSERT_TRUE(family);
+            auto ids = testsupport::GroupHandles::familyIds({GameAssets::FAMILY_COMMON, *family});
+            ids.push_back(node->nodeId);
+            handles.emplace(*GameAssets::assets, ids);
+            ASSERT_GT(handles->pictures(), 0u);
+            ASSERT_GT(handles->sounds(), 0u);
+            ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
+            if (road == Road::GiveUp) {
+                s.hud()->pauseButton()->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+                seconds(1);
+                window<PauseWindow>(s)->getLayout()->button("buttonAbandon")->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+            } else {
+                playToClear(s);
+                ASSERT_TRUE(waitFor([&] { return window<ResultWindow>(s) != nullptr; }, 1200));
+                seconds(3);
+                window<ResultWindow>(s)->btn_next->broadcastEventWith(platform::DisplayEvents::TRIGGERED);
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 600));
+        // The stage screen is freed on a later turn; its music fades out over five seconds.
+        seconds(6);
+        EXPECT_EQ(handles->alive(), "") << "still held after the stage left";
+        EXPECT_LE(platform::SoundClip::bytesInUse(), soundBytes) << "no sound of the stage is counted any more";
+        AbstractScene::shutdown();
+        frames(2);
+    }
 }
 
 TEST_F(RabbitGameSceneRoadsTest, AfterTheFirstJumpAbandonAsksFirstAndDecliningLeavesAPausedPlayWithANewWindow) {

@@ -18,6 +18,7 @@
 #include "assets/AssetProvider.h"
 #include "assets/Assets.h"
 #include "assets/GameAssets.h"
+#include "assets/StageSelectAssets.h"
 #include "assets/SystemAssets.h"
 #include "core/AppInfo.h"
 #include "core/MasterViewport.h"
@@ -50,6 +51,7 @@
 #include "support/LogRecorder.h"
 #include "support/ModelFixtures.h"
 #include "support/assets/AssetServer.h"
+#include "support/assets/GroupHandles.h"
 #include "support/frame/TreeOnlyGraphics.h"
 #include "support/gameserver/LoopbackGameServer.h"
 #include "support/gameserver/PlayerServer.h"
@@ -636,6 +638,58 @@ TEST_F(StageSelectTapsTest, TheItemShopOpensOverTheStockWindowWithNothingSpentAn
     frame->loop.notifyBackKey();
     ASSERT_TRUE(until([&] { return s.itemStockWindow() == nullptr; }));
     EXPECT_TRUE(idle());
+}
+
+// --- What the map lets go of ---
+
+// The area's group (its design and sheet) is freed once the map has gone, whichever road it took:
+// back to the area select, into a started stage (while that stage's own group loads), or across a
+// link to the next area's map (which loads a group of its own into the same place).
+TEST_F(StageSelectTapsTest, TheAreasGroupIsFreedOnEveryRoadOffTheMap) {
+    reach("A2_S01");
+    reach("A1_S05");
+    enum class Road { Back, Stage, Link };
+    for (Road road : {Road::Back, Road::Stage, Road::Link}) {
+        SCOPED_TRACE(road == Road::Back ? "back" : road == Road::Stage ? "stage" : "link");
+        auto& s = open("AREA1", road == Road::Link ? std::optional<std::string>("A1_NEXT") : std::nullopt);
+        testsupport::GroupHandles handles(*StageSelectAssets::assets,
+                                          testsupport::GroupHandles::familyIds({StageSelectAssets::FAMILY_PREFIX + std::string("AREA1")}));
+        ASSERT_GT(handles.pictures(), 0u);
+        switch (road) {
+        case Road::Back: frame->loop.notifyBackKey(); break;
+        case Road::Stage: tap("A1_S05"); break;
+        case Road::Link: tap("A1_NEXT"); break;
+        }
+        ASSERT_TRUE(until([&] { return AbstractScene::current() && AbstractScene::current() != &s; })) << "the map is left";
+        frames(2);  // the map itself is freed on a later turn
+        EXPECT_EQ(handles.alive(), "") << "still held after the map left";
+        if (road == Road::Link) {
+            ASSERT_TRUE(idle()) << "the next area's map is up, its own group loaded";
+            EXPECT_TRUE(StageSelectAssets::assets->isDeployed("SPRITE_SHEET_STAGE_SELECT_AREA2"));
+        }
+        AbstractScene::shutdown();
+        if (GameAssets::assets) GameAssets::assets->dispose();
+        GameAssets::assets.reset();
+        frames(2);
+    }
+}
+
+// A movie's group, its timeline and the clip that drew it are let go when the movie ends, while
+// the map stays.
+TEST_F(StageSelectTapsTest, AMoviesGroupAndClipAreFreedWhenItEnds) {
+    reach("A1_EVENT");
+    auto& s = open("AREA1", "A1_S03");
+    tap("A1_EVENT");
+    ASSERT_TRUE(until([&] { return s.miniAnime() != nullptr; }));
+    testsupport::GroupHandles movie(*AnimationMovieAssets::assets, {"MINI_ANIME::A1_EVENT"});
+    ASSERT_EQ(movie.size(), 1u) << "the timeline";
+    std::weak_ptr<platform::TimelineClip> clip = s.miniAnime();
+    frames(s.miniAnime()->totalFrames());
+    ASSERT_TRUE(idle());
+    frames(2);
+    EXPECT_EQ(movie.alive(), "") << "still held after the movie ended";
+    EXPECT_TRUE(clip.expired()) << "the clip and the pictures it made";
+    EXPECT_EQ(map(), &s);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "scene/title/TitleLayout.h"
 #include "scene/title/rabbit/TitleAnimationLogic.h"
 #include "support/gameserver/HandshakeServer.h"
+#include "support/assets/GroupHandles.h"
 #include "support/kit/SampleTitleGroup.h"
 #include "support/kit/ShopScene.h"
 #include "support/kit/TouchStage.h"
@@ -237,6 +238,8 @@ TEST_F(TitleSceneTest, AChosenAreaLeavesForItsMapAfterTheWaitAndTheFade) {
     auto& t = atAreaSelect();
     ASSERT_TRUE(until([&] { return t.areaMenu()->state() == AreaMenu::SCROLLABLE; }));
     auto board = t.areaMenu()->boards().front();
+    testsupport::GroupHandles handles(*TitleAssets::assets, testsupport::SampleTitleGroup::titleAssets());
+    ASSERT_GT(handles.pictures(), 0u);
     shop.sounds.clear();
     tapOn(*board);
     EXPECT_EQ(t.currentState(), TitleScene::SELECT_AREA_TAPPED);
@@ -251,6 +254,8 @@ TEST_F(TitleSceneTest, AChosenAreaLeavesForItsMapAfterTheWaitAndTheFade) {
     ASSERT_TRUE(until([&] { return dynamic_cast<StageSelectScene*>(AbstractScene::current()) != nullptr; }, 30));
     EXPECT_EQ(dynamic_cast<StageSelectScene*>(AbstractScene::current())->areaId(), board->id());
     EXPECT_FALSE(TitleAssets::assets) << "leaving for the map frees the title group";
+    frames(2);  // the title itself is freed on a later turn
+    EXPECT_EQ(handles.alive(), "") << "still held after the title left";
 }
 
 // Announced news come between the title and the map: the back key does nothing there, the
