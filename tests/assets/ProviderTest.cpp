@@ -18,6 +18,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/MemoryTrim.h"
 #include "support/LogRecorder.h"
 #include "support/TestSupport.h"
 #include "support/assets/AssetGenerator.h"
@@ -130,6 +131,19 @@ TEST_F(ProviderTest, RepeatedLoadsInOneProviderAreFreeAndAMissingCachedFileIsFet
     ASSERT_TRUE(q.isFulfilled());
     EXPECT_EQ(server.requests("LEVEL.json"), 2u);
     EXPECT_EQ(store.revisions["LEVEL"], 2);
+}
+
+TEST_F(ProviderTest, AGroupsLoadsAndItsDisposalEachEndInOneTrimOfTheFreedMemory) {
+    const auto before = platform::MemoryTrim::count();
+    AssetProvider provider(client.get());
+    auto p = provider.loadFamily("BOOT", store);
+    settle(p);
+    ASSERT_TRUE(p.isFulfilled()) << p.error().message();
+    loop.advance(platform::MemoryTrim::SETTLE_MS);
+    EXPECT_EQ(platform::MemoryTrim::count(), before + 1) << "three loads, one trim once they are over";
+    provider.dispose();
+    loop.advance(platform::MemoryTrim::SETTLE_MS);
+    EXPECT_EQ(platform::MemoryTrim::count(), before + 2);
 }
 
 TEST_F(ProviderTest, AFamilyStopsAtItsFirstFailureAndResumesWithTheFailedEntry) {

@@ -21,6 +21,7 @@
 #include "platform/files/Settings.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MemoryTrim.h"
 #include "utils/lpad.h"
 
 namespace rabbit {
@@ -192,6 +193,9 @@ platform::Promise<void> AssetProvider::loadEntry(const Asset& entry, RevisionSto
                 store->writeDeviceStorage();
             }
             deployed_.insert(entryCopy->getId());
+            // What the decoding freed (the file's bytes, pixels before their upload) goes back
+            // to the system once the group's loads are over.
+            platform::MemoryTrim::request();
             double elapsed = platform::EventLoop::current().now() - started;
             trace(lpad(static_cast<double>(static_cast<long long>(elapsed)), "0", 8) + " (" + entryCopy->getId() + ")");
         });
@@ -351,6 +355,7 @@ void AssetProvider::dispose() {
     objects_.clear();
     pivots_.clear();
     loading_.clear();
+    platform::MemoryTrim::request();
 }
 
 std::shared_ptr<const platform::SoundClip> AssetProvider::getSound(const std::string& name) const {

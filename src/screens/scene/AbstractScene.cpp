@@ -19,6 +19,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/Texture.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MemoryTrim.h"
 #include "scene/ConfirmPopup.h"
 #include "scene/ProgressIndicator.h"
 #include "scene/TransitionHole.h"
@@ -444,6 +445,9 @@ void AbstractScene::retire(std::unique_ptr<AbstractScene> scene) {
         st.freeingPosted = false;
         auto list = std::move(st.retired);
         st.retired.clear();
+        list.clear();
+        // The screen that left freed its display objects and whatever it held of its own.
+        platform::MemoryTrim::request();
     });
 }
 
@@ -476,6 +480,7 @@ void AbstractScene::shutdown() {
     s.retired.clear();
     // A freeing turn still queued on a loop that has gone will never run.
     s.freeingPosted = false;
+    platform::MemoryTrim::request();
 }
 
 }  // namespace rabbit
