@@ -23,7 +23,7 @@ Error audioError(const std::string& name, const std::string& what) {
 
 // Linear resampling of interleaved stereo to SAMPLE_RATE; good enough for short effects whose
 // source rate differs (the game's assets are 44,100 Hz already).
-std::vector<float> resampleStereo(const std::vector<float>& in, long rate) {
+std::vector<float> resampleStereo(std::vector<float> in, long rate) {
     if (rate == SoundClip::SAMPLE_RATE || in.empty()) return in;
     std::size_t inFrames = in.size() / 2;
     std::size_t outFrames = static_cast<std::size_t>(
@@ -54,6 +54,9 @@ bool looksLikeMp3(std::span<const std::uint8_t> b) {
 SoundClip::SoundClip(std::vector<float> interleaved, std::string name)
     : samples_(std::move(interleaved)), name_(std::move(name)) {
     if (samples_.size() % CHANNELS != 0) samples_.push_back(0.0f);
+    // Decoding grows the samples piece by piece, leaving up to as much again unused behind them;
+    // an effect is kept for the whole screen, so it keeps only what it holds.
+    samples_.shrink_to_fit();
     bytesInUse_ += bytesHeld();
 }
 
@@ -163,7 +166,7 @@ std::shared_ptr<const SoundClip> SoundClip::decodeOgg(std::span<const std::uint8
     }
     ov_clear(&vf);
     if (samples.empty()) throw audioError(name, "no OGG audio data");
-    return std::make_shared<const SoundClip>(resampleStereo(samples, rate), name);
+    return std::make_shared<const SoundClip>(resampleStereo(std::move(samples), rate), name);
 }
 
 }  // namespace platform

@@ -47,7 +47,7 @@ public:
     const std::vector<float>& samples() const { return samples_; }
     bool streamed() const { return stream_ != nullptr; }
     // What the clip holds in memory: its samples, or a streamed clip's compressed bytes.
-    std::size_t bytesHeld() const { return stream_ ? stream_->bytesHeld() : samples_.size() * sizeof(float); }
+    std::size_t bytesHeld() const { return stream_ ? stream_->bytesHeld() : samples_.capacity() * sizeof(float); }
     // What every clip alive holds together (for the memory benchmarks).
     static std::size_t bytesInUse() { return bytesInUse_; }
     ~SoundClip();

@@ -84,6 +84,23 @@ TEST(SoundClipTest, ExtractCopiesFramesAndStopsAtTheEnd) {
 
 // A streamed clip gives the frames a whole decode gives, read on in pieces and after a jump back
 // (a loop's restart) or forward, and holds only its compressed bytes.
+TEST(SoundClipTest, AClipDecodedWholeHoldsItsSamplesAndNothingBeyondThem) {
+    for (SoundFormat format : {SoundFormat::Mp3, SoundFormat::Ogg}) {
+        SCOPED_TRACE(format == SoundFormat::Mp3 ? "mp3" : "ogg");
+        // Long enough for the decoding to grow its buffer many times, short of streaming.
+        auto bytes = testsupport::encodeSound(testsupport::sineWave(440, 1.3, 0.5), 44100, 2, format);
+        auto clip = format == SoundFormat::Mp3 ? SoundClip::decodeMp3(bytes, "SE_TEST") : SoundClip::decodeOgg(bytes, "SE_TEST");
+        EXPECT_EQ(clip->samples().capacity(), clip->samples().size());
+        EXPECT_EQ(clip->bytesHeld(), clip->frames() * SoundClip::CHANNELS * sizeof(float));
+    }
+    // Samples made by code, with room to spare and an odd count that gets its missing sample.
+    std::vector<float> made(3, 0.25f);
+    made.reserve(1000);
+    SoundClip clip(std::move(made), "SE_MADE");
+    EXPECT_EQ(clip.frames(), 2u);
+    EXPECT_EQ(clip.bytesHeld(), 4 * sizeof(float));
+}
+
 TEST(SoundClipTest, AStreamedClipReadsTheFramesOfAWholeDecodeAndHoldsOnlyItsBytes) {
     for (SoundFormat format : {SoundFormat::Mp3, SoundFormat::Ogg}) {
         SCOPED_TRACE(format == SoundFormat::Mp3 ? "mp3" : "ogg");
