@@ -49,6 +49,8 @@ TEST(WaveSourceTest, TheNoiseTilesSeamlesslyWithIndependentChannelsAroundMidGrey
 TEST(WaveSourceTest, ANewGpuContextGetsTheNoiseBackFromThePictureOrTheSeed) {
     platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
     auto gpu = platform::GpuContext::createHeadless(64, 64);
+    // The losses are simulated: said beforehand, as a context that can be lost would say it.
+    gpu->setContextLossPossible(true);
     for (bool keep : {true, false}) {
         WaveSource source(0, WaveSource::Settings{0.3, 0.5, 48, 6, 0.5, keep});
         EXPECT_EQ(source.base().has_value(), keep);
@@ -65,6 +67,18 @@ TEST(WaveSourceTest, ANewGpuContextGetsTheNoiseBackFromThePictureOrTheSeed) {
             return expected.pixels();
         }()) << "the texture is the seed's noise";
     }
+}
+
+TEST(WaveSourceTest, OnAContextThatIsNeverLostOnlyAPictureNoSeedMakesAgainIsKept) {
+    platform::EventLoop loop{platform::EventLoop::ClockMode::Manual};
+    auto gpu = platform::GpuContext::createHeadless(64, 64);
+    ASSERT_FALSE(gpu->contextLossPossible());
+    const WaveSource::Settings keeping{0.3, 0.5, 48, 6, 0.5, true};
+    WaveSource seeded(0, keeping);
+    EXPECT_FALSE(seeded.base().has_value()) << "its picture would never be used again";
+    WaveSource given(1, keeping, WaveSource::noise(keeping, 77));
+    ASSERT_TRUE(given.base().has_value());
+    EXPECT_EQ(given.base()->pixels(), WaveSource::noise(keeping, 77).pixels());
 }
 
 }  // namespace

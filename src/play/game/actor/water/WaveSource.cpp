@@ -25,16 +25,15 @@ platform::BitmapData WaveSource::noise(const Settings& settings, int seed) {
 
 WaveSource::WaveSource(int index, const Settings& settings)
     : settings_(settings), seed_(static_cast<int>(MathEx::random() * SEED_RANGE)), velocity_(-settings.vx, -settings.vy) {
-    make(index, noise(settings_, seed_));
+    make(index, noise(settings_, seed_), false);
 }
 
 WaveSource::WaveSource(int index, const Settings& settings, platform::BitmapData picture)
     : settings_(settings), seed_(0), velocity_(-settings.vx, -settings.vy) {
-    settings_.keepBase = true;
-    make(index, std::move(picture));
+    make(index, std::move(picture), true);
 }
 
-void WaveSource::make(int index, platform::BitmapData picture) {
+void WaveSource::make(int index, platform::BitmapData picture, bool ownPicture) {
     const std::string name = "noise texture " + std::to_string(index) + " (" + std::to_string(TEXTURE_WIDTH) + " x " +
                              std::to_string(TEXTURE_HEIGHT) + " RGBA8)";
     auto* gpu = platform::GpuContext::current();
@@ -48,7 +47,7 @@ void WaveSource::make(int index, platform::BitmapData picture) {
     } catch (const std::exception& e) {
         throw platform::Error::named("GpuError", "[WaveSource] cannot make the " + name + ": " + e.what());
     }
-    if (settings_.keepBase) base_ = std::move(picture);
+    if (ownPicture || (settings_.keepBase && gpu->contextLossPossible())) base_ = std::move(picture);
     // A new context has lost the texture's pixels: they come back from the kept picture, or from
     // the seed.
     if (auto* root = texture_->root())

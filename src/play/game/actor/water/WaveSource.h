@@ -33,14 +33,16 @@ public:
         // The highlight pattern's drift per step as a share of the distortion's.
         double highlightDrift = 1;
         // Keep the noise picture, so that a new GPU context gets the texture back from it; without
-        // it the picture is made again from the same seed.
+        // it the picture is made again from the same seed. Only where the context can be lost
+        // (GpuContext::contextLossPossible): elsewhere the picture would never be used again.
         bool keepBase = true;
     };
 
     // Draws its own seed from the game's random source. Throws an Error named "GpuError" naming
     // the texture when the texture cannot be made.
     WaveSource(int index, const Settings& settings);
-    // A source of a noise picture of the caller's (512 × 512), kept as its base.
+    // A source of a noise picture of the caller's (512 × 512), kept as its base (no seed makes it
+    // again).
     WaveSource(int index, const Settings& settings, platform::BitmapData picture);
     ~WaveSource();
     WaveSource(const WaveSource&) = delete;
@@ -64,7 +66,8 @@ public:
     static platform::BitmapData noise(const Settings& settings, int seed);
 
 private:
-    void make(int index, platform::BitmapData picture);
+    // ownPicture: the caller's picture, kept whatever the context, as no seed makes it again.
+    void make(int index, platform::BitmapData picture, bool ownPicture);
 
     Settings settings_;
     int seed_;
