@@ -22,5 +22,7 @@ inline Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.en
 
 // The bytes read as a text (no check of the encoding).
 inline std::string toString(ByteView bytes) { return std::string(bytes.begin(), bytes.end()); }
+// The same without copying: a view that lives as long as the bytes.
+inline std::string_view textOf(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 }  // namespace platform

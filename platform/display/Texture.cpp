@@ -12,9 +12,9 @@ namespace {
 
 int pixels(double points, double scale) { return std::max(1, static_cast<int>(std::ceil(points * scale - 1e-9))); }
 
-std::shared_ptr<ConcreteTexture> makeConcrete(const BitmapData& bitmap, const TextureOptions& options) {
+template <class Picture> std::shared_ptr<ConcreteTexture> makeConcrete(Picture&& bitmap, const TextureOptions& options) {
     auto t = std::make_shared<ConcreteTexture>(bitmap.width(), bitmap.height(), options);
-    t->uploadBitmapData(bitmap);
+    t->uploadBitmapData(std::forward<Picture>(bitmap));
     return t;
 }
 
@@ -103,23 +103,38 @@ ConcreteTexture::ConcreteTexture(int nativeWidth, int nativeHeight, const Textur
 
 ConcreteTexture::~ConcreteTexture() = default;
 
-void ConcreteTexture::uploadBitmapData(const BitmapData& bitmap) {
-    if (!gpu_) return;
+void ConcreteTexture::checkFits(const BitmapData& bitmap) const {
     if (bitmap.width() != nativeWidth_ || bitmap.height() != nativeHeight_)
         throw Error::named("ArgumentError", "[Texture] picture of " + std::to_string(bitmap.width()) + " x " +
                                                 std::to_string(bitmap.height()) + " does not fit a texture of " +
                                                 std::to_string(nativeWidth_) + " x " + std::to_string(nativeHeight_));
-    const bool keep = options_.keepDataForRestore && gpu_->context() && gpu_->context()->contextLossPossible();
-    if (bitmap.premultiplied()) {
-        gpu_->uploadPixels(bitmap.pixels().data());
-        if (keep) kept_ = bitmap;
-    } else {
-        BitmapData p = bitmap;
-        p.premultiply();
-        gpu_->uploadPixels(p.pixels().data());
-        if (keep) kept_ = std::move(p);
-    }
-    if (!keep) kept_.reset();
+}
+
+bool ConcreteTexture::keepsForRestore() const {
+    return options_.keepDataForRestore && gpu_->context() && gpu_->context()->contextLossPossible();
+}
+
+void ConcreteTexture::uploadBitmapData(BitmapData&& bitmap) {
+    if (!gpu_) return;
+    checkFits(bitmap);
+    // Premultiplied where it is: a decoded picture is not copied once more on its way up.
+    if (!bitmap.premultiplied()) bitmap.premultiply();
+    gpu_->uploadPixels(bitmap.pixels().data());
+    if (keepsForRestore())
+        kept_ = std::move(bitmap);
+    else
+        kept_.reset();
+}
+
+void ConcreteTexture::uploadBitmapData(const BitmapData& bitmap) {
+    if (!gpu_) return;
+    if (!bitmap.premultiplied()) return uploadBitmapData(BitmapData(bitmap));
+    checkFits(bitmap);
+    gpu_->uploadPixels(bitmap.pixels().data());
+    if (keepsForRestore())
+        kept_ = bitmap;
+    else
+        kept_.reset();
 }
 
 void ConcreteTexture::clear(std::uint32_t argb) { uploadBitmapData(BitmapData(nativeWidth_, nativeHeight_, argb)); }

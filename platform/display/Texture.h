@@ -115,8 +115,10 @@ public:
     ConcreteTexture* root() override { return this; }
     const TextureOptions& options() const { return options_; }
 
-    // Uploads a picture of the texture's native size (premultiplying it when needed).
+    // Uploads a picture of the texture's native size (premultiplying it when needed); one given
+    // away is premultiplied in place, and kept without a copy when it is kept.
     void uploadBitmapData(const BitmapData& bitmap);
+    void uploadBitmapData(BitmapData&& bitmap);
     // Fills the texture with one colour (0xAARRGGBB, straight alpha).
     void clear(std::uint32_t argb = 0);
     // The GPU texture, or null once disposed.
@@ -132,6 +134,10 @@ public:
 
 private:
     void restore();
+    // Throws unless the picture has the texture's native size.
+    void checkFits(const BitmapData& bitmap) const;
+    // Whether a CPU copy is kept: asked for, and on a context that can be lost.
+    bool keepsForRestore() const;
     int nativeWidth_;
     int nativeHeight_;
     TextureOptions options_;

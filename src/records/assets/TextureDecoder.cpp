@@ -27,7 +27,7 @@ platform::Promise<void> TextureDecoder::decodeImage(const Asset& entry, const st
         options.mipMapping = entry.optionBool("useMipMaps", true);
         AssetFiles::trace("Load PackedTexture ...", file);
         platform::Bytes bytes = AssetFiles::readSigned(file);
-        return provider.bound(platform::Texture::fromCompressedData(platform::toString(bytes), options, name))
+        return provider.bound(platform::Texture::fromCompressedData(platform::textOf(bytes), options, name))
             .then([store, file](const std::shared_ptr<platform::Texture>& texture) {
                 AssetFiles::trace("Load PackedTexture Complete", file);
                 store(texture);
@@ -40,7 +40,7 @@ platform::Promise<void> TextureDecoder::decodeImage(const Asset& entry, const st
     platform::Bytes bytes = entry.optionBool("non_encrypted", false) ? AssetFiles::readPlain(file) : AssetFiles::readSigned(file);
     std::shared_ptr<platform::Texture> texture;
     try {
-        texture = platform::Texture::fromPngBytes(platform::toString(bytes), options, name);
+        texture = platform::Texture::fromPngBytes(platform::textOf(bytes), options, name);
     } catch (...) {
         AssetFiles::trace("Load PNGTexture Failed", file);
         throw;

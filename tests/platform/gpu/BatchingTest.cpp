@@ -165,6 +165,40 @@ TEST(TextureCopies, ALoadedTextureKeepsItsPixelsOnlyWhereTheContextCanBeLost) {
     }
 }
 
+// A decoded picture is premultiplied where it is on its way up; a picture lent to the texture
+// is left as it was. Both draw the same half-transparent red, and on a context that can be lost
+// both keep the premultiplied pixels that fill the new context's texture.
+TEST(TextureCopies, APictureGivenAwayAndOneLentUploadAndKeepTheSamePremultipliedPixels) {
+    EventLoop loop{EventLoop::ClockMode::Manual};
+    auto gpu = GpuContext::createHeadless(16, 16);
+    gpu->setContextLossPossible(true);
+    const BitmapData straight(8, 8, 0x80FF0000u);
+    ASSERT_FALSE(straight.premultiplied());
+    auto given = Texture::fromPngBytes(straight.encodePng(), {}, "red.png");
+    auto lent = Texture::fromBitmapData(straight);
+    EXPECT_FALSE(straight.premultiplied()) << "the lent picture is not changed";
+    EXPECT_EQ(straight.getPixel32(2, 2), 0x80FF0000u);
+    auto stage = std::make_shared<Sprite>();
+    DisplayTree tree(gpu.get(), stage, Rectangle(0, 0, 16, 16));
+    tree.start();
+    stage->addChild(std::make_shared<Image>(given));
+    stage->addChild(std::make_shared<Image>(lent))->setX(8);
+    auto draw = [&] {
+        gpu->clear(0, 0, 0, 1);
+        tree.nextFrame();
+        return gpu->readBackBuffer();
+    };
+    for (const char* when : {"first upload", "after a context loss"}) {
+        SCOPED_TRACE(when);
+        const BitmapData shown = draw();
+        const std::uint32_t red = shown.getPixel32(4, 4);
+        EXPECT_EQ(shown.getPixel32(12, 4), red);
+        EXPECT_NEAR(static_cast<int>((red >> 16) & 0xFF), 128, 2) << "half of the red over black";
+        EXPECT_EQ(red & 0xFFFF, 0u);
+        gpu->simulateContextLoss();
+    }
+}
+
 }  // namespace
 
 namespace {
