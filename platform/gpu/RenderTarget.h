@@ -1,5 +1,6 @@
-// RenderTarget: a framebuffer that draws into a GpuTexture, with its own depth and stencil buffer
-// (stencil masks work inside render textures too). Made again on demand after a context loss.
+// RenderTarget: a framebuffer that draws into a GpuTexture, with its own stencil buffer (stencil
+// masks work inside render textures too) and no depth buffer. Made again on demand after a
+// context loss.
 #pragma once
 
 #include "platform/gpu/GpuResource.h"

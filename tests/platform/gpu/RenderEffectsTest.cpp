@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "RenderFixture.h"
 #include "platform/display/FragmentFilter.h"
 #include "platform/display/PixelMaskDisplayObject.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/Sprite3D.h"
+#include "platform/gpu/RenderTarget.h"
 
 using namespace platform;
 using namespace rendertest;
@@ -104,6 +107,33 @@ TEST_F(RenderFixture, StencilMasksShowOnlyWhatLiesUnderTheMask) {
     EXPECT_TRUE(near(at(shot, 40, 40), {0, 0, 0}));
     EXPECT_TRUE(near(at(shot, 15, 15), {255, 0, 0}));
     EXPECT_TRUE(near(at(shot, 85, 80), {0, 0, 255})) << "the other mask is unaffected";
+}
+
+// A render texture's target has the masks' stencil and no depth buffer (nothing draws into a
+// target with the depth test): a mask drawn into it still shows only what lies under it.
+TEST_F(RenderFixture, AMaskInsideARenderTextureWorksOnAStencilWithoutADepthBuffer) {
+    auto red = std::make_shared<Quad>(30, 30, 0xFF0000);
+    auto mask = std::make_shared<Quad>(10, 10);
+    mask->setPosition(10, 10);
+    red->setMask(mask);
+    auto target = std::make_shared<RenderTexture>(32, 32, false);
+    target->draw(*red);
+    root->addChild(std::make_shared<Image>(target));
+    BitmapData shot = frame();
+    EXPECT_TRUE(near(at(shot, 15, 15), {255, 0, 0}));
+    EXPECT_TRUE(near(at(shot, 5, 5), {0, 0, 0})) << "outside the mask";
+    EXPECT_TRUE(near(at(shot, 25, 25), {0, 0, 0})) << "outside the mask";
+
+    ASSERT_NE(target->target(), nullptr);
+    target->target()->bind();
+    GLint stencilBits = 0, depthKind = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthKind);
+    RenderTarget::bindBackBuffer();
+    EXPECT_EQ(stencilBits, 8);
+    EXPECT_EQ(depthKind, GL_NONE) << "no depth buffer beside the stencil";
 }
 
 TEST_F(RenderFixture, ClipRectanglesCutDrawingAndNest) {
