@@ -7,7 +7,8 @@
 // step with its ring and sparkles, two seconds on that step), "miss" (a pull too short: the fall
 // between the steps, the splash, a life lost, the respawn), "rest" (the rabbit standing on the
 // start step, nothing touched) and "paused" (the pause window open over the dimmed play, once
-// its dimmer has settled). The random source is seeded and the clock is manual, so every run
+// its dimmer has settled: the screen shows that frame already, so the render step neither draws
+// nor presents, and the play is not drawn under its picture). The random source is seeded and the clock is manual, so every run
 // plays and draws the same frames.
 //
 // What each frame reports is written in support/FrameReport.h; process_cpu_ms is what the frame

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/Geometry.h"
@@ -57,6 +58,11 @@ public:
     void render();
     // Draws part of the stage (see Painter::setDrawRange): from `from` on, until `until`.
     void render(const DisplayObject* from, const DisplayObject* until);
+    // The same part of the tree walked without drawing: a number that is the same for two walks
+    // exactly when they would draw the same pixels (Painter's signing), or none when the part
+    // holds what a walk cannot sum up (a filter, a mask, an object drawing by itself), when the
+    // tree does not draw (stopped, no context), or in the middle of another drawing.
+    std::optional<std::uint64_t> signature(const DisplayObject* from, const DisplayObject* until);
     // What the last render cost.
     const FrameStats& frameStats() const { return stats_; }
 

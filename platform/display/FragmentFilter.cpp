@@ -146,6 +146,8 @@ GpuTexture* FragmentFilter::directInput(Painter& painter, DisplayObject& object,
 }
 
 void FragmentFilter::render(Painter& painter, DisplayObject& object) {
+    // Its passes draw into textures of their own: nothing a signing walk can sum up.
+    if (painter.signing()) return painter.markUnsigned();
     if (!painter.context().available()) return;
     Matrix outer = painter.state().modelview;
     Rectangle b = outer.transformRect(object.getBounds(&object));

@@ -135,7 +135,7 @@ const Painter::Space& Painter::space(int id) const {
 void Painter::invalidateCaches() {
     // A filter or an object of its own may have left extra vertex arrays enabled; the painter's
     // draws read more vertices than those arrays hold.
-    if (context_.available())
+    if (drawsOnGpu())
         for (GLuint loc = FIRST_FOREIGN_ATTRIBUTE; loc <= LAST_FOREIGN_ATTRIBUTE; ++loc) glDisableVertexAttribArray(loc);
     currentProgram_ = 0;
     currentTexture_ = nullptr;
@@ -143,6 +143,31 @@ void Painter::invalidateCaches() {
     currentBlendSource_ = currentBlendDestination_ = -1;
     currentSpaceUniform_ = -1;
     currentAlphaTest_ = -2;
+}
+
+void Painter::beginSigning() {
+    signing_ = !active();
+    signable_ = signing_;
+    // FNV-1a, 64 bits.
+    signature_ = 14695981039346656037ull;
+}
+
+std::optional<std::uint64_t> Painter::endSigning() {
+    const bool whole = signing_ && signable_;
+    signing_ = false;
+    if (!whole) return std::nullopt;
+    // Pictures drawn into or uploaded since: the same geometry may show other pixels.
+    const std::uint64_t revision = GpuTexture::contentRevision();
+    sign(&revision, sizeof revision);
+    return signature_;
+}
+
+void Painter::sign(const void* bytes, std::size_t size) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        signature_ ^= b[i];
+        signature_ *= 1099511628211ull;
+    }
 }
 
 int Painter::drawRangeStep(const DisplayObject& child) {
@@ -177,7 +202,7 @@ void Painter::beginFrame(int viewportX, int viewportY, int width, int height) {
     states_.push_back(s);
     batchKey_ = BatchKey();
     invalidateCaches();
-    if (!context_.available()) return;
+    if (!drawsOnGpu()) return;
     glBindVertexArray(0);
     for (GLuint loc = FIRST_FOREIGN_ATTRIBUTE; loc <= LAST_FOREIGN_ATTRIBUTE; ++loc) glDisableVertexAttribArray(loc);
     glDisable(GL_DEPTH_TEST);
@@ -192,7 +217,7 @@ void Painter::endFrame() {
     finishMeshBatch();
     while (targets_.size() > 1) popRenderTarget();
     states_.clear();
-    if (!context_.available()) return;
+    if (!drawsOnGpu()) return;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     for (int loc = 0; loc < 3; ++loc) glDisableVertexAttribArray(static_cast<GLuint>(loc));
@@ -331,7 +356,18 @@ void Painter::ensureIndices(int quads) {
 void Painter::finishMeshBatch() {
     if (vertices_.empty()) return;
     int quads = static_cast<int>(vertices_.size() / 4);
-    if (dryRun_ || !context_.available()) {
+    if (signing_) {
+        const bool masking = maskDrawing_ > 0;
+        const BatchKey& k = batchKey_;
+        sign(&k.texture, sizeof k.texture);
+        sign(&k.smoothing, sizeof k.smoothing);
+        sign(&k.repeat, sizeof k.repeat);
+        sign(&k.blend, sizeof k.blend);
+        sign(space(k.spaceId).mvp.data(), sizeof(float) * 16);
+        sign(&masking, sizeof masking);
+        sign(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    }
+    if (dryRun_ || !drawsOnGpu()) {
         if (dryRun_) {
             ++stats_.drawCalls;
             stats_.quads += quads;
@@ -437,14 +473,16 @@ void Painter::pushClipRect(const Rectangle& localRect) {
     Rectangle r = states_.back().modelview.transformRect(localRect);
     Rectangle outer = t.clipStack.empty() ? Rectangle(0, 0, t.width, t.height) : t.clipStack.back();
     t.clipStack.push_back(r.intersection(outer));
-    if (context_.available()) applyScissor();
+    if (signing_) sign(&t.clipStack.back(), sizeof(Rectangle));
+    if (drawsOnGpu()) applyScissor();
 }
 
 void Painter::popClipRect() {
     finishMeshBatch();
     Target& t = targets_.back();
     if (!t.clipStack.empty()) t.clipStack.pop_back();
-    if (context_.available()) applyScissor();
+    if (signing_) sign("pop", 3);
+    if (drawsOnGpu()) applyScissor();
 }
 
 bool Painter::clippedAway() const {
@@ -467,7 +505,8 @@ void Painter::renderMaskShape(DisplayObject& mask, DisplayObject& maskee) {
 
 void Painter::drawMask(DisplayObject& mask, DisplayObject& maskee) {
     finishMeshBatch();
-    if (!context_.available()) return;
+    if (signing_) markUnsigned();
+    if (!drawsOnGpu()) return;
     Target& t = targets_.back();
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
@@ -483,7 +522,7 @@ void Painter::drawMask(DisplayObject& mask, DisplayObject& maskee) {
 
 void Painter::eraseMask(DisplayObject& mask, DisplayObject& maskee) {
     finishMeshBatch();
-    if (!context_.available()) return;
+    if (!drawsOnGpu()) return;
     Target& t = targets_.back();
     glStencilFunc(GL_EQUAL, t.stencilDepth, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
@@ -508,7 +547,8 @@ void Painter::pushRenderTarget(RenderTarget& target, bool clear, unsigned clearC
     s.spaceId = spaces_.back().id;
     states_.push_back(s);
     ++stats_.renderTargetChanges;
-    if (!context_.available()) return;
+    if (signing_) markUnsigned();
+    if (!drawsOnGpu()) return;
     applyTarget();
     if (clear) {
         float a = static_cast<float>(clearAlpha);
@@ -527,7 +567,7 @@ void Painter::popRenderTarget() {
     spaces_.pop_back();
     popState();
     ++stats_.renderTargetChanges;
-    if (context_.available()) applyTarget();
+    if (drawsOnGpu()) applyTarget();
 }
 
 void Painter::push3DSpace(const std::array<float, 16>& local3D, double focalLength) {
@@ -553,7 +593,8 @@ void Painter::pop3DSpace() {
 void Painter::drawTexturedRect(const Rectangle& rect, const Rectangle& uv, Program& program,
                                const std::function<void(Program&)>& setup) {
     finishMeshBatch();
-    if (!context_.available()) return;
+    if (signing_) markUnsigned();
+    if (!drawsOnGpu()) return;
     useProgram(program);
     program.setMat4("u_mvp", mvpMatrix().data());
     currentSpaceUniform_ = -1;

@@ -151,6 +151,17 @@ public:
     void setDryRun(bool v) { dryRun_ = v; }
     bool dryRun() const { return dryRun_; }
 
+    // Signing: between beginSigning() and endSigning() a frame is walked without touching the
+    // GPU, and what it would draw (geometry, colours, textures and their revision, blending,
+    // transform spaces, clipping) is summed up into one number; two walks that give the same
+    // number draw the same pixels. What cannot be summed up that way (a filter, a mask, a render
+    // target, an object drawing with GPU data of its own, which calls markUnsigned()) leaves the
+    // frame without a signature: it has to be drawn. Not while a frame is in progress.
+    void beginSigning();
+    std::optional<std::uint64_t> endSigning();
+    bool signing() const { return signing_; }
+    void markUnsigned() { signable_ = false; }
+
     // Objects that make GL calls of their own call finishMeshBatch() before and
     // invalidateCaches() after, so that the painter sets its state again.
     void invalidateCaches();
@@ -206,6 +217,9 @@ private:
     const Space& space(int id) const;
     std::array<float, 16> projection(const Target& t) const;
     void renderMaskShape(DisplayObject& mask, DisplayObject& maskee);
+    // Whether drawing reaches the GPU (a context, and not a signing walk).
+    bool drawsOnGpu() const { return context_.available() && !signing_; }
+    void sign(const void* bytes, std::size_t size);
 
     GpuContext& context_;
     std::vector<State> states_;
@@ -233,6 +247,9 @@ private:
     float currentAlphaTest_ = -1;
     int maskDrawing_ = 0;
     bool dryRun_ = false;
+    bool signing_ = false;
+    bool signable_ = true;
+    std::uint64_t signature_ = 0;
     const DisplayObject* rangeFrom_ = nullptr;
     const DisplayObject* rangeUntil_ = nullptr;
     bool rangeEnded_ = false;

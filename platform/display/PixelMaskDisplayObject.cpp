@@ -41,6 +41,7 @@ PixelMaskDisplayObject::PixelMaskDisplayObject(double scaleFactor) : scaleFactor
 PixelMaskDisplayObject::~PixelMaskDisplayObject() = default;
 
 void PixelMaskDisplayObject::render(Painter& painter) {
+    if (pixelMask_ && painter.signing()) return painter.markUnsigned();
     if (!pixelMask_ || !painter.context().available()) {
         if (!pixelMask_) Sprite::render(painter);
         return;

@@ -69,6 +69,10 @@ public:
     // Shows the back buffer (window) or finishes the frame's commands (headless).
     void present();
     std::uint64_t presentCount() const { return presents_; }
+    // Counts the times the window system said the shown picture was damaged (uncovered, for
+    // one): a frame that would show the same picture must be drawn again then.
+    std::uint64_t exposures() const { return exposures_; }
+    void noteExposed() { ++exposures_; }
 
     // Fixed-function state for the render step; each call sets GL state directly.
     void clear(float r, float g, float b, float a = 1.0f, float depth = 1.0f, int stencil = 0);
@@ -143,6 +147,7 @@ private:
     std::map<std::string, std::shared_ptr<void>> shared_;
     std::uint64_t generation_ = 0;
     std::uint64_t presents_ = 0;
+    std::uint64_t exposures_ = 0;
     bool available_ = false;
     bool contextLossPossible_ = false;
     Lifetime lifetime_;

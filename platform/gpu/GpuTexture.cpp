@@ -40,6 +40,7 @@ private:
 GpuTexture::GpuTexture(int width, int height, bool mipmaps, Format format)
     : width_(std::max(1, width)), height_(std::max(1, height)), mipmaps_(mipmaps), format_(format) {
     bytesInUse_ += bytes();
+    noteContentChange();
 }
 
 GpuTexture::~GpuTexture() {
@@ -108,6 +109,7 @@ unsigned GpuTexture::id() {
 }
 
 void GpuTexture::uploadPixels(const std::uint8_t* rgba, int level) {
+    noteContentChange();
     ensure();
     if (!id_) return;
     KeepBinding keep;
@@ -119,6 +121,7 @@ void GpuTexture::uploadPixels(const std::uint8_t* rgba, int level) {
 }
 
 void GpuTexture::uploadSubImage(int x, int y, int width, int height, const std::uint8_t* rgba) {
+    noteContentChange();
     ensure();
     if (!id_) return;
     KeepBinding keep;
@@ -128,6 +131,7 @@ void GpuTexture::uploadSubImage(int x, int y, int width, int height, const std::
 }
 
 void GpuTexture::uploadCompressed(const void* data, std::size_t bytes, int level) {
+    noteContentChange();
     ensure();
     if (!id_) return;
     KeepBinding keep;
@@ -137,6 +141,7 @@ void GpuTexture::uploadCompressed(const void* data, std::size_t bytes, int level
 }
 
 void GpuTexture::generateMipmaps() {
+    noteContentChange();
     ensure();
     if (!id_ || !mipmaps_) return;
     KeepBinding keep;

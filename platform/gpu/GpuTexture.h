@@ -33,6 +33,11 @@ public:
     // takes together (for the memory benchmarks).
     std::size_t bytes() const;
     static std::size_t bytesInUse() { return bytesInUse_; }
+    // Grows whenever the pixels of any texture may have changed (an upload, or a render target
+    // bound to be drawn into): a frame that samples the same textures at the same revision shows
+    // the same pixels.
+    static std::uint64_t contentRevision() { return contentRevision_; }
+    static void noteContentChange() { ++contentRevision_; }
 
     // Level 0 (and the other levels derived from it when mipmapped) from RGBA bytes, top row first.
     void uploadPixels(const std::uint8_t* rgba, int level = 0);
@@ -60,6 +65,7 @@ private:
     Format format_;
     unsigned id_ = 0;
     static inline std::size_t bytesInUse_ = 0;
+    static inline std::uint64_t contentRevision_ = 0;
     int filter_ = -1;
     int wrap_ = -1;
 };

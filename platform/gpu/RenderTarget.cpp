@@ -53,6 +53,8 @@ void RenderTarget::ensure() {
 
 void RenderTarget::bind() {
     ensure();
+    // Bound to be drawn into (or cleared): its texture's pixels may change.
+    GpuTexture::noteContentChange();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 

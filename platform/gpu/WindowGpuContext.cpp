@@ -238,6 +238,8 @@ private:
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !active_) {
                     active_ = true;
                     loop_->notifyActivate();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    noteExposed();
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     updateSize();
                     loop_->dispatchEventWith(RuntimeEvents::RESIZE);

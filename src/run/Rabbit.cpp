@@ -158,7 +158,9 @@ void Rabbit::onEnterFrame() {
     using platform::CompareMode;
     using platform::Culling;
     graphics_->setStillUnder(MasterViewport::stillUnder.value().lock());
-    gpu->clear(0, 0, 0, 1, 1, 0);
+    // A frame the screen shows already is neither drawn nor presented (the trees get their time).
+    const bool unchanged = graphics_->frameUnchanged();
+    if (!unchanged) gpu->clear(0, 0, 0, 1, 1, 0);
     gpu->setCulling(Culling::None);
     gpu->setDepthTest(false);
     graphics_->drawBackgroundTree();
@@ -169,7 +171,8 @@ void Rabbit::onEnterFrame() {
     gpu->setCulling(Culling::None);
     gpu->setDepthTest(false);
     graphics_->drawForegroundTree();
-    gpu->present();
+    if (!unchanged) gpu->present();
+    MasterViewport::stillShown = graphics_->stillPictureMarker();
 }
 
 }  // namespace rabbit

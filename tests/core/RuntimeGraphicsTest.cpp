@@ -236,4 +236,66 @@ TEST_F(RuntimeGraphicsTest, UnderAStillMarkerThePictureIsDrawnOnceAndShownAgain)
     }
 }
 
+// Once the drawing over a still picture came the same few frames running, the frames that follow
+// are neither drawn nor presented (the screen shows them already) until something over the
+// picture changes, the window is damaged or the marker goes; what they leave in the back buffer
+// is the frame as it was drawn.
+TEST_F(RuntimeGraphicsTest, UnderAStillMarkerASettledFrameIsNeitherDrawnNorPresented) {
+    HalvesProgram program;
+    ASSERT_TRUE(program.start(loop));
+    auto& gpu = program.gpu;
+    auto& graphics = program.graphics;
+    auto dimmer = logicalQuad(-123, 960, 0x000000);
+    dimmer->setAlpha(0.5);
+    MasterViewport::foregroundRoot->addChild(dimmer);
+    auto window = MasterViewport::foregroundRoot->addChild(logicalQuad(100, 200, 0xFFFFFF));
+    MasterViewport::stillUnder = dimmer;
+    loop.advanceFrames(1);
+    EXPECT_EQ(MasterViewport::stillShown.value(), dimmer.get()) << "the picture is held from its first frame";
+    const platform::BitmapData still = gpu->readBackBuffer();
+
+    // Frames that are drawn, and then frames that are not, until `frames` have run.
+    auto drawnOf = [&](int frames) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            const auto presents = gpu->presentCount();
+            loop.advanceFrames(1);
+            EXPECT_EQ(gpu->presentCount() - presents, graphics.skippedFrame() ? 0u : 1u);
+            if (!graphics.skippedFrame()) {
+                EXPECT_EQ(drawn, i) << "once skipping, every frame is skipped";
+                ++drawn;
+            }
+        }
+        return drawn;
+    };
+    EXPECT_EQ(drawnOf(10), RuntimeGraphics::DRAWN_ALIKE);
+    EXPECT_EQ(graphics.drawCounts().total(), 0);
+    EXPECT_TRUE(gpu->readBackBuffer().pixels() == still.pixels()) << "the back buffer keeps the frame";
+
+    // A change over the picture is drawn at once, and settles again.
+    window->setColor(0x00FFFF);
+    loop.advanceFrames(1);
+    EXPECT_FALSE(graphics.skippedFrame());
+    const platform::BitmapData changed = gpu->readBackBuffer();
+    EXPECT_FALSE(changed.pixels() == still.pixels());
+    EXPECT_EQ(drawnOf(10), RuntimeGraphics::DRAWN_ALIKE - 1);
+    EXPECT_TRUE(gpu->readBackBuffer().pixels() == changed.pixels());
+
+    // Damage to the window's picture: drawn again.
+    gpu->noteExposed();
+    EXPECT_EQ(drawnOf(10), RuntimeGraphics::DRAWN_ALIKE);
+
+    // Something moving over the picture every frame: every frame is drawn.
+    int moved = 0;
+    const auto mover = loop.addFrameListener(platform::FramePhase::Scene, [&] { window->setX(100 + (++moved % 2)); });
+    EXPECT_EQ(drawnOf(8), 8);
+    loop.removeFrameListener(mover);
+
+    // Without the marker: everything is drawn every frame, and no picture is held.
+    MasterViewport::stillUnder = std::weak_ptr<platform::DisplayObject>();
+    EXPECT_EQ(drawnOf(6), 6);
+    EXPECT_GE(graphics.drawCounts().background, 1);
+    EXPECT_EQ(MasterViewport::stillShown.value(), nullptr);
+}
+
 }  // namespace

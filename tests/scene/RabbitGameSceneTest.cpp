@@ -50,6 +50,7 @@
 #include "ui/window/GameStageFailedWindow.h"
 #include "ui/window/ItemWindow.h"
 #include "ui/UserPanel.h"
+#include "platform/gpu/GpuTexture.h"
 #include "ui/window/PauseWindow.h"
 #include "ui/window/ResultWindow.h"
 #include "ui/window/WithImageWindow.h"
@@ -86,11 +87,15 @@ std::string levelMapFile(const std::string& id) {
 }
 
 struct RabbitGameSceneTest : ::testing::Test {
-    std::unique_ptr<testsupport::FrameFixture> frame = std::make_unique<testsupport::FrameFixture>(357, 640);
+    // withGpu: the render step runs on a small headless context, and the play draws its water.
+    explicit RabbitGameSceneTest(bool withGpu = false)
+        : frame(std::make_unique<testsupport::FrameFixture>(357, 640, withGpu)) {
+        StageTree::init(*SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE));
+    }
+    std::unique_ptr<testsupport::FrameFixture> frame;
     testsupport::SampleSystemGroup group{stageAssets()};
     std::shared_ptr<UserData> userdata = std::make_shared<UserData>();
 
-    RabbitGameSceneTest() { StageTree::init(*SystemAssets::assets->getJSON(SystemAssets::STAGE_TREE)); }
     ~RabbitGameSceneTest() override {
         AbstractScene::shutdown();
         // The play's music belongs to this program's focus listeners: it goes with it.
@@ -334,6 +339,37 @@ TEST_F(RabbitGameSceneTest, PauseStopsTheStepsButNotTheDrawingAndResumeRunsNoCat
     EXPECT_DOUBLE_EQ(MusicPlayer::volume(), 1);
     seconds(0.25);
     EXPECT_EQ(s.pauseDimmer(), nullptr);
+}
+
+struct RabbitGameSceneOnGpuTest : RabbitGameSceneTest {
+    RabbitGameSceneOnGpuTest() : RabbitGameSceneTest(true) {}
+    // How often pictures were drawn into or uploaded over `n` frames.
+    std::uint64_t pictureChanges(int n) {
+        const auto before = platform::GpuTexture::contentRevision();
+        frames(n);
+        return platform::GpuTexture::contentRevision() - before;
+    }
+};
+
+TEST_F(RabbitGameSceneOnGpuTest, APausedPlayShownAsAPictureIsNotDrawnAgain) {
+    frame->graphics.holdsStillPicture = true;
+    auto& s = open(sampleNode());
+    ASSERT_TRUE(settle(s));
+    ASSERT_TRUE(stepUntilState(s, GameBodyState::Neutral));
+    EXPECT_GT(pictureChanges(5), 0u) << "in play the water is drawn every frame";
+    s.pause();
+    frames(2);  // the render step has taken its picture
+    ASSERT_NE(s.pauseDimmer(), nullptr);
+    EXPECT_EQ(MasterViewport::stillShown.value(), s.pauseDimmer().get());
+    EXPECT_EQ(pictureChanges(5), 0u) << "while the picture is shown nothing is drawn under it";
+    // A picture to be taken again (a new size, say): the play under it is drawn for it.
+    frame->graphics.holdsStillPicture = false;
+    EXPECT_GT(pictureChanges(2), 0u);
+    frame->graphics.holdsStillPicture = true;
+    frames(1);  // the picture taken again
+    EXPECT_EQ(pictureChanges(5), 0u);
+    s.resume();
+    EXPECT_GT(pictureChanges(5), 0u) << "and in play again";
 }
 
 TEST_F(RabbitGameSceneTest, AStallOfTwoSecondsRunsSixtyStepsInTheNextFrameAndDropsTheRest) {

@@ -40,6 +40,7 @@ private:
         std::shared_ptr<platform::Sprite> nativeOverlay;
         std::vector<std::shared_ptr<platform::Quad>> bars;
         std::weak_ptr<platform::DisplayObject> stillUnder;
+        const platform::DisplayObject* stillShown = nullptr;
     };
     template <class T> using Layer = RunValue<Layers, T>;
 
@@ -64,6 +65,10 @@ public:
     // foreground tree does not change: the render step may show it as a picture taken once
     // instead of drawing it every frame. Empty: everything is drawn every frame.
     static inline const Layer<std::weak_ptr<platform::DisplayObject>> stillUnder{&Layers::stillUnder};
+    // The marker whose picture the render step holds for the present screen size and context
+    // (null: none), as of the last frame: what is under it is not on the screen, so a scene need
+    // not draw into it again while it stays. Compared only, never followed.
+    static inline const Layer<const platform::DisplayObject*> stillShown{&Layers::stillShown};
     // The black bars where the used area is narrower or lower than the screen.
     static inline const Layer<std::vector<std::shared_ptr<platform::Quad>>> bars{&Layers::bars};
 

@@ -92,14 +92,49 @@ void RuntimeGraphics::countTree(platform::DisplayTree& tree, int& calls) {
     counts_.quads += tree.frameStats().quads;
 }
 
-void RuntimeGraphics::drawBackgroundTree() {
-    // The frame's decision, kept for its three layers: a marker counts only while it is in the
-    // foreground tree, and its picture only while it is of this marker, size and context.
+void RuntimeGraphics::decideFrame() {
+    // A marker counts only while it is in the foreground tree, and its picture only while it is
+    // of this marker, size and context.
     counts_ = {};
     auto marker = stillMarker_.lock();
     frameMarker_ = marker && foreground_ && foreground_->stage()->contains(marker.get()) ? marker.get() : nullptr;
     frameUsesPicture_ = frameMarker_ && picture_ && pictureMarker_ == frameMarker_ && pictureGeneration_ == gpu_->generation() &&
                         pictureWidth_ == gpu_->backBufferWidth() && pictureHeight_ == gpu_->backBufferHeight();
+    frameDecided_ = true;
+    frameSkipped_ = false;
+}
+
+bool RuntimeGraphics::frameUnchanged() {
+    decideFrame();
+    if (!frameUsesPicture_ || !foreground_ || !foreground_->isStarted()) {
+        alikeFrames_ = 0;
+        return false;
+    }
+    // The drawing over the picture as this frame's time leaves it.
+    advanceTree(*foreground_);
+    foregroundAdvanced_ = true;
+    const auto signature = foreground_->signature(frameMarker_, nullptr);
+    if (!signature)
+        alikeFrames_ = 0;
+    else if (alikeFrames_ > 0 && *signature == lastSignature_ && gpu_->exposures() == lastExposures_)
+        ++alikeFrames_;
+    else
+        alikeFrames_ = 1;
+    if (signature) lastSignature_ = *signature;
+    lastExposures_ = gpu_->exposures();
+    frameSkipped_ = alikeFrames_ > DRAWN_ALIKE;
+    return frameSkipped_;
+}
+
+const platform::DisplayObject* RuntimeGraphics::stillPictureMarker() const {
+    const bool current = picture_ && pictureMarker_ && stillMarker_.lock().get() == pictureMarker_ &&
+                         pictureGeneration_ == gpu_->generation() && pictureWidth_ == gpu_->backBufferWidth() &&
+                         pictureHeight_ == gpu_->backBufferHeight();
+    return current ? pictureMarker_ : nullptr;
+}
+
+void RuntimeGraphics::drawBackgroundTree() {
+    if (!frameDecided_) decideFrame();
     if (!background_ || !background_->isStarted()) return;
     advanceTree(*background_);
     if (frameUsesPicture_) return;
@@ -114,9 +149,12 @@ void RuntimeGraphics::drawScene3D() {
 }
 
 void RuntimeGraphics::drawForegroundTree() {
+    if (!frameDecided_) decideFrame();
     if (foreground_ && foreground_->isStarted()) {
-        advanceTree(*foreground_);
-        if (!frameMarker_) {
+        if (!foregroundAdvanced_) advanceTree(*foreground_);
+        if (frameSkipped_) {
+            // The screen shows this frame already.
+        } else if (!frameMarker_) {
             foreground_->render();
             countTree(*foreground_, counts_.foreground);
         } else {
@@ -131,6 +169,8 @@ void RuntimeGraphics::drawForegroundTree() {
             countTree(*foreground_, counts_.foreground);
         }
     }
+    frameDecided_ = false;
+    foregroundAdvanced_ = false;
     if (beforePresent) beforePresent();
 }
 

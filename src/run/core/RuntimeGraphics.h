@@ -39,6 +39,13 @@ public:
     // but neither the background tree, nor the 3D scene, nor the foreground tree up to the marker
     // is drawn again.
     void setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) override;
+    // With the still picture shown, the foreground tree over the marker is walked without
+    // drawing first (its signature): once the same drawing came DRAWN_ALIKE frames in a row, the
+    // frames that follow draw nothing until it changes. By then every buffer of the window shows
+    // that frame, so a picture read from the back buffer is still the frame on the screen.
+    bool frameUnchanged() override;
+    const platform::DisplayObject* stillPictureMarker() const override;
+    static constexpr int DRAWN_ALIKE = 3;
 
     // What the last frame drew, by layer (a still picture counts with the foreground).
     struct DrawCounts {
@@ -48,6 +55,8 @@ public:
     const DrawCounts& drawCounts() const { return counts_; }
     // Whether the last frame showed the still picture instead of drawing what it holds.
     bool showedStillPicture() const { return frameUsesPicture_; }
+    // Whether the last frame drew and presented nothing (the screen already showed it).
+    bool skippedFrame() const { return frameSkipped_; }
     platform::Scene3D* scene3d() override { return scene_.get(); }
     std::shared_ptr<platform::Sprite> backgroundRoot() override { return backgroundRoot_; }
     std::shared_ptr<platform::Sprite> foregroundRoot() override { return foregroundRoot_; }
@@ -65,6 +74,8 @@ protected:
     virtual void advanceTree(platform::DisplayTree& tree) { tree.advanceFrameTime(); }
 
 private:
+    // The frame's decision on the still picture, kept for its three layers.
+    void decideFrame();
     void countTree(platform::DisplayTree& tree, int& calls);
     void takeStillPicture(const platform::DisplayObject* marker);
     void drawStillPicture();
@@ -86,6 +97,14 @@ private:
     std::weak_ptr<platform::DisplayObject> stillMarker_;
     const platform::DisplayObject* frameMarker_ = nullptr;
     bool frameUsesPicture_ = false;
+    bool frameDecided_ = false;
+    bool foregroundAdvanced_ = false;
+    bool frameSkipped_ = false;
+    // The last signature of the drawing over the picture, how many frames in a row had it, and
+    // the window's damage count then.
+    std::uint64_t lastSignature_ = 0;
+    int alikeFrames_ = 0;
+    std::uint64_t lastExposures_ = 0;
     const platform::DisplayObject* pictureMarker_ = nullptr;
     std::uint64_t pictureGeneration_ = 0;
     int pictureWidth_ = 0, pictureHeight_ = 0;

@@ -435,7 +435,9 @@ void RabbitGameScene::onUpdate() {
             if (MasterViewport::scene3d) MasterViewport::scene3d->update();
         });
     if (!gameBody) return;
-    gameBody->draw();
+    // A paused play stands still: while the screen shows it as the picture under the dimmer,
+    // drawing the water and the actors again would only cost time.
+    if (!_isPaused || !gameDimmer || MasterViewport::stillShown.value() != gameDimmer.get()) gameBody->draw();
     updateTimerText();
     updateProgressMeter();
     updateItemSlot();

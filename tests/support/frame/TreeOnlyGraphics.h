@@ -44,6 +44,14 @@ public:
     platform::Scene3D* scene3d() override { return nullptr; }
     std::shared_ptr<platform::Sprite> backgroundRoot() override { return bgRoot; }
     std::shared_ptr<platform::Sprite> foregroundRoot() override { return fgRoot; }
+    // The marker the render step was told stands still; while holdsStillPicture, the step
+    // answers that it holds a picture of what is under it, as the real one does once taken.
+    void setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) override { stillMarker = marker; }
+    const platform::DisplayObject* stillPictureMarker() const override {
+        return holdsStillPicture ? stillMarker.lock().get() : nullptr;
+    }
+    std::weak_ptr<platform::DisplayObject> stillMarker;
+    bool holdsStillPicture = false;
 };
 
 // A program on the manual clock, started up to its first scene, with its local records in a

@@ -123,6 +123,8 @@ platform::Rectangle HaloParticleBatch::getBounds(const platform::DisplayObject* 
 
 void HaloParticleBatch::render(platform::Painter& painter) {
     if (numQuads_ == 0 || !texture_ || !texture_->root() || !texture_->root()->gpu()) return;
+    // Its particles are drawn from buffers of its own, out of a signing walk's sight.
+    if (painter.signing()) return painter.markUnsigned();
     painter.finishMeshBatch();
     painter.countDrawCall(numQuads_);
     if (painter.dryRun() || !painter.context().available()) return;
