@@ -14,6 +14,7 @@
 #include "platform/display/DisplayEvents.h"
 #include "platform/display/Quad.h"
 #include "platform/files/Settings.h"
+#include "platform/scene3d/Object3D.h"
 #include "scene/AbstractScene.h"
 #include "scene/BootScene.h"
 #include "support/TestSupport.h"
@@ -236,10 +237,10 @@ TEST_F(RuntimeGraphicsTest, UnderAStillMarkerThePictureIsDrawnOnceAndShownAgain)
     }
 }
 
-// Once the drawing over a still picture came the same few frames running, the frames that follow
-// are neither drawn nor presented (the screen shows them already) until something over the
-// picture changes, the window is damaged or the marker goes; what they leave in the back buffer
-// is the frame as it was drawn.
+// Once the drawing over a still picture (or that of a screen without 3D content) came the same
+// few frames running, the frames that follow are neither drawn nor presented (the screen shows
+// them already) until something in it changes or the window is damaged; what they leave in the
+// back buffer is the frame as it was drawn.
 TEST_F(RuntimeGraphicsTest, UnderAStillMarkerASettledFrameIsNeitherDrawnNorPresented) {
     HalvesProgram program;
     ASSERT_TRUE(program.start(loop));
@@ -291,11 +292,20 @@ TEST_F(RuntimeGraphicsTest, UnderAStillMarkerASettledFrameIsNeitherDrawnNorPrese
     EXPECT_EQ(drawnOf(8), 8);
     loop.removeFrameListener(mover);
 
-    // Without the marker: everything is drawn every frame, and no picture is held.
+    // Without the marker no picture is held; a screen of the two trees alone settles the same
+    // way, every layer drawn until then.
     MasterViewport::stillUnder = std::weak_ptr<platform::DisplayObject>();
-    EXPECT_EQ(drawnOf(6), 6);
+    loop.advanceFrames(1);
     EXPECT_GE(graphics.drawCounts().background, 1);
     EXPECT_EQ(MasterViewport::stillShown.value(), nullptr);
+    EXPECT_EQ(drawnOf(10), RuntimeGraphics::DRAWN_ALIKE - 1);
+    EXPECT_TRUE(gpu->readBackBuffer().pixels() == changed.pixels()) << "the dimmer and the window as drawn";
+    // A change in the background tree is drawn.
+    MasterViewport::backgroundRoot->addChild(logicalQuad(357, 10, 0x0000FF));
+    EXPECT_EQ(drawnOf(10), RuntimeGraphics::DRAWN_ALIKE);
+    // Anything in the 3D scene is not summed up: every frame is drawn.
+    graphics.scene3d()->addChild(std::make_shared<platform::Object3D>("still"));
+    EXPECT_EQ(drawnOf(6), 6);
 }
 
 }  // namespace

@@ -62,9 +62,8 @@ public:
     // a picture under the marker and what follows it. Null: everything is drawn every frame.
     virtual void setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) { (void)marker; }
     // Asked at the start of each render step, after setStillUnder: whether this frame would show
-    // exactly what the screen shows already (the still picture with the same drawing over it, a
-    // few frames running). The step then gives the trees their time but neither clears, nor
-    // draws, nor presents.
+    // exactly what the screen shows already (the same drawing a few frames running). The step
+    // then gives the trees their time but neither clears, nor draws, nor presents.
     virtual bool frameUnchanged() { return false; }
     // The marker under which a still picture is held for the present screen size and context
     // (null: none): what it covers is not on the screen, and need not be drawn again.

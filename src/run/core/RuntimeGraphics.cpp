@@ -106,14 +106,7 @@ void RuntimeGraphics::decideFrame() {
 
 bool RuntimeGraphics::frameUnchanged() {
     decideFrame();
-    if (!frameUsesPicture_ || !foreground_ || !foreground_->isStarted()) {
-        alikeFrames_ = 0;
-        return false;
-    }
-    // The drawing over the picture as this frame's time leaves it.
-    advanceTree(*foreground_);
-    foregroundAdvanced_ = true;
-    const auto signature = foreground_->signature(frameMarker_, nullptr);
+    const auto signature = frameSignature();
     if (!signature)
         alikeFrames_ = 0;
     else if (alikeFrames_ > 0 && *signature == lastSignature_ && gpu_->exposures() == lastExposures_)
@@ -126,6 +119,30 @@ bool RuntimeGraphics::frameUnchanged() {
     return frameSkipped_;
 }
 
+std::optional<std::uint64_t> RuntimeGraphics::frameSignature() {
+    // A picture still to be taken is drawn; the 3D scene is not signed, so a frame that shows
+    // anything of it is drawn.
+    if (frameMarker_ && !frameUsesPicture_) return std::nullopt;
+    if (!frameUsesPicture_ && scene_ && !scene_->root().children().empty()) return std::nullopt;
+    std::uint64_t signature = 14695981039346656037ull;
+    const auto mix = [&](std::uint64_t v) { signature = (signature ^ v) * 1099511628211ull; };
+    mix(gpu_->generation());
+    mix(static_cast<std::uint64_t>(gpu_->backBufferWidth()) << 32 | static_cast<std::uint32_t>(gpu_->backBufferHeight()));
+    // Each tree as this frame's time leaves it, from where it will be drawn; a tree that is not
+    // drawn adds nothing.
+    const auto add = [&](platform::DisplayTree* tree, bool& advanced, const platform::DisplayObject* from) {
+        if (!tree || !tree->isStarted()) return true;
+        advanceTree(*tree);
+        advanced = true;
+        const auto part = tree->signature(from, nullptr);
+        if (part) mix(*part);
+        return part.has_value();
+    };
+    if (!frameUsesPicture_ && !add(background_.get(), backgroundAdvanced_, nullptr)) return std::nullopt;
+    if (!add(foreground_.get(), foregroundAdvanced_, frameUsesPicture_ ? frameMarker_ : nullptr)) return std::nullopt;
+    return signature;
+}
+
 const platform::DisplayObject* RuntimeGraphics::stillPictureMarker() const {
     const bool current = picture_ && pictureMarker_ && stillMarker_.lock().get() == pictureMarker_ &&
                          pictureGeneration_ == gpu_->generation() && pictureWidth_ == gpu_->backBufferWidth() &&
@@ -136,14 +153,15 @@ const platform::DisplayObject* RuntimeGraphics::stillPictureMarker() const {
 void RuntimeGraphics::drawBackgroundTree() {
     if (!frameDecided_) decideFrame();
     if (!background_ || !background_->isStarted()) return;
-    advanceTree(*background_);
+    if (!backgroundAdvanced_) advanceTree(*background_);
+    if (frameSkipped_) return;
     if (frameUsesPicture_) return;
     background_->render();
     countTree(*background_, counts_.background);
 }
 
 void RuntimeGraphics::drawScene3D() {
-    if (!scene_ || frameUsesPicture_) return;
+    if (!scene_ || frameUsesPicture_ || frameSkipped_) return;
     scene_->render(*gpu_, camera_);
     counts_.scene3d = static_cast<int>(scene_->drawCalls());
 }
@@ -170,6 +188,7 @@ void RuntimeGraphics::drawForegroundTree() {
         }
     }
     frameDecided_ = false;
+    backgroundAdvanced_ = false;
     foregroundAdvanced_ = false;
     if (beforePresent) beforePresent();
 }

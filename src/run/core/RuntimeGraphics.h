@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/GraphicsProvider.h"
 #include "platform/display/DisplayTree.h"
@@ -39,10 +40,13 @@ public:
     // but neither the background tree, nor the 3D scene, nor the foreground tree up to the marker
     // is drawn again.
     void setStillUnder(const std::shared_ptr<platform::DisplayObject>& marker) override;
-    // With the still picture shown, the foreground tree over the marker is walked without
-    // drawing first (its signature): once the same drawing came DRAWN_ALIKE frames in a row, the
-    // frames that follow draw nothing until it changes. By then every buffer of the window shows
-    // that frame, so a picture read from the back buffer is still the frame on the screen.
+    // Before drawing, what the frame would draw is walked without drawing (the trees'
+    // signatures): with the still picture shown, the foreground tree over the marker; without a
+    // marker and with nothing in the 3D scene, both trees. Once the same drawing came DRAWN_ALIKE
+    // frames in a row, the frames that follow draw nothing until it changes, the window is
+    // damaged, or the size or context changes. By then every buffer of the window shows that
+    // frame, so a picture read from the back buffer is still the frame on the screen. A frame
+    // that shows anything of the 3D scene, or that a walk cannot sum up, is always drawn.
     bool frameUnchanged() override;
     const platform::DisplayObject* stillPictureMarker() const override;
     static constexpr int DRAWN_ALIKE = 3;
@@ -76,6 +80,9 @@ protected:
 private:
     // The frame's decision on the still picture, kept for its three layers.
     void decideFrame();
+    // What this frame would draw as one number (advancing the trees it walks), or none when it
+    // cannot be summed up.
+    std::optional<std::uint64_t> frameSignature();
     void countTree(platform::DisplayTree& tree, int& calls);
     void takeStillPicture(const platform::DisplayObject* marker);
     void drawStillPicture();
@@ -98,6 +105,7 @@ private:
     const platform::DisplayObject* frameMarker_ = nullptr;
     bool frameUsesPicture_ = false;
     bool frameDecided_ = false;
+    bool backgroundAdvanced_ = false;
     bool foregroundAdvanced_ = false;
     bool frameSkipped_ = false;
     // The last signature of the drawing over the picture, how many frames in a row had it, and
