@@ -235,11 +235,13 @@ TEST_F(BackgroundWaterTest, ANewGpuContextBuildsTheGraphicsAgainUnderTheIce) {
     BackgroundWater& water = start();
     water.scroll(40, 40);
     water.freeze();
-    const platform::Image* old = water.output();
+    // Held, so that the new output cannot take the old one's place in memory.
+    const std::shared_ptr<platform::DisplayObject> old = water.actorGraphic()->getChildAt(0);
+    ASSERT_EQ(old.get(), water.output());
     gpu->simulateContextLoss();
     loop.drain();
     ASSERT_TRUE(water.drawn());
-    ASSERT_NE(water.output(), old);
+    ASSERT_NE(water.output(), old.get());
     EXPECT_EQ(water.actorGraphic()->getChildIndex(water.output()), 0) << "beneath the ice";
     EXPECT_EQ(water.waterFilter()->mapPoint, platform::Point(0, 0)) << "the distortion starts again";
     const platform::BitmapData sky = testsupport::targetPixels(*water.outputTexture());
