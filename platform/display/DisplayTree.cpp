@@ -95,52 +95,48 @@ void DisplayTree::advanceTime(double seconds) {
 
 void DisplayTree::render() { render(nullptr, nullptr); }
 
-void DisplayTree::render(const DisplayObject* from, const DisplayObject* until) {
-    if (!started_ || !context_ || contextLifetime_.isCancelled() || !context_->available()) return;
-    Painter& painter = Painter::forContext(*context_);
+bool DisplayTree::draws() const {
+    return started_ && context_ && !contextLifetime_.isCancelled() && context_->available();
+}
+
+void DisplayTree::walk(Painter& painter, const DisplayObject* from, const DisplayObject* until) {
     int x = static_cast<int>(std::lround(viewport_.x)), y = static_cast<int>(std::lround(viewport_.y));
     int w = static_cast<int>(std::lround(viewport_.width)), h = static_cast<int>(std::lround(viewport_.height));
+    painter.beginFrame(x, y, w, h);
+    painter.setDrawRange(from, until);
+    stage_->render(painter);
+    painter.setDrawRange(nullptr, nullptr);
+    painter.endFrame();
+}
+
+void DisplayTree::render(const DisplayObject* from, const DisplayObject* until) {
+    if (!draws()) return;
+    Painter& painter = Painter::forContext(*context_);
     if (!shareContext_) {
         context_->makeCurrent();
         unsigned c = stage_->color();
         context_->clear(float(Color::red(c)), float(Color::green(c)), float(Color::blue(c)), 1.0f);
     }
     painter.resetFrameStats();
-    painter.beginFrame(x, y, w, h);
-    painter.setDrawRange(from, until);
-    stage_->render(painter);
-    painter.setDrawRange(nullptr, nullptr);
-    painter.endFrame();
+    walk(painter, from, until);
     stats_ = painter.frameStats();
     if (!shareContext_) context_->present();
 }
 
 std::optional<std::uint64_t> DisplayTree::signature(const DisplayObject* from, const DisplayObject* until) {
-    if (!started_ || !context_ || contextLifetime_.isCancelled() || !context_->available()) return std::nullopt;
+    if (!draws()) return std::nullopt;
     Painter& painter = Painter::forContext(*context_);
     if (painter.active()) return std::nullopt;
-    int x = static_cast<int>(std::lround(viewport_.x)), y = static_cast<int>(std::lround(viewport_.y));
-    int w = static_cast<int>(std::lround(viewport_.width)), h = static_cast<int>(std::lround(viewport_.height));
     painter.beginSigning();
     try {
-        painter.beginFrame(x, y, w, h);
-        painter.setDrawRange(from, until);
-        stage_->render(painter);
-        painter.setDrawRange(nullptr, nullptr);
-        painter.endFrame();
+        walk(painter, from, until);
     } catch (...) {
         painter.setDrawRange(nullptr, nullptr);
         painter.endFrame();
         painter.endSigning();
         throw;
     }
-    auto signature = painter.endSigning();
-    if (signature) {
-        // The same drawing into another place or size is another picture.
-        const int place[4] = {x, y, w, h};
-        for (int v : place) *signature = (*signature ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
-    }
-    return signature;
+    return painter.endSigning();
 }
 
 std::shared_ptr<DisplayObject> DisplayTree::hitTarget(double x, double y) {

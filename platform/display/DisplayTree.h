@@ -72,6 +72,10 @@ public:
     std::size_t activeTouches() const { return touches_.size(); }
 
 private:
+    // Whether the tree draws now (started, on a live context).
+    bool draws() const;
+    // One pass of the painter over the tree's part, drawing or signing as the painter does.
+    void walk(Painter& painter, const DisplayObject* from, const DisplayObject* until);
     void dispatchTouches(const std::shared_ptr<DisplayObject>& target, const Touch& changed);
     std::shared_ptr<DisplayObject> hitTarget(double x, double y);
 

@@ -202,6 +202,11 @@ void Painter::beginFrame(int viewportX, int viewportY, int width, int height) {
     states_.push_back(s);
     batchKey_ = BatchKey();
     invalidateCaches();
+    // The same drawing into another place or size is another picture.
+    if (signing_) {
+        const int place[4] = {t.x, t.y, t.width, t.height};
+        sign(place, sizeof place);
+    }
     if (!drawsOnGpu()) return;
     glBindVertexArray(0);
     for (GLuint loc = FIRST_FOREIGN_ATTRIBUTE; loc <= LAST_FOREIGN_ATTRIBUTE; ++loc) glDisableVertexAttribArray(loc);

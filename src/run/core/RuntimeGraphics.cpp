@@ -98,55 +98,55 @@ void RuntimeGraphics::decideFrame() {
     counts_ = {};
     auto marker = stillMarker_.lock();
     frameMarker_ = marker && foreground_ && foreground_->stage()->contains(marker.get()) ? marker.get() : nullptr;
-    frameUsesPicture_ = frameMarker_ && picture_ && pictureMarker_ == frameMarker_ && pictureGeneration_ == gpu_->generation() &&
-                        pictureWidth_ == gpu_->backBufferWidth() && pictureHeight_ == gpu_->backBufferHeight();
+    frameUsesPicture_ = frameMarker_ && pictureMarker_ == frameMarker_ && pictureFitsScreen();
     frameDecided_ = true;
     frameSkipped_ = false;
 }
 
 bool RuntimeGraphics::frameUnchanged() {
     decideFrame();
-    const auto signature = frameSignature();
-    if (!signature)
+    const auto drawing = frameDrawing();
+    if (!drawing)
         alikeFrames_ = 0;
-    else if (alikeFrames_ > 0 && *signature == lastSignature_ && gpu_->exposures() == lastExposures_)
+    else if (alikeFrames_ > 0 && *drawing == lastDrawing_ && gpu_->exposures() == lastExposures_)
         ++alikeFrames_;
     else
         alikeFrames_ = 1;
-    if (signature) lastSignature_ = *signature;
+    if (drawing) lastDrawing_ = *drawing;
     lastExposures_ = gpu_->exposures();
     frameSkipped_ = alikeFrames_ > DRAWN_ALIKE;
     return frameSkipped_;
 }
 
-std::optional<std::uint64_t> RuntimeGraphics::frameSignature() {
+std::optional<RuntimeGraphics::Drawing> RuntimeGraphics::frameDrawing() {
     // A picture still to be taken is drawn; the 3D scene is not signed, so a frame that shows
     // anything of it is drawn.
     if (frameMarker_ && !frameUsesPicture_) return std::nullopt;
     if (!frameUsesPicture_ && scene_ && !scene_->root().children().empty()) return std::nullopt;
-    std::uint64_t signature = 14695981039346656037ull;
-    const auto mix = [&](std::uint64_t v) { signature = (signature ^ v) * 1099511628211ull; };
-    mix(gpu_->generation());
-    mix(static_cast<std::uint64_t>(gpu_->backBufferWidth()) << 32 | static_cast<std::uint32_t>(gpu_->backBufferHeight()));
+    Drawing drawing{gpu_->generation(), gpu_->backBufferWidth(), gpu_->backBufferHeight(), std::nullopt, std::nullopt};
     // Each tree as this frame's time leaves it, from where it will be drawn; a tree that is not
-    // drawn adds nothing.
-    const auto add = [&](platform::DisplayTree* tree, bool& advanced, const platform::DisplayObject* from) {
+    // drawn stays without a signature.
+    const auto sign = [&](platform::DisplayTree* tree, bool& advanced, const platform::DisplayObject* from,
+                          std::optional<std::uint64_t>& into) {
         if (!tree || !tree->isStarted()) return true;
         advanceTree(*tree);
         advanced = true;
-        const auto part = tree->signature(from, nullptr);
-        if (part) mix(*part);
-        return part.has_value();
+        into = tree->signature(from, nullptr);
+        return into.has_value();
     };
-    if (!frameUsesPicture_ && !add(background_.get(), backgroundAdvanced_, nullptr)) return std::nullopt;
-    if (!add(foreground_.get(), foregroundAdvanced_, frameUsesPicture_ ? frameMarker_ : nullptr)) return std::nullopt;
-    return signature;
+    if (!frameUsesPicture_ && !sign(background_.get(), backgroundAdvanced_, nullptr, drawing.background)) return std::nullopt;
+    if (!sign(foreground_.get(), foregroundAdvanced_, frameUsesPicture_ ? frameMarker_ : nullptr, drawing.foreground))
+        return std::nullopt;
+    return drawing;
+}
+
+bool RuntimeGraphics::pictureFitsScreen() const {
+    return picture_ && pictureGeneration_ == gpu_->generation() && pictureWidth_ == gpu_->backBufferWidth() &&
+           pictureHeight_ == gpu_->backBufferHeight();
 }
 
 const platform::DisplayObject* RuntimeGraphics::stillPictureMarker() const {
-    const bool current = picture_ && pictureMarker_ && stillMarker_.lock().get() == pictureMarker_ &&
-                         pictureGeneration_ == gpu_->generation() && pictureWidth_ == gpu_->backBufferWidth() &&
-                         pictureHeight_ == gpu_->backBufferHeight();
+    const bool current = pictureMarker_ && stillMarker_.lock().get() == pictureMarker_ && pictureFitsScreen();
     return current ? pictureMarker_ : nullptr;
 }
 
@@ -154,8 +154,7 @@ void RuntimeGraphics::drawBackgroundTree() {
     if (!frameDecided_) decideFrame();
     if (!background_ || !background_->isStarted()) return;
     if (!backgroundAdvanced_) advanceTree(*background_);
-    if (frameSkipped_) return;
-    if (frameUsesPicture_) return;
+    if (frameSkipped_ || frameUsesPicture_) return;
     background_->render();
     countTree(*background_, counts_.background);
 }
@@ -196,7 +195,7 @@ void RuntimeGraphics::drawForegroundTree() {
 void RuntimeGraphics::takeStillPicture(const platform::DisplayObject* marker) {
     const int w = gpu_->backBufferWidth(), h = gpu_->backBufferHeight();
     if (w <= 0 || h <= 0 || !gpu_->available()) return;
-    if (!picture_ || pictureWidth_ != w || pictureHeight_ != h || pictureGeneration_ != gpu_->generation()) {
+    if (!pictureFitsScreen()) {
         picture_ = std::make_shared<platform::RenderTexture>(w, h, true, 1.0);
         pictureRoot_ = std::make_shared<platform::Sprite>();
         auto image = std::make_shared<platform::Image>(picture_);

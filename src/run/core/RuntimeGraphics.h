@@ -80,9 +80,19 @@ protected:
 private:
     // The frame's decision on the still picture, kept for its three layers.
     void decideFrame();
-    // What this frame would draw as one number (advancing the trees it walks), or none when it
-    // cannot be summed up.
-    std::optional<std::uint64_t> frameSignature();
+    // What a frame draws, as far as its walk sums it up: the context's life, the back buffer's
+    // size and the signature of each tree it draws (none for a tree it does not draw).
+    struct Drawing {
+        std::uint64_t generation;
+        int width, height;
+        std::optional<std::uint64_t> background, foreground;
+        bool operator==(const Drawing&) const = default;
+    };
+    // What this frame would draw (advancing the trees it walks), or none when it cannot be
+    // summed up.
+    std::optional<Drawing> frameDrawing();
+    // Whether the still picture exists and was taken on this context at this back buffer's size.
+    bool pictureFitsScreen() const;
     void countTree(platform::DisplayTree& tree, int& calls);
     void takeStillPicture(const platform::DisplayObject* marker);
     void drawStillPicture();
@@ -108,9 +118,9 @@ private:
     bool backgroundAdvanced_ = false;
     bool foregroundAdvanced_ = false;
     bool frameSkipped_ = false;
-    // The last signature of the drawing over the picture, how many frames in a row had it, and
-    // the window's damage count then.
-    std::uint64_t lastSignature_ = 0;
+    // The last frame's drawing, how many frames in a row had it, and the window's damage count
+    // then.
+    Drawing lastDrawing_{};
     int alikeFrames_ = 0;
     std::uint64_t lastExposures_ = 0;
     const platform::DisplayObject* pictureMarker_ = nullptr;
